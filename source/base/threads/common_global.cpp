@@ -1,0 +1,50 @@
+#include "base/threads/common_global.h"
+
+#include "base/threads/thread.h"
+
+namespace {
+
+constinit TCommonGlobal* gInstance = nullptr;
+
+[[maybe_unused]] const TCommonGlobal& gCreatedAtLoad = TCommonGlobal::Instance();
+
+} // namespace
+
+TCommonGlobal& TCommonGlobal::Instance()
+{
+    // The constructor sets the pointer first, so that the members it makes can already come here.
+    if (!gInstance) {
+        static TCommonGlobal instance;
+    }
+    return *gInstance;
+}
+
+TCommonGlobal::TCommonGlobal() : m_mainThreadId(QThread::currentThreadId()), m_mainQThread(QThread::currentThread())
+{
+    gInstance = this;
+    m_mainThreadObject = std::make_unique<TThread>("MainThread");
+    m_mainThreadObject->SetWaitOnDestroy(false);
+    // TODO(base): own the TFileBufferPool, the two TAsyncPersistentTaskExecutor objects and the TParallelWriterThread.
+    m_mainThreadObject->RegisterCurrentThread();
+}
+
+TCommonGlobal::~TCommonGlobal() = default;
+
+void TCommonGlobal::RegisterThread(TThread& thread)
+{
+    const std::lock_guard lock(m_mutex);
+    m_threads[thread.UniqueId()] = &thread;
+}
+
+void TCommonGlobal::UnregisterThread(const TThread& thread)
+{
+    const std::lock_guard lock(m_mutex);
+    m_threads.erase(thread.UniqueId());
+}
+
+TThread* TCommonGlobal::FindThread(qint64 uniqueId)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_threads.find(uniqueId);
+    return found == m_threads.end() ? nullptr : found->second;
+}
