@@ -1,5 +1,7 @@
 #include "base/strings/split.h"
 
+#include "base/strings/list_string.h"
+
 #include <algorithm>
 
 namespace {
@@ -32,6 +34,14 @@ std::vector<TString<T>> Split(const TTextArg<T>& text, const TTextArg<T>& separa
 }
 
 template <class T>
+void Refill(TFlexList<LString<T>>& list, const std::vector<TString<T>>& pieces)
+{
+    list.Clear();
+    for (const TString<T>& piece : pieces)
+        list.Append(new LString<T>(piece));
+}
+
+template <class T>
 TString<T> Join(const std::vector<TString<T>>& pieces, const TTextArg<T>& separator, bool trailing)
 {
     const TString<T> between = separator.IsNull() ? TString<T>("\n") : separator.ToString();
@@ -56,6 +66,18 @@ void SplitStringA(std::vector<TAString>& pieces, TATextArg text, TATextArg separ
 void SplitStringW(std::vector<TWString>& pieces, TWTextArg text, TWTextArg separators, bool trim, bool keepEmpty)
 {
     pieces = Split(text, separators, trim, keepEmpty);
+}
+
+void SplitToLStringListA(TFlexList<LString<char>>& pieces, TATextArg text, TATextArg separators, bool trim,
+                         bool keepEmpty)
+{
+    Refill(pieces, Split(text, separators, trim, keepEmpty));
+}
+
+void SplitToLStringListW(TFlexList<LString<char16_t>>& pieces, TWTextArg text, TWTextArg separators, bool trim,
+                         bool keepEmpty)
+{
+    Refill(pieces, Split(text, separators, trim, keepEmpty));
 }
 
 void SplitLinesToQStringList(const QString& text, QStringList& lines, bool trim, bool keepEmpty)
