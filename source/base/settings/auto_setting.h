@@ -1,14 +1,11 @@
 #pragma once
 
-#include "base/strings/tstring.h"
+#include "base/streams/tagged_input_stream.h"
+#include "base/streams/tagged_output_stream.h"
 
 #include <concepts>
 #include <functional>
 #include <memory>
-
-class TFileName;
-class TTaggedInputStream;
-class TTaggedOutputStream;
 
 enum class ESettingKind {
     Location = 0,      ///< Only names a file or folder below the settings folder.
