@@ -1,10 +1,14 @@
 #include "base/events/event_publisher.h"
 
+#include "base/logging/log.h"
+
 #include <QDebug>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <utility>
+
+DEFINE_LOG_CATEGORY(LogCategoryCustomEvent, "Log.CustomEvent", Standard);
 
 void TEventSubscription::notifiyOneObserver(const TObservedEvent& event, const TEventObserver* skipped) const
 {
