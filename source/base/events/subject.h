@@ -70,6 +70,8 @@ class TSubject;
 template <class... Arguments>
 class TSubject<void(Arguments...)> : public TSubjectBase {
 public:
+    TSubject() = default;
+
     TLatentSubjectConnection observeWith(std::function<void(Arguments...)> observer)
     {
         auto connection = std::make_shared<TConnection>();
