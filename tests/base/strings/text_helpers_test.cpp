@@ -2,6 +2,7 @@
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
 #include "base/strings/command_arguments.h"
+#include "base/strings/expression_drivers.h"
 #include "base/strings/qstring_parsing.h"
 #include "base/strings/qstring_tools.h"
 #include "base/strings/split.h"
@@ -207,4 +208,17 @@ TEST(StringListWriter, CollectsOneEntryForEachFlushedLine)
     QTextStream(&writer) << "Size: 64 " << Qt::endl << Qt::endl;
     writer.write("café\r\n");
     EXPECT_EQ(writer.entries, (QStringList{"Size: 64 ", "café"}));
+}
+
+TEST(ExpressionDrivers, MatchWholeTextsAndCollectMatches)
+{
+    EXPECT_TRUE(MatchesWholeText("ats_01_0.ifo", "ATS_/d/d_0.IFO", false));
+    EXPECT_FALSE(MatchesWholeText("ATS_01_0.IFO.bak", "ATS_/d/d_0.IFO", false));
+    EXPECT_FALSE(MatchesWholeText("", "a*", true));
+
+    std::vector<TWString> matches;
+    EXPECT_EQ(CollectExpressionMatches("a=12 b=3", matches, "/d+", true), 2);
+    EXPECT_EQ(CollectExpressionMatches("a=12 b=3", matches, "{/l}={/d+}", true), 6);
+    EXPECT_EQ(CollectExpressionMatches("a=12 b=3", matches, "(", true), 6);
+    EXPECT_EQ(JoinStringsW(matches, "|"), "12|3|a|12|b|3");
 }
