@@ -41,3 +41,10 @@ QString BuiltProgram(const QString& name)
 {
     return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).dir().filePath(name);
 }
+
+// Qt's library is not instrumented and its locks are invisible to the thread sanitizer, which would take the
+// allocations made inside it for races. Accesses by our own code are still checked.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libQt5Core.so.5\n";
+}

@@ -1,12 +1,30 @@
 #include "base/threads/dedicated_thread_pools.h"
 
 #include "base/core/host_system.h"
+#include "base/logging/log.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
-class alignas(kCacheLineSize) TLowLatencyPoolTask final : public QRunnable {
+/// Occupies a thread of its pool until it is stopped.
+class alignas(kCacheLineSize) TResidentPoolTask : public QRunnable {
+public:
+    bool HasEnded() const { return m_ended; }
+
+private:
+    virtual void Serve() = 0;
+
+    void run() final
+    {
+        Serve();
+        m_ended = true;
+    }
+
+    std::atomic<bool> m_ended = false;
+};
+
+class TLowLatencyPoolTask final : public TResidentPoolTask {
 public:
     /// The lock is free only while the task is idle.
     bool TryToGive(IRunnable* job, std::atomic<int>& unfinished)
@@ -27,7 +45,7 @@ public:
         m_condition.notify_one();
     }
 
-    void run() override
+    void Serve() override
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
@@ -48,7 +66,7 @@ private:
     bool m_stop = false;
 };
 
-class alignas(kCacheLineSize) TSpinningThreadTask final : public QRunnable {
+class TSpinningThreadTask final : public TResidentPoolTask {
 public:
     bool TryToGive(TJobCell& cell)
     {
@@ -58,7 +76,7 @@ public:
 
     void Stop() { m_stop = true; }
 
-    void run() override
+    void Serve() override
     {
         while (!m_stop) {
             if (TJobCell* const cell = m_cell.exchange(nullptr)) {
@@ -100,6 +118,10 @@ void StopTasks(QThreadPool& pool, const std::vector<std::unique_ptr<TTask>>& tas
     for (const auto& task : tasks)
         task->Stop();
     pool.waitForDone();
+    for (const auto& task : tasks) {
+        if (!task->HasEnded())
+            LOG_FAILED_CHECK();
+    }
 }
 
 /// Offers each job to the tasks in turn, going on from the task that took the previous one.

@@ -68,6 +68,14 @@ void TThread::WaitUntilStarted()
         msleep(1);
 }
 
+bool TThread::wait(unsigned long milliseconds)
+{
+    const bool ended = QThread::wait(milliseconds);
+    // Pairs with the store that ends run(). The sanitizer cannot see the lock that Qt uses for the same purpose.
+    static_cast<void>(m_perThreadRecord.load());
+    return ended;
+}
+
 void TThread::PostCommand(TInplaceAny&&) {}
 
 void TThread::RegisterCurrentThread()
@@ -97,9 +105,9 @@ void TThread::run()
     }
     if (m_observer)
         m_observer(*this, EThreadEvent::Finished);
-    m_perThreadRecord = nullptr;
     if (m_deleteWhenFinished)
         deleteLater();
+    m_perThreadRecord = nullptr;
 }
 
 int TThread::Execute()

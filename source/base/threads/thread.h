@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <climits>
 #include <functional>
 
 class TInplaceAny;
@@ -66,6 +67,9 @@ public:
 
     bool HasStarted() const { return m_started; }
     virtual void WaitUntilStarted();
+
+    /// QThread::wait, in a form from which the thread sanitizer learns that the thread's work is over.
+    bool wait(unsigned long milliseconds = ULONG_MAX);
 
     /// The work polls this request. Waking a thread that sleeps is up to whoever makes it.
     void RequestStop() { m_stopRequested = true; }
