@@ -1,5 +1,6 @@
 #include "base/texts/text_shaping.h"
 
+#include "base/strings/tstring.h"
 #include "base/texts/text_constants.h"
 
 #include <algorithm>
@@ -30,4 +31,11 @@ void SetQStringCase(QString& text, EQStringCase style)
     case EQStringCase::Upper: text = text.toUpper(); break;
     case EQStringCase::Sentence: text = text.left(1).toUpper() + text.mid(1).toLower(); break;
     }
+}
+
+void AppendNumberToQString(QString& text, int value, int maxValue, const char* format, bool atStart)
+{
+    TWString number;
+    number.AddNumber(value, maxValue, format, atStart);
+    text += number.ToQString();
 }

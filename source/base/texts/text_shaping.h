@@ -11,3 +11,6 @@ QString ElideQStringMiddle(const QString& text, int maxLength);
 QByteArray QStringToUtf8Limited(const QString& text, int maxBytes);
 
 void SetQStringCase(QString& text, EQStringCase style);
+
+/// Appends a running number as TString::AddNumber writes it.
+void AppendNumberToQString(QString& text, int value, int maxValue, const char* format = nullptr, bool atStart = false);

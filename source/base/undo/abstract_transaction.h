@@ -15,6 +15,10 @@ public:
     /// No step will be recorded for the edit.
     void Abandon() { m_active = false; }
 
+    /// Whether the other transaction is of the same kind and works on the same thing in the same document.
+    /// Needed of the transactions that are handed to a TTransactionCoalescer.
+    virtual bool IsSameEdit(const TAbstractTransaction& other) const { return false; }
+
     QString defaultUndoName;
     QString defaultRedoName;
 
