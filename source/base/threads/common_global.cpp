@@ -1,5 +1,8 @@
 #include "base/threads/common_global.h"
 
+#include "base/files/caches/file_buffer_pool.h"
+#include "base/files/caches/parallel_writer_thread.h"
+#include "base/files/caches/persistent_task_executor.h"
 #include "base/threads/thread.h"
 
 namespace {
@@ -24,7 +27,12 @@ TCommonGlobal::TCommonGlobal() : m_mainThreadId(QThread::currentThreadId()), m_m
     gInstance = this;
     m_mainThreadObject = std::make_unique<TThread>("MainThread");
     m_mainThreadObject->SetWaitOnDestroy(false);
-    // TODO(base): own the TFileBufferPool, the two TAsyncPersistentTaskExecutor objects and the TParallelWriterThread.
+    m_bufferPool = std::make_unique<TFileBufferPool>();
+    m_readExecutor =
+        std::make_unique<TAsyncPersistentTaskExecutor>(nullptr, EThreadPriority::Normal, "fileReadTaskExecutor");
+    m_writeExecutor =
+        std::make_unique<TAsyncPersistentTaskExecutor>(nullptr, EThreadPriority::Normal, "fileWriteTaskExecutor");
+    m_parallelWriter = std::make_unique<TParallelWriterThread>();
     m_mainThreadObject->RegisterCurrentThread();
 }
 

@@ -7,6 +7,9 @@
 #include <unordered_map>
 
 class QThread;
+class TAsyncPersistentTaskExecutor;
+class TFileBufferPool;
+class TParallelWriterThread;
 class TThread;
 
 /// The core object of the process. It knows the running threads and owns the shared machinery of the file layer.
@@ -22,6 +25,12 @@ public:
     TThread& MainThreadObject() { return *m_mainThreadObject; }
     QThread* MainQThread() const { return m_mainQThread; }
     Qt::HANDLE MainThreadId() const { return m_mainThreadId; }
+
+    TFileBufferPool& BufferPool() { return *m_bufferPool; }
+    /// Reads ahead for the files that have a read cache, once start-up has given it threads.
+    TAsyncPersistentTaskExecutor& ReadExecutor() { return *m_readExecutor; }
+    TAsyncPersistentTaskExecutor& WriteExecutor() { return *m_writeExecutor; }
+    TParallelWriterThread& ParallelWriter() { return *m_parallelWriter; }
 
 private:
     friend class TThread;
@@ -39,4 +48,8 @@ private:
     const Qt::HANDLE m_mainThreadId;
     QThread* const m_mainQThread;
     std::unique_ptr<TThread> m_mainThreadObject;
+    std::unique_ptr<TFileBufferPool> m_bufferPool;
+    std::unique_ptr<TAsyncPersistentTaskExecutor> m_readExecutor;
+    std::unique_ptr<TAsyncPersistentTaskExecutor> m_writeExecutor;
+    std::unique_ptr<TParallelWriterThread> m_parallelWriter;
 };
