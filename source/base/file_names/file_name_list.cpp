@@ -1,8 +1,8 @@
 #include "base/file_names/file_name_list.h"
 
+#include "base/files/file.h"
 #include "base/strings/split.h"
 
-#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -38,7 +38,7 @@ void TFileNameList::Assign(const QVector<TFileName>& names)
 void TFileNameList::AppendQStringList(const QStringList& paths, bool existingOnly)
 {
     for (const QString& path : paths) {
-        if (!existingOnly || QFileInfo(path).isFile())
+        if (!existingOnly || TFile::Exists(path))
             Append(path);
     }
 }

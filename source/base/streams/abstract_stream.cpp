@@ -1,6 +1,7 @@
 #include "base/streams/abstract_stream.h"
 
 #include "base/streams/tagged_xml.h"
+#include "base/texts/base64.h"
 
 #include <algorithm>
 
@@ -31,7 +32,7 @@ uint32_t TAbstractOutputStream::WriteXmlTag(const char* tag, int index, EXmlTagK
 
 uint32_t TAbstractOutputStream::WriteXmlBase64(const char* tag, int index, const void* data, uint32_t length, int depth)
 {
-    const TAString text = QByteArray(static_cast<const char*>(data), int(length)).toBase64();
+    const TAString text = Base64Encode(data, length);
     if (!tag)
         return WriteText(text.View());
     WriteXmlTag(tag, index, EXmlTagKind::Opening, depth, false);

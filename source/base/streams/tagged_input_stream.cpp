@@ -4,6 +4,7 @@
 #include "base/streams/memory_stream.h"
 #include "base/streams/tagged_layout.h"
 #include "base/streams/tagged_xml.h"
+#include "base/texts/base64.h"
 
 #include <QFile>
 #include <QTextCodec>
@@ -34,7 +35,7 @@ QByteArray CopyOf(std::string_view bytes)
 
 QByteArray DecodedBase64(std::string_view text)
 {
-    return QByteArray::fromBase64(CopyOf(text));
+    return Base64Decode(CopyOf(text).constData());
 }
 
 std::string_view UpToNul(std::string_view bytes)

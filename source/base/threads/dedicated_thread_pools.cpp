@@ -2,6 +2,7 @@
 
 #include "base/core/host_system.h"
 #include "base/logging/log.h"
+#include "base/settings/experience_board.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -96,8 +97,8 @@ namespace {
 
 int ThreadLimit()
 {
-    // TODO(base): let the value "maxcore" of LookupExperienceBoard override this.
-    return QueryHardwareInfo().physicalCores;
+    const auto maxCores = LookupExperienceBoard("maxcore");
+    return maxCores ? maxCores->toInt() : QueryHardwareInfo().physicalCores;
 }
 
 template <class TTask>
