@@ -1,13 +1,6 @@
-#include "support/environment.h"
-
-#include <QApplication>
-
-#include <gtest/gtest.h>
+#include "support/framework/test_application.h"
 
 int main(int argc, char** argv)
 {
-    const TPrivateEnvironment environment;
-    testing::InitGoogleTest(&argc, argv);
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    return RunTestsIn<TGuiApplication>(argc, argv);
 }

@@ -1,0 +1,86 @@
+#include "qtx/application/gui/gui_parts.h"
+
+#include "base/file_names/file_name_list.h"
+#include "base/file_names/file_name_union.h"
+#include "base/files/file.h"
+#include "base/logging/log.h"
+#include "qtx/application/command_line/command_line_text.h"
+#include "qtx/application/gui/startup_project.h"
+#include "qtx/tool/window_activation.h"
+
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+constexpr int kRetryMs = 10;
+
+} // namespace
+
+ECommandLineResults TGuiApplication::_processPendingCommandLine()
+{
+    qCInfo(LogCategoryCommandLine) << "TGuiApplication::_processPendingCommandLine"
+                                   << "Early" << m_state.earlyCommandLine;
+
+    // Taken first: more may be appended while this one is carried out.
+    const QString commandLine = GetPendingCommandLine();
+    SetPendingCommandLine({});
+    return _interpretCommandLine(commandLine);
+}
+
+ECommandLineResults TGuiApplication::_interpretCommandLine(const QString& commandLine)
+{
+    const bool early = m_state.earlyCommandLine;
+    qCInfo(LogCategoryCommandLine) << "TGuiApplication::_interpretCommandLine"
+                                   << "Early" << early << commandLine;
+    if (IsClosingOrQuitting())
+        return eCommandLineContinue;
+
+    if (!early && !IsReady()) {
+        qCInfo(LogCategoryCommandLine) << "postpone _interpretCommandLine";
+        QTimer::singleShot(kRetryMs, this, [this, commandLine] { _interpretCommandLine(commandLine); });
+        return eCommandLineContinue;
+    }
+
+    if (!commandLine.isEmpty())
+        return interpretCommandLineTokens(SplitQuotedArguments(commandLine));
+    if (!early)
+        ActivateWindowOf(GetMainWindow());
+    return eCommandLineContinue;
+}
+
+ECommandLineResults TGuiApplication::interpretCommandLineTokens(const QStringList& tokens)
+{
+    if (m_state.earlyCommandLine)
+        return eCommandLineContinue;
+
+    qCInfo(LogCategoryCommandLine) << "TGuiApplication::interpretCommandLineTokens" << tokens;
+    // TODO(qtx): open the tokens that name existing files in the main window with TDocManager::OpenFileList: options
+    // of mode 2 with the value -97, no result list, last argument 2.
+    return eCommandLineContinue;
+}
+
+bool TGuiApplication::OpenStartupProject(const TStartupSetup& choice)
+{
+    // TODO(qtx): pass the project factory's TDocFactory::GetTemplateFile instead of an empty name.
+    const TStartupProject project = ChooseStartupProject(choice, GetActiveSettings().value("Project").toString(), {});
+    // TODO(qtx): TProject::LoadFromFile(project.file, project.asDefault, project.empty). Then take the project's file,
+    // or "Cache/DefProject.spr" in the active settings folder when that does not exist, and give it to
+    // TProject::RememberProjectFile when it differs from project.file.
+    return project.empty;
+}
+
+std::vector<TFileNameUnion> TGuiApplication::CollectDroppedFiles(const TFileNameList&)
+{
+    // TODO(qtx): group the files by TDocManager::FindFactoryForFile, skipping those without a factory, and append
+    // DropItemsForFactory of each group.
+    return {};
+}
+
+std::vector<TFileNameUnion> TGuiApplication::DropItemsForFactory(TDocFactory&, const TFileNameList& files)
+{
+    std::vector<TFileNameUnion> items;
+    for (const TFileName& file : files)
+        items.emplace_back(file);
+    return items;
+}

@@ -1,0 +1,216 @@
+#include "qtx/application/gui/gui_parts.h"
+
+#include "base/files/file_hooks.h"
+#include "base/logging/log.h"
+#include "base/logging/log_scope.h"
+#include "base/settings/auto_setting.h"
+#include "base/streams/tagged_input_stream.h"
+#include "base/streams/tagged_output_stream.h"
+#include "qtx/application/app_startup_info.h"
+#include "qtx/application/run_modes.h"
+#include "qtx/application/screens.h"
+#include "qtx/dialogs/message_boxes.h"
+
+#include <QClipboard>
+#include <QSettings>
+
+namespace {
+
+class TAutoSetting_GuiGenPref : public TAutoSetting {
+public:
+    TAutoSetting_GuiGenPref() : TAutoSetting(102, "GuiGenPref") {}
+
+protected:
+    void ReadFromStream(TTaggedInputStream& stream) override { Transfer(stream); }
+    void WriteToStream(TTaggedOutputStream& stream) override { Transfer(stream); }
+
+private:
+    static void Transfer(auto& stream)
+    {
+        if (TGuiApplication* application = TGuiApplication::GetInstance()) {
+            stream.Field(application->State().autoOpenSystemFileSelectorOnSaveAs, "AutoOpenSystemFileSelectorOnSaveAs");
+            stream.Field(application->State().lockWorkspaceLayout, "LockWorkspaceLayout");
+        }
+    }
+};
+
+TAutoSetting_GuiGenPref gGuiGenPrefSetting;
+
+int ScreenSizeClassOf(int width)
+{
+    if (width < 1920)
+        return 2;
+    return width < 2560 ? 3 : 4;
+}
+
+} // namespace
+
+TGuiApplication* TGuiApplication::s_guiInstance = nullptr;
+
+TGuiApplication::TGuiApplication(const TAppStartupInfo& info, int& argc, char** argv)
+    : TApplication(info, argc, argv), m_gui(std::make_unique<TParts>(*this))
+{
+    const TLogScope scope(LogCategoryStartup(), "TGuiApplication ctor");
+    s_guiInstance = this;
+
+    // TODO(qtx): SetCurrentThemeId from the appearance settings, and create the TStockResources.
+    // TODO(qtx): create the TWindowManager, the TProject (a child of this) and the TDocManager.
+    // TODO(qtx): create the TThreadControllerModel and connect, queued, its signalAttentionableThreadController to
+    // _NewVisibleThreadController and its signalNoMoreAttentionableThreadController to _NoMoreVisibleThreadController.
+
+    ShowErrorHook = [](const QString& message, const QString&) { ShowInformationMessage(message); };
+    // TODO(qtx): install AskReplaceExistingFile as BackupDecisionHook.
+
+    const QSettings& settings = GetActiveSettings();
+    m_gui->developerUi = settings.value("DeveloperUi", false).toBool();
+    m_gui->tabSelection = settings.value("TabSelection", 0).toInt();
+    m_gui->betaHelpUrl = settings.value("BetaHelp").toString();
+    m_gui->screenSizeClass = ScreenSizeClassOf(GetAvailableScreenAt(0).width());
+
+    TMasterTimer& timer = m_gui->masterTimer;
+    connect(this, &TApplication::signalAboutToQuit_0, &timer, &TMasterTimer::Stop);
+    HoldConnection(timer.Every1000ms().observeWith(this, &TGuiApplication::OnGuiTimer1000ms));
+    HoldConnection(timer.Every100ms().observeWith(this, &TGuiApplication::OnGuiTimer100ms));
+    HoldConnection(timer.Every10ms().observeWith(this, &TGuiApplication::OnGuiTimerTick));
+    HoldConnection(timer.Every10ms().observeWith(&m_gui->dispatcher, &TEventDispatcher::NoteTick));
+}
+
+TGuiApplication::~TGuiApplication()
+{
+    const TLogScope scope(LogCategoryQuitting(), "~TGuiApplication");
+    // TODO(qtx): delete the TThreadControllerModel and the TDocManager.
+    s_guiInstance = nullptr;
+}
+
+void TGuiApplication::PostCtorInit()
+{
+    TApplication::PostCtorInit();
+    const TLogScope scope(LogCategoryStartup(), "TGuiApplication::PostCtorInit");
+    if (!RunsWithUserInterface())
+        return;
+
+    // TODO(qtx): load the TFileHistorian of the document manager.
+    // TODO(qtx): RegisterActionDescriptors(kGuiCommands) and RegisterMenuSeed(kGuiMenuSeed), from gui/gui_commands.h.
+    // TODO(qtx): when GetStartupInfo().ownWidgetStyle is set, create the TModernStyle and install it with setStyle.
+    connect(clipboard(), &QClipboard::dataChanged, this, &TGuiApplication::_SystemClipboardUpdated_HL,
+            Qt::QueuedConnection);
+}
+
+void TGuiApplication::PreDtorDeinit()
+{
+    const TLogScope scope(LogCategoryQuitting(), "TGuiApplication::PreDtorDeinit");
+    // TODO(qtx): save the TFileHistorian for the last time.
+    TApplication::PreDtorDeinit();
+    // TODO(qtx): delete the TAssistant.
+    // TODO(qtx): close the parentless top-level windows of the tool-window descriptions, delete those that lack
+    // Qt::WA_DeleteOnClose, and delete the TWindowManager.
+}
+
+bool TGuiApplication::IsClosingOrQuitting() const
+{
+    return m_state.closingWindowCount > 0 || IsIrreversiblyQuitting();
+}
+
+bool TGuiApplication::IsDeveloperUi() const
+{
+    return m_gui->developerUi;
+}
+
+int TGuiApplication::GetTabSelection() const
+{
+    return m_gui->tabSelection;
+}
+
+const QString& TGuiApplication::GetBetaHelpUrl() const
+{
+    return m_gui->betaHelpUrl;
+}
+
+int TGuiApplication::GetScreenSizeClass()
+{
+    return m_gui->screenSizeClass;
+}
+
+TDocManager* TGuiApplication::GetDocManager() const
+{
+    return m_gui->docManager;
+}
+
+TProject* TGuiApplication::GetProject() const
+{
+    return m_gui->project;
+}
+
+TWindowManager* TGuiApplication::GetWindowManager() const
+{
+    return m_gui->windowManager;
+}
+
+TThreadControllerModel* TGuiApplication::GetThreadControllerModel() const
+{
+    return m_gui->threadControllerModel;
+}
+
+TModernStyle* TGuiApplication::GetModernStyle() const
+{
+    return m_gui->modernStyle;
+}
+
+TActionInformer* TGuiApplication::GetActionInformer() const
+{
+    return m_gui->actionInformer;
+}
+
+void TGuiApplication::SetActionInformer(TActionInformer* informer)
+{
+    m_gui->actionInformer = informer;
+}
+
+TAssistant* TGuiApplication::GetAssistant() const
+{
+    return m_gui->assistant;
+}
+
+void TGuiApplication::SetAssistant(TAssistant* assistant)
+{
+    m_gui->assistant = assistant;
+}
+
+QWidget* TGuiApplication::GetMainWindow() const
+{
+    return m_gui->mainWindow;
+}
+
+void TGuiApplication::SetMainWindow(QWidget* window)
+{
+    m_gui->mainWindow = window;
+}
+
+TMasterTimer& TGuiApplication::GetMasterTimer() const
+{
+    return m_gui->masterTimer;
+}
+
+void TGuiApplication::SetStarted()
+{
+    m_state.started = true;
+    m_gui->masterTimer.Start();
+}
+
+void TGuiApplication::HoldConnection(TLatentSubjectConnection connection)
+{
+    m_gui->connections.push_back(std::move(connection));
+}
+
+void TGuiApplication::OnGuiTimerTick() {}
+
+void TGuiApplication::OnGuiTimer100ms()
+{
+    ++m_state.tick100msCount;
+    // TODO(qtx): pass QueryPressedMouseButtons to SweepStaleMouseActions (UpdateCommandStatesWhenIdle).
+}
+
+void TGuiApplication::OnGuiTimer1000ms()
+{
+    // TODO(qtx): save the TFileHistorian of the document manager when it has changed.
+}

@@ -1,0 +1,29 @@
+#include "qtx/application/application_state.h"
+
+#include "base/file_names/file_name_list.h"
+#include "qtx/application/tool_tip_data.h"
+#include "qtx/commands/action_key.h"
+
+#include <QUuid>
+#include <QWidget>
+
+void RegisterApplicationMetaTypes()
+{
+    qRegisterMetaType<ELogMessType>();
+    qRegisterMetaType<TAString>();
+    qRegisterMetaType<TWString>();
+    qRegisterMetaType<TActionKey>("TActionKey");
+    qRegisterMetaType<TFileName>();
+    qRegisterMetaType<TFileNameList>("TFileNameList");
+    qRegisterMetaType<TToolTipData>();
+    qRegisterMetaType<QByteArray>("TByteString");
+    qRegisterMetaType<QUuid>("TUuid");
+    qRegisterMetaType<bool*>("bool*");
+    qRegisterMetaType<QPointer<QWidget>>();
+    qRegisterMetaType<quint64>("TTaskSessionId");
+    qRegisterMetaType<quint64>("TThreadSessionId");
+    qRegisterMetaType<std::function<void()>>("FnVoid");
+    qRegisterMetaType<std::function<QVariant()>>("FnGetQVariant");
+    // TODO(qtx): register TDocSessionId, TFileGroupId, TFileItemId, EFileAction, BUserAction, EEditingType,
+    // TAbstractThreadControllerPtr, and TMimeDataPtr also as "shared_ptr<TMimeData>".
+}
