@@ -1,6 +1,5 @@
 #include "qtx/application/gui/gui_parts.h"
 
-
 #include <QScopedValueRollback>
 #include <QSettings>
 

@@ -1,6 +1,5 @@
 #include "qtx/application/application_state.h"
 
-
 #include <QLibraryInfo>
 #include <QSettings>
 
