@@ -1,4 +1,5 @@
 #include "base/core/host_system.h"
+#include "base/settings/experience_board.h"
 #include "base/threads/dedicated_thread_pools.h"
 #include "base/threads/parallel_task_executor.h"
 #include "base/threads/parallel_task_group.h"
@@ -139,4 +140,12 @@ TEST(TaskExecutor, ReturnsOnlyWhenTheWholeBatchHasRun)
     executor.Stop();
     runBatch(false);
     EXPECT_EQ(tasks[0].runs, 202);
+}
+
+TEST(DedicatedPools, TheExperienceBoardLimitsTheirThreads)
+{
+    for (const auto& [limit, expected] : {std::pair{"2", 2}, {"many", QThread::idealThreadCount()}}) {
+        const QScopedValueRollback entries(ExperienceBoard().entries, {{"maxcore", limit}});
+        EXPECT_EQ(TLowLatencyThreadPool(nullptr, 8).maxThreadCount(), expected);
+    }
 }
