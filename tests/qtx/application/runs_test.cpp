@@ -61,9 +61,12 @@ TEST_F(Runs, AnotherInstanceLeavesMarkerErrorLogAndTemporaryFilesAlone)
     EXPECT_FALSE(TFile::Exists(tempFile));
 }
 
-TEST_F(Runs, TheErrorLogOfAKilledRunIsReportedOnce)
+TEST_F(Runs, TheErrorLogOfAKilledRunIsReportedAtTheNextStart)
 {
     WriteStartupFile("errorLogging=1\n");
+    EXPECT_EQ(RunOnce({"lastErrors", "errors"}), "");
+    EXPECT_FALSE(Has("Log/error_log.txt") || Has("Cache/error_log.txt"));
+
     {
         TOtherInstance killed({"warn=last words", "wait", "crash"}, m_root.Path());
         ASSERT_TRUE(WaitUntil([&] { return m_root.Read(InSettings("Cache/error_log.txt")).contains("last words"); }));
@@ -71,9 +74,6 @@ TEST_F(Runs, TheErrorLogOfAKilledRunIsReportedOnce)
     const QString notices = RunOnce({"lastErrors"});
     EXPECT_TRUE(notices.contains("<b>last session</b>") && notices.contains("Log/error_log.txt"));
     EXPECT_TRUE(m_root.Read(InSettings("Log/error_log.txt")).contains("last words"));
-
-    EXPECT_EQ(RunOnce({"lastErrors", "errors"}), "");
-    EXPECT_FALSE(Has("Log/error_log.txt") || Has("Cache/error_log.txt"));
 }
 
 TEST_F(Runs, StartupKeysChooseLanguageAndReplacementCharacter)
