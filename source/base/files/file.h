@@ -28,7 +28,7 @@ struct TFolderWalkProgress;
 /// An unbuffered file on disk, and (as static functions) everything that is done to files by name.
 ///
 /// One thread uses a file at a time, or the callers hold its mutex around each seek and read. With a mutex,
-/// readAligned may be called from any number of threads.
+/// readAligned may be called from any number of threads, as long as none of them closes or replaces the file.
 ///
 /// A function with a `report` argument throws a TException with a message for the user when it is set, and otherwise
 /// returns false or -1. To replace a user's file, use SaveFile or TSafeSave, never kFileCreate.
@@ -256,8 +256,8 @@ private:
 
     int m_descriptor = -1;
     TFileName m_name;
-    TFileName m_nameForMessages; ///< The file that this one is going to replace, if any.
-    unsigned m_flags = 0;
+    TFileName m_nameForMessages;       ///< The file that this one is going to replace, if any.
+    std::atomic<unsigned> m_flags = 0; ///< The read-ahead task looks at kFileLog.
     int64_t m_id = 0;
     int64_t m_position = 0;
     int64_t m_readCacheLimit = 0;

@@ -220,7 +220,8 @@ void TSafeSave::MakeBackup()
         return;
     if (!m_inPlace) {
         if (SystemFile::Rename(m_oldContent, backup)) {
-            m_oldContent = backup;
+            // Renaming does nothing when the backup already was a name of the same file.
+            Discard(std::exchange(m_oldContent, backup));
             m_backupMade = true;
             return;
         }

@@ -126,6 +126,7 @@ TEST(File, ReplaceWithNeverLosesEitherFile)
 TEST(File, AnnouncesWhatHappensUnlessSuppressed)
 {
     static QStringList events;
+    events.clear();
     const QScopedValueRollback hook(
         FileEventHook, +[](const TFileName& path, EFileEvent event, unsigned flags) {
             events.append(QString("%1 %2 %3").arg(path.GetFileName().ToQString()).arg(int(event)).arg(flags, 0, 16));

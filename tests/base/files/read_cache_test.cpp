@@ -1,9 +1,12 @@
 #include "base/files/caches/file_buffer_pool.h"
 #include "base/files/caches/file_read_cache.h"
-#include "base/logging/log.h"
+#include "base/logging/async_logger.h"
+#include "base/logging/log_rules.h"
 #include "base/threads/common_global.h"
 #include "file_test_tools.h"
 #include "support/waiting.h"
+
+#include <QScopedValueRollback>
 
 #include <random>
 #include <thread>
@@ -171,6 +174,31 @@ TEST(FileBufferPool, ReusesBuffersAndCopiesOnWrite)
     second.WritableData()[0] = 'B';
     EXPECT_EQ(QByteArray(first.GetData(), 3), "abc");
     EXPECT_EQ(QByteArray(second.Data(), 2), "Bc");
+}
+
+TEST(FileBufferPool, ShowsTheBuffersInUse)
+{
+    struct TMonitor : TAsyncLogger {
+        using TAsyncLogger::TAsyncLogger;
+        int OnValueEntry(TAbstractLogChannel& channel, const TLogValue& value) override
+        {
+            last[channel.Name()] = channel.MakeMonitorRecord(value).last.remove(QRegularExpression("\\D"));
+            return -1;
+        }
+        QMap<QByteArray, QString> last;
+    } monitor(6);
+    const QScopedValueRollback<TAsyncLogger*> installed(gAsyncLogger, &monitor);
+    TFileBufferPool pool;
+    pool.setupLogChannels();
+    ApplyLogRules({}, "Log.FileSystemRT", false);
+    monitor.RefreshActiveFlags();
+
+    std::array buffers = {pool.reuseOrAlloc(1), pool.reuseOrAlloc(1), pool.reuseOrAlloc(1)};
+    buffers[0].Release();
+    monitor.CollectEntries([](auto&) {});
+    ApplyLogRules({}, {}, false);
+    EXPECT_EQ(monitor.last["File Buffer   32 kB"], "2");
+    EXPECT_EQ(monitor.last["File Buffer Tot Size"], "65536");
 }
 
 struct TTask : IPersistentTask {
