@@ -7,6 +7,7 @@
 #include "qtx/application/settings/app_settings.h"
 #include "qtx/application/settings/work_folders.h"
 #include "qtx/application/single_instance/instance_presence.h"
+#include "qtx/style/texts/common_texts.h"
 #include "qtx/tool/deferred/posted_call.h"
 
 #include <QLocale>
@@ -35,6 +36,7 @@ struct TApplication::TState {
     QLocale locale;
     QString openingQuotationMark;
     QString closingQuotationMark;
+    TCommonTexts commonTexts;
     TTranslator* qtTranslator = nullptr;
 
     TWorkFolders folders;

@@ -10,6 +10,8 @@
 #include "qtx/application/run_modes.h"
 #include "qtx/application/screens.h"
 #include "qtx/dialogs/message_boxes.h"
+#include "qtx/style/cursors/stock_resources.h"
+#include "qtx/style/theme/theme_id.h"
 
 #include <QClipboard>
 #include <QSettings>
@@ -53,7 +55,9 @@ TGuiApplication::TGuiApplication(const TAppStartupInfo& info, int& argc, char** 
     const TLogScope scope(LogCategoryStartup(), "TGuiApplication ctor");
     s_guiInstance = this;
 
-    // TODO(qtx): SetCurrentThemeId from the appearance settings, and create the TStockResources.
+    const int themeId = GetAppearanceSettings().value(kThemeIdKey, GetCurrentThemeId()).toInt();
+    SetCurrentThemeId(themeId == kFormerLightTheme ? kLightTheme : themeId);
+    m_gui->stockResources = std::make_unique<TStockResources>();
     // TODO(qtx): create the TWindowManager, the TProject (a child of this) and the TDocManager.
     // TODO(qtx): create the TThreadControllerModel and connect, queued, its signalAttentionableThreadController to
     // _NewVisibleThreadController and its signalNoMoreAttentionableThreadController to _NoMoreVisibleThreadController.
@@ -149,6 +153,11 @@ TWindowManager* TGuiApplication::GetWindowManager() const
 TThreadControllerModel* TGuiApplication::GetThreadControllerModel() const
 {
     return m_gui->threadControllerModel;
+}
+
+TStockResources& TGuiApplication::GetStockResources() const
+{
+    return *m_gui->stockResources;
 }
 
 TModernStyle* TGuiApplication::GetModernStyle() const

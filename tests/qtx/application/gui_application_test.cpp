@@ -101,6 +101,8 @@ TEST_F(GuiApplication, TheSplashScreenIsNoParentForMessages)
     m_application.SetStartupScreenEnabled(true);
     m_application.SplahScreen();
     if (QSplashScreen* splash = FindSplashScreen()) {
+        EXPECT_FALSE(splash->pixmap().isNull());
+        SavePicture(*splash, "splash");
         QApplication::setActiveWindow(splash);
         EXPECT_EQ(m_application.GetGoodModalParent(), nullptr);
     }

@@ -4,6 +4,7 @@
 #include "base/threads/master_timer.h"
 #include "qtx/application/gui/event_dispatcher.h"
 #include "qtx/application/gui_application.h"
+#include "qtx/style/cursors/stock_resources.h"
 
 #include <QBasicTimer>
 #include <QSplashScreen>
@@ -22,6 +23,7 @@ struct TGuiApplication::TParts {
     QString betaHelpUrl;
     int screenSizeClass = 0;
 
+    std::unique_ptr<TStockResources> stockResources;
     TActionInformer* actionInformer = nullptr;
     TWindowManager* windowManager = nullptr;
     TProject* project = nullptr;

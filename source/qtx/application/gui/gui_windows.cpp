@@ -5,6 +5,7 @@
 #include "qtx/application/app_startup_info.h"
 #include "qtx/application/run_modes.h"
 #include "qtx/application/widget_properties.h"
+#include "qtx/style/icons/skin_pixmaps.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/window_activation.h"
 
@@ -221,9 +222,8 @@ void TGuiApplication::SplahScreen()
     if (!RunsWithUserInterface() || !IsStartupScreenEnabled())
         return;
 
-    // TODO(qtx): show GetSplashPixmap of the start-up picture name.
     // It stays a splash window: a popup would grab the keyboard and mouse of the whole desktop while we start.
-    auto* splash = new QSplashScreen(primaryScreen(), QPixmap());
+    auto* splash = new QSplashScreen(primaryScreen(), GetSplashPixmap(GetStartupInfo().startupPictureName));
     m_gui->splashScreen = splash;
     splash->setProperty(kNotGoodModalParentProperty, true);
     splash->setAttribute(Qt::WA_DeleteOnClose);

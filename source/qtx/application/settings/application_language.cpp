@@ -1,5 +1,7 @@
 #include "qtx/application/application_state.h"
 
+#include "qtx/style/texts/translator.h"
+
 #include <QLibraryInfo>
 #include <QSettings>
 
@@ -34,7 +36,12 @@ void TApplication::TState::ApplyLanguage(int language)
     QLocale::setDefault(locale);
     std::tie(openingQuotationMark, closingQuotationMark) = QuotationMarksOf(locale.language());
 
-    // TODO(qtx): install the TTranslator of the toolkit's texts unless the language is English, and fill TCommonTexts.
+    if (language != QLocale::English) {
+        qtTranslator = new TTranslator(qApp);
+        if (qtTranslator->load("qt_" + locale.name(), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+            installTranslator(qtTranslator);
+    }
+    commonTexts.Retranslate();
 }
 
 int TApplication::GetLanguage()
@@ -65,6 +72,11 @@ const QString& TApplication::GetOpeningQuotationMark() const
 const QString& TApplication::GetClosingQuotationMark() const
 {
     return m_app->closingQuotationMark;
+}
+
+TCommonTexts& TApplication::GetCommonTexts() const
+{
+    return m_app->commonTexts;
 }
 
 TTranslator* TApplication::GetQtTranslator() const

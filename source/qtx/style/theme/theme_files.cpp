@@ -95,10 +95,14 @@ TFileName ThemeFileName(int preset, bool resourcesAllowed)
 
 std::optional<TColorItemList> ReadThemeFile(const TFileName& file)
 {
-    if (!QFileInfo(file.ToQString()).isFile())
+    // Through the toolkit, because the factory themes are resources.
+    QFile source(file.ToQString());
+    if (!source.open(QIODevice::ReadOnly))
         return std::nullopt;
     try {
-        TTaggedInputStream stream(ETaggedEncoding::Binary, file);
+        const QByteArray bytes = source.readAll();
+        const bool isXml = bytes.left(8).contains("<?xml");
+        TTaggedInputStream stream(isXml ? ETaggedEncoding::Xml : ETaggedEncoding::Binary, bytes);
         return ReadItems(stream);
     } catch (const TException&) {
         qWarning() << "Can't stream from file" << file.ToQString();
