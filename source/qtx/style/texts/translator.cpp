@@ -1,6 +1,7 @@
 #include "qtx/style/texts/translator.h"
 
 #include "base/threads/main_thread.h"
+#include "qtx/application/application.h"
 #include "qtx/style/icons/skin_icons.h"
 #include "qtx/style/texts/common_texts.h"
 #include "qtx/style/texts/html_images.h"
@@ -11,7 +12,8 @@ namespace {
 
 TCommonTexts Words()
 {
-    // TODO(qtx): take them from TApplication::GetCommonTexts when there is an application object.
+    if (const TApplication* application = TApplication::GetInstance())
+        return application->GetCommonTexts();
     TCommonTexts texts;
     texts.Retranslate();
     return texts;
