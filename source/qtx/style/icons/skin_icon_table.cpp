@@ -203,3 +203,10 @@ void SetSkinIconEntry(const TIconName& key, const TSkinIconDef& definition)
 {
     CurrentTable().insert(key.name, definition);
 }
+
+QStringList GetSkinIconNames()
+{
+    QStringList names = CurrentTable().keys();
+    names.sort();
+    return names;
+}

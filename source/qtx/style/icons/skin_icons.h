@@ -22,6 +22,7 @@ void BuildSkinIconTable();
 void InvalidateSkinIconTable();
 /// Null when the table has no such name. The pointer is good until the table changes.
 const TSkinIconDef* FindSkinIconEntry(const TIconName& key);
+QStringList GetSkinIconNames();
 /// Adds or replaces an entry, until the table is built again.
 void SetSkinIconEntry(const TIconName& key, const TSkinIconDef& definition);
 

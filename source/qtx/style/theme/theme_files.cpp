@@ -25,7 +25,10 @@ TColorItem ReadItem(TTaggedInputStream& stream)
     item.name = stream.ReadQString({}, "Name").toUtf8();
     item.type = kTypeNames.key(stream.ReadQString({}, "Type"), EColorItemType::Absolute);
     item.group = kGroupNames.key(stream.ReadQString({}, "Group"), QPalette::All);
-    item.role = PaletteRoleFromName(stream.ReadQString(PaletteRoleName(QPalette::NoRole), "Role").toUtf8());
+    // One role has an empty name, and in XML an empty text reads as a missing one.
+    const bool namedAfterRole = item.IsBasePaletteItem() && item.name.isEmpty();
+    const QByteArray defaultRole = namedAfterRole ? item.name : PaletteRoleName(QPalette::NoRole);
+    item.role = PaletteRoleFromName(stream.ReadQString(defaultRole, "Role").toUtf8());
     item.otherColorCategory = stream.ReadQString({}, "OtherColorCategory").toUtf8();
     item.otherColorName = stream.ReadQString({}, "OtherColorName").toUtf8();
     item.nuance = stream.ReadInt32(0, "Nuance");
