@@ -44,6 +44,12 @@ bool RemoveProtectedFile(const TFileName& path)
 
 bool TFile::Exists(const TFileName& path, EPathKind kind)
 {
+    if (SystemFile::IsResource(path)) {
+        const QFileInfo resource(path);
+        return kind == EPathKind::Any      ? resource.exists()
+               : kind == EPathKind::Folder ? resource.isDir()
+                                           : resource.isFile();
+    }
     const auto status = SystemFile::GetStatus(path);
     if (!status)
         return false;

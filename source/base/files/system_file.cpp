@@ -82,6 +82,11 @@ QByteArray Encode(const TFileName& path)
     return QFile::encodeName(path.ToQString());
 }
 
+bool IsResource(const TFileName& path)
+{
+    return path.StartsWith(u":/");
+}
+
 std::optional<struct stat> GetStatus(const TFileName& path)
 {
     struct stat status;

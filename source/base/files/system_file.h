@@ -14,6 +14,8 @@ class TFileName;
 namespace SystemFile {
 
 QByteArray Encode(const TFileName& path);
+/// A name in the program's built-in resources, which the system does not know.
+bool IsResource(const TFileName& path);
 
 std::optional<struct stat> GetStatus(const TFileName& path);
 /// Of a symbolic link, the status of the link itself.

@@ -20,6 +20,12 @@ enum ESaveStep { kMakingBackup = 1, kCreatingFolder = 3, kOpening = 5, kWriting 
 
 QByteArray LoadOrThrow(const TFileName& path, unsigned maxCount)
 {
+    if (SystemFile::IsResource(path)) {
+        QFile resource(path);
+        if (!resource.open(QIODevice::ReadOnly))
+            TException::Throw(FileMessages::CannotOpen(path));
+        return maxCount == 0 ? resource.readAll() : resource.read(maxCount);
+    }
     TFile file(path, kFileRead);
     const int64_t size = maxCount == 0 ? file.GetSize() : std::min<int64_t>(file.GetSize(), maxCount);
     if (size > kMaxLoadSize)
@@ -59,7 +65,8 @@ bool TFile::CheckFolderWritable(const TFileName& folder, bool report)
 QByteArray TFile::LoadBytes(const TFileName& path, unsigned maxCount)
 {
     try {
-        return Exists(path) && GetFileSize(path) > 0 ? LoadOrThrow(path, maxCount) : QByteArray();
+        const bool hasContent = Exists(path) && (SystemFile::IsResource(path) || GetFileSize(path) > 0);
+        return hasContent ? LoadOrThrow(path, maxCount) : QByteArray();
     } catch (const TException&) {
         return {};
     }
