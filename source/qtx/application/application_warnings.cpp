@@ -4,8 +4,11 @@
 #include "base/files/file.h"
 #include "base/logging/log_message_handler.h"
 #include "base/logging/log_settings.h"
+#include "qtx/application/run_modes.h"
 #include "qtx/application/screens.h"
 #include "qtx/dialogs/message_boxes.h"
+#include "qtx/tool/desktop/shell_launch.h"
+#include "qtx/tool/html/message_html.h"
 
 #include <QSettings>
 
@@ -46,9 +49,9 @@ bool HasSomethingToReport(const TFileName& file)
 void AskToSendErrorLog(const TApplication& application, const QString& request)
 {
     const QString path = ReportedErrorLog(application).ToQString();
-    // TODO(qtx): format the path with FormatQuotedPath, and show the file with RevealInShell after the box.
-    ShowInformationMessage(request + "\n\n" + application.GetOpeningQuotationMark() + path.toHtmlEscaped() +
-                           application.GetClosingQuotationMark());
+    ShowInformationMessage(request + "\n\n" + QuoteName(path));
+    if (RunsWithUserInterface())
+        RevealInShell(path);
 }
 
 } // namespace

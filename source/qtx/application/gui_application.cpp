@@ -12,6 +12,7 @@
 #include "qtx/dialogs/message_boxes.h"
 #include "qtx/style/cursors/stock_resources.h"
 #include "qtx/style/theme/theme_id.h"
+#include "qtx/tool/widgets/widget_texts.h"
 
 #include <QClipboard>
 #include <QSettings>
@@ -211,7 +212,10 @@ void TGuiApplication::HoldConnection(TLatentSubjectConnection connection)
     m_gui->connections.push_back(std::move(connection));
 }
 
-void TGuiApplication::OnGuiTimerTick() {}
+void TGuiApplication::OnGuiTimerTick()
+{
+    ApplyPostedWidgetTexts();
+}
 
 void TGuiApplication::OnGuiTimer100ms()
 {

@@ -3,6 +3,8 @@
 #include "qtx/application/gui/gui_parts.h"
 #include "qtx/application/shortcut_log.h"
 #include "qtx/application/widget_properties.h"
+#include "qtx/tool/desktop/system_queries.h"
+#include "qtx/tool/widgets/widget_events.h"
 #include "qtx/tool/window_activation.h"
 
 #include <QDialogButtonBox>
@@ -60,15 +62,15 @@ void DropReleasedButtons(QMouseEvent& event)
     };
     if (!event.spontaneous() || !event.buttons())
         return;
-    // TODO(qtx): ask the window system through QueryPressedMouseButtons.
-    const Qt::MouseButtons released = ~QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton);
+    const Qt::MouseButtons released = ~QueryPressedMouseButtons() & (Qt::LeftButton | Qt::RightButton);
     event.*TButtonAccess::Member() &= ~released;
 }
 
-void AnnounceModifierKey(const QKeyEvent&)
+void AnnounceModifierKey(const QKeyEvent& event)
 {
-    // TODO(qtx): PostModifierMouseMove to the widget under the pointer when its kKeyModMouseMoveProperty is true and
-    // IsPaintFlushDebugOn is false.
+    QWidget* pointed = QApplication::widgetAt(QCursor::pos());
+    if (pointed && pointed->property(kKeyModMouseMoveProperty).toBool() && !IsQtFlushDebugging())
+        PostMouseMoveAtCursor(pointed, event.modifiers());
     // TODO(qtx): pass the key to TAppMainWindow::ModifierKeyEvent.
 }
 
@@ -187,9 +189,7 @@ bool TEventDispatcher::Intercept(QObject* receiver, QEvent* event)
     case QEvent::MouseButtonDblClick: return InterceptDoubleClick(receiver);
     case QEvent::Drop: return InterceptDrop(receiver, event);
     case QEvent::StyleChange: return qobject_cast<QDialogButtonBox*>(receiver) != nullptr;
-    case QEvent::Enter:
-        // TODO(qtx): RepairHoverStates.
-        return false;
+    case QEvent::Enter: CheckWatchedUnderMouse(); return false;
     case QEvent::ToolTip:
         // TODO(qtx): ShowMenuToolTip for a QMenu and ShowListViewToolTip for the viewport of a QListView in list
         // mode; both take the event.

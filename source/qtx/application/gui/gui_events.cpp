@@ -8,9 +8,9 @@
 #include "qtx/application/midi_event.h"
 #include "qtx/application/run_modes.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
+#include "qtx/tool/desktop/shell_launch.h"
 
 #include <QMouseEvent>
-#include <QProcess>
 #include <QScopedValueRollback>
 #include <QWhatsThis>
 
@@ -48,8 +48,7 @@ bool TGuiApplication::event(QEvent* event)
         m_state.fileOpenReceived = true;
         qCInfo(LogCategoryCommandLine) << "QEvent::FileOpen" << file;
         if (serviceMode) {
-            // TODO(qtx): StartNewInstance.
-            QProcess::startDetached(applicationFilePath(), {file});
+            LaunchApplicationInstance({file});
             return true;
         }
         AppendPendingCommandLine(file);

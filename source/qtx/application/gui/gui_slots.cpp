@@ -4,6 +4,8 @@
 #include "qtx/commands/action_descriptor.h"
 #include "qtx/tool/deferred/posted_call.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
+#include "qtx/tool/item_views/item_view_commands.h"
+#include "qtx/tool/windows/anti_flicker.h"
 
 #include <QMenu>
 #include <QWhatsThis>
@@ -65,16 +67,14 @@ void TGuiApplication::_DisableUnusedSubMenus()
     }
 }
 
-void TGuiApplication::_ItemViewShortcut(int)
+void TGuiApplication::_ItemViewShortcut(int shortcut)
 {
-    // TODO(qtx): ExecuteItemViewCommand with the code.
+    ExecuteItemViewCommand(shortcut);
 }
 
 void TGuiApplication::_SetUpdatesEnabled(const TAsynchroProcedure& proc)
 {
-    // TODO(qtx): the counted SetWidgetUpdatesEnabled instead of the toolkit's.
-    if (auto* widget = qobject_cast<QWidget*>(proc.GetObject()))
-        widget->setUpdatesEnabled(true);
+    SetWidgetUpdatesEnabled(qobject_cast<QWidget*>(proc.GetObject()), true, true);
 }
 
 void TGuiApplication::_InfoAboutPreferredAnswers(bool)

@@ -2,6 +2,7 @@
 
 #include "qtx/style/icons/colored_pixmaps.h"
 #include "qtx/style/icons/icon_caches.h"
+#include "qtx/tool/desktop/system_queries.h"
 
 #include <QCryptographicHash>
 #include <QPainter>
@@ -163,8 +164,7 @@ QIcon IconForSystemMenu(const QIcon& icon, bool keep)
 {
     if (keep || IsColoredIcon(icon))
         return icon;
-    // TODO(qtx): return InvertIcon of the neutral icon when IsSystemDarkMode().
-    return NeutralIcon(icon);
+    return IsSystemDarkMode() ? InvertIcon(NeutralIcon(icon)) : NeutralIcon(icon);
 }
 
 QIcon FindColoredIcon(const QString& key)

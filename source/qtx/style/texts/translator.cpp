@@ -5,6 +5,7 @@
 #include "qtx/style/icons/skin_icons.h"
 #include "qtx/style/texts/common_texts.h"
 #include "qtx/style/texts/html_images.h"
+#include "qtx/tool/desktop/shell_launch.h"
 
 #include <QCoreApplication>
 
@@ -39,8 +40,11 @@ constexpr TToken kTokens[] = {
     {"$APP_NAME$", [] { return QCoreApplication::applicationName(); }},
     {"$Win$", [] { return Words().controlKeyShort; }},
     {"$then$", []() -> QString { return ' ' + Words().then + ' '; }},
-    // TODO(qtx): give the display name of the alternative file browser ("useAltFileBrowser") when one is in use.
-    {"$Explorer$", [] { return Words().finder; }},
+    {"$Explorer$",
+     []() -> QString {
+         const TAlternativeFileBrowser& browser = AlternativeFileBrowser();
+         return browser.enabled && !browser.displayName.isEmpty() ? browser.displayName : Words().finder;
+     }},
     {"$theExplorer$", [] { return Words().theFinder; }},
     {"$CtrlKey$", [] { return Words().commandKeyLong; }},
     {"$WinKey$", [] { return Words().controlKeyLong; }},
