@@ -4,6 +4,7 @@
 #include "qtx/style/cursors/wait_cursor.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/style/icons/themed_icons.h"
+#include "qtx/style/modern/style_change.h"
 #include "qtx/style/theme/color_theme.h"
 
 #include <QScopedValueRollback>
@@ -106,7 +107,7 @@ int TGuiApplication::SetThemeId(int id)
     RunCallbacks(m_gui->themeAboutToChangeCallbacks);
     ClearIconCaches();
     GetColorTheme().Reload();
-    // TODO(qtx): BroadcastStyleChange.
+    BroadcastStyleChange();
     RunCallbacks(m_gui->themeChangedCallbacks);
     return previous;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/strings/tstring.h"
+#include "qtx/style/modern/style_properties.h"
 
 #include <QIcon>
 #include <QVariant>
@@ -12,8 +13,6 @@ class QComboBox;
 class TAction;
 
 inline constexpr char kComboSeparatorSupportProperty[] = "_cm_ComboBoxHasCustomSeparatorSupport";
-/// On the viewport of a popup list: the style shows its tool tips as early as those of a menu.
-inline constexpr char kMenuDelayToolTipProperty[] = "_cm_MenuDelayToolTip";
 
 using TTextValueList = std::vector<std::pair<TWString, int>>;
 

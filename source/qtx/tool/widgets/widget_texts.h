@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qtx/style/modern/style_properties.h"
+
 #include <QString>
 
 class QIcon;
@@ -14,10 +16,6 @@ void CopyToolTipToWhatsThis(QWidget* widget);
 void CopyToolTipsToWhatsThis(const QObject* object);
 
 // The hint that the style paints behind the content of a widget. A text takes precedence over an icon.
-inline constexpr char kBackgroundTextProperty[] = "_cm_BackgroundText";
-inline constexpr char kBackgroundIconProperty[] = "BackgroundIcon";
-inline constexpr char kBackgroundDisplayOptionsProperty[] = "BackgroundDisplayOptions";
-inline constexpr char kBackgroundIconCaptionProperty[] = "_cm_BackgroundIconCaption";
 inline constexpr int kDefaultBackgroundDisplayOptions = 10;
 
 /// An empty text or a null icon removes the hint. The default options leave earlier ones in place.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qtx/style/modern/style_properties.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,9 +10,6 @@ class QRegExp;
 class QToolBox;
 class QWidget;
 struct QMetaObject;
-
-/// Marks a tool box whose pages the style recolours when it polishes it.
-inline constexpr char kStandardToolBoxBackgroundProperty[] = "_cm_StandardToolBoxBackground";
 
 /// Keeps a button that closes the window in the bottom right corner of the widget.
 void AddCloseButton(QWidget* widget);
