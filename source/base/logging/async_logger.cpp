@@ -52,6 +52,12 @@ std::vector<TRef<TAbstractLogChannel>> TAsyncLogger::Channels()
     return m_channels;
 }
 
+int TAsyncLogger::GetChannelCount()
+{
+    const std::lock_guard lock(m_channelMutex);
+    return int(m_channels.size());
+}
+
 void TAsyncLogger::ClearChannels()
 {
     for (const auto& channel : Channels()) {

@@ -23,6 +23,9 @@ public:
     /// Keeps the channel for the logger's life; adding it again does nothing. Any thread.
     void AddChannel(const TRef<TAbstractLogChannel>& channel);
 
+    /// Any thread.
+    int GetChannelCount();
+
     /// To be called when the logging rules have changed. Any thread.
     void RefreshActiveFlags();
 

@@ -7,6 +7,7 @@
 #include "base/logging/log_settings.h"
 #include "base/time/stopwatch.h"
 #include "qtx/application/command_line/command_line_text.h"
+#include "qtx/application/log/log_config.h"
 
 #include <QDateTime>
 #include <QSettings>
@@ -59,7 +60,9 @@ TApplication::TApplication(const TAppStartupInfo& info, int& argc, char** argv)
     connect(this, &TApplication::signalWarnUser, this, &TApplication::_WarnUser, Qt::QueuedConnection);
     connect(this, SIGNAL(signalLogMessage(int, ELogMessType, QString)), SLOT(_WriteLog(int, ELogMessType, QString)),
             Qt::QueuedConnection);
-    // TODO(qtx): appLogId = CreateLog of a thread-safe TLogConfig that writes to the log window.
+    TLogConfig appLog;
+    appLog.outputs = eLogToWindow;
+    m_app->appLogId = CreateLog(appLog, false, true, false, false);
 
     m_app->OpenSettings(*this, info.displayName, false);
     if (info.startCallback)

@@ -16,6 +16,8 @@
 #include <map>
 #include <mutex>
 
+class TLogInstance;
+
 struct TApplication::TState {
     TAppStartupInfo info;
     QString testerName;
@@ -43,6 +45,9 @@ struct TApplication::TState {
 
     TFileLoggingThread errorLogThread;
     bool ownsErrorLog = false;
+    std::mutex logsMutex;
+    std::map<int, std::shared_ptr<TLogInstance>> logs;
+    int lastLogId = 0;
     int appLogId = 0;
     std::atomic<int> warnLogId = 0;
 
@@ -63,6 +68,7 @@ struct TApplication::TState {
     void OpenSettings(TApplication& application, const QString& displayName, bool afterImport);
     void PlaceRunMarker();
     void ApplyLanguage(int language);
+    std::shared_ptr<TLogInstance> FindLog(int logId);
     void StopErrorLog(TFileName* writtenFile = nullptr);
 };
 

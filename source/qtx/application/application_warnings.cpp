@@ -4,6 +4,7 @@
 #include "base/files/file.h"
 #include "base/logging/log_message_handler.h"
 #include "base/logging/log_settings.h"
+#include "qtx/application/log/system_info.h"
 #include "qtx/application/run_modes.h"
 #include "qtx/application/screens.h"
 #include "qtx/dialogs/message_boxes.h"
@@ -112,9 +113,8 @@ void TApplication::launchErrorLogThread(bool keepLast)
         TFile::Remove(current, false);
     TFile::CreateFolder(current.GetParent(), false);
 
-    // TODO(qtx): put BuildSystemInfoLines between the version and the screen report.
     TFileLoggingThread& thread = m_app->errorLogThread;
-    thread.SetClosingLines(QStringList(m_app->info.versionText) + GetScreenReport(*this));
+    thread.SetClosingLines(QStringList(m_app->info.versionText) + BuildSystemInfoLines() + GetScreenReport(*this));
     thread.Start(current);
     SetErrorLogSink([&thread](const QString& text) { thread.Log(text); });
     m_app->ownsErrorLog = true;

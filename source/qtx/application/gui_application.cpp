@@ -7,6 +7,7 @@
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
 #include "qtx/application/app_startup_info.h"
+#include "qtx/application/log/product_logger.h"
 #include "qtx/application/run_modes.h"
 #include "qtx/application/screens.h"
 #include "qtx/dialogs/message_boxes.h"
@@ -215,11 +216,14 @@ void TGuiApplication::HoldConnection(TLatentSubjectConnection connection)
 void TGuiApplication::OnGuiTimerTick()
 {
     ApplyPostedWidgetTexts();
+    if (gSonarixAsyncLogger)
+        gSonarixAsyncLogger->LogTimerRate(EGuiTimer::Application);
 }
 
 void TGuiApplication::OnGuiTimer100ms()
 {
     ++m_state.tick100msCount;
+    CollectLogEntries();
     // TODO(qtx): pass QueryPressedMouseButtons to SweepStaleMouseActions (UpdateCommandStatesWhenIdle).
 }
 

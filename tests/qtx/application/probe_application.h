@@ -24,10 +24,15 @@ public:
     }
     QWidget* GetWheelReceiver() override { return wheelReceiver; }
     void ClipboardChanged() override { ++clipboardChanges; }
-    void OnGuiTimerTick() override { ++ticks; }
-    void _WriteLog(int logId, ELogMessType type, const QString& mess, const QString&) override
+    void OnGuiTimerTick() override
+    {
+        ++ticks;
+        TGuiApplication::OnGuiTimerTick();
+    }
+    void _WriteLog(int logId, ELogMessType type, const QString& mess, const QString& mess2) override
     {
         logLines.append(QString("%1/%2/%3").arg(logId).arg(type).arg(mess));
+        TGuiApplication::_WriteLog(logId, type, mess, mess2);
     }
     void ImportOldAppSettings(const TFileName& from, const TFileName& to) override
     {
