@@ -13,12 +13,17 @@ public:
 
     qint64 TagId() const { return m_tagId; }
 
+    /// A mark that code below can leave for the owner. On kCancelledOperation_tag it means that the user cancelled.
+    bool IsFlagSet() const { return m_flag; }
+    void SetFlag(bool flag = true) { m_flag = flag; }
+
     /// Ends the situation early.
     void Release();
 
 private:
     qint64 m_tagId;
     bool m_open = false;
+    bool m_flag = false;
 };
 
 /// The usual way to open a tag: `const TScopedTag<kCancelledOperation_tag> cancelled;`

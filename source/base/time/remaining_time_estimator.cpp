@@ -48,7 +48,9 @@ double TRemainingTimeEstimator::EstimateAt(double progress, double elapsedSecond
         sinceUpdate = 0;
     }
     const double remaining = std::max(0.0, m_estimate - sinceUpdate);
-    return m_estimate >= 0 && remaining <= kOneDay ? remaining : kUnknown;
+    m_progress = progress;
+    m_result = m_estimate >= 0 && remaining <= kOneDay ? remaining : kUnknown;
+    return m_result;
 }
 
 void TRemainingTimeEstimator::Update(double progress, double elapsed, double interval)
@@ -71,10 +73,16 @@ void TRemainingTimeEstimator::Update(double progress, double elapsed, double int
 
 QString TRemainingTimeEstimator::EstimateText(double progress)
 {
-    const double seconds = Estimate(progress);
-    if (seconds == kUnknown)
-        return QStringLiteral("?");
-    char16_t text[kFormattedTextSize];
-    MillisecondsToDurationW(text, int(seconds * 1000));
-    return QString::fromUtf16(text);
+    Estimate(progress);
+    return GetRemainingText();
+}
+
+QString TRemainingTimeEstimator::GetRemainingText() const
+{
+    return m_result == kUnknown ? QStringLiteral("?") : MillisecondsToQString(int(m_result * 1000));
+}
+
+QString TRemainingTimeEstimator::GetElapsedText() const
+{
+    return MillisecondsToQString(qRound(m_stopwatch.Elapsed() * 1000));
 }

@@ -25,11 +25,18 @@ public:
     /// The estimate as a short duration, or "?".
     QString EstimateText(double progress);
 
+    /// What the last estimate was made for, and what it said.
+    double GetProgress() const { return m_progress; }
+    QString GetRemainingText() const;
+    QString GetElapsedText() const;
+
 private:
     void Update(double progress, double elapsed, double interval);
 
     EMode m_mode;
     TStopwatch m_stopwatch{EStopwatchUnit::Seconds};
+    double m_progress = 0;
+    double m_result = kUnknown;
     double m_lastElapsed = 0;
     double m_lastProgress = kUnknown;
     double m_estimate = kUnknown;

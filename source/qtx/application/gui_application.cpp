@@ -11,6 +11,7 @@
 #include "qtx/application/run_modes.h"
 #include "qtx/application/screens.h"
 #include "qtx/dialogs/message_boxes.h"
+#include "qtx/dialogs/replace_hook.h"
 #include "qtx/style/cursors/stock_resources.h"
 #include "qtx/style/theme/theme_id.h"
 #include "qtx/tool/widgets/widget_texts.h"
@@ -65,7 +66,7 @@ TGuiApplication::TGuiApplication(const TAppStartupInfo& info, int& argc, char** 
     // _NewVisibleThreadController and its signalNoMoreAttentionableThreadController to _NoMoreVisibleThreadController.
 
     ShowErrorHook = [](const QString& message, const QString&) { ShowInformationMessage(message); };
-    // TODO(qtx): install AskReplaceExistingFile as BackupDecisionHook.
+    BackupDecisionHook = AskReplaceHook;
 
     const QSettings& settings = GetActiveSettings();
     m_gui->developerUi = settings.value("DeveloperUi", false).toBool();

@@ -2,6 +2,7 @@
 
 #include "qtx/application/run_modes.h"
 #include "qtx/commands/action_descriptor.h"
+#include "qtx/dialogs/message_boxes.h"
 #include "qtx/tool/deferred/posted_call.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/item_views/item_view_commands.h"
@@ -12,6 +13,7 @@
 
 namespace {
 
+constexpr int kConfirmationTipMs = 600;
 constexpr int kWhatsThisBaseMs = 1000;
 constexpr int kWhatsThisMsPerCharacter = 50;
 
@@ -77,34 +79,35 @@ void TGuiApplication::_SetUpdatesEnabled(const TAsynchroProcedure& proc)
     SetWidgetUpdatesEnabled(qobject_cast<QWidget*>(proc.GetObject()), true, true);
 }
 
-void TGuiApplication::_InfoAboutPreferredAnswers(bool)
+void TGuiApplication::_InfoAboutPreferredAnswers(bool show)
 {
-    // TODO(qtx): InfoAboutPreferredAnswers with the flag.
+    if (show)
+        InfoAboutPreferredAnswers();
 }
 
 void TGuiApplication::_TempActivatedMessage()
 {
-    // TODO(qtx): ShowTemporaryMessage, for an option that was switched on.
+    ShowTemporaryRichMessage(tr("Option is <b>activated</b>"), "check 16", kConfirmationTipMs);
 }
 
 void TGuiApplication::_TempDeactivatedMessage()
 {
-    // TODO(qtx): ShowTemporaryMessage, for an option that was switched off.
+    ShowTemporaryRichMessage(tr("Option is <b>deactivated</b>"), "cancel 16", kConfirmationTipMs);
 }
 
 void TGuiApplication::_TempSuccessMessage()
 {
-    // TODO(qtx): ShowTemporaryMessage, for a success.
+    ShowTemporaryMessage(tr("Done"), "check 16", kConfirmationTipMs);
 }
 
-void TGuiApplication::_TempInfoMessage(const QString&, int)
+void TGuiApplication::_TempInfoMessage(const QString& in_mess, int timeDuration)
 {
-    // TODO(qtx): ShowTemporaryMessage with the icon "info 16".
+    ShowTemporaryMessage(in_mess, "info 16", timeDuration);
 }
 
-void TGuiApplication::_TempWarningMessage(const QString&, int)
+void TGuiApplication::_TempWarningMessage(const QString& in_mess, int timeDuration)
 {
-    // TODO(qtx): ShowTemporaryMessage with the icon "warning 16".
+    ShowTemporaryMessage(in_mess, "warning 16", timeDuration);
 }
 
 void PostTempInfoMessage(const QString& text, int durationMs)

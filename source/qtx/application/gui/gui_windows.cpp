@@ -5,6 +5,8 @@
 #include "qtx/application/app_startup_info.h"
 #include "qtx/application/run_modes.h"
 #include "qtx/application/widget_properties.h"
+#include "qtx/dialogs/progress/progress_dialog.h"
+#include "qtx/dialogs/progress/scoped_progress_bar.h"
 #include "qtx/style/icons/skin_pixmaps.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/window_activation.h"
@@ -173,9 +175,14 @@ void TGuiApplication::_RaiseActiveModalWindow()
 
 QWidget* TGuiApplication::GetGoodModalParent()
 {
-    // TODO(qtx): without a modal widget and with a current TScopedProgressBar, the candidate is the TProgressDialog,
-    // which is shown first unless the scope is marked hidden.
-    QWidget* candidate = activeModalWidget() ? activeModalWidget() : activeWindow();
+    QWidget* candidate = activeModalWidget();
+    if (!candidate && m_state.progressScope) {
+        candidate = m_state.progressScope->GetDialog();
+        if (candidate)
+            candidate->show();
+    } else if (!candidate) {
+        candidate = activeWindow();
+    }
     return candidate && !Has(*candidate, kNotGoodModalParentProperty) ? candidate : nullptr;
 }
 

@@ -1,0 +1,3 @@
+#include "qtx/tool/help/help_log.h"
+
+DEFINE_LOG_CATEGORY(LogCategoryAssistant, "Log.Assistant", Standard);
