@@ -3,6 +3,7 @@
 #include "base/file_names/file_name_list.h"
 #include "qtx/application/tool_tip_data.h"
 #include "qtx/commands/action_key.h"
+#include "qtx/tool/transfer/mime_data.h"
 
 #include <QUuid>
 #include <QWidget>
@@ -24,6 +25,8 @@ void RegisterApplicationMetaTypes()
     qRegisterMetaType<quint64>("TThreadSessionId");
     qRegisterMetaType<std::function<void()>>("FnVoid");
     qRegisterMetaType<std::function<QVariant()>>("FnGetQVariant");
+    qRegisterMetaType<TMimeDataPtr>("TMimeDataPtr");
+    qRegisterMetaType<TMimeDataPtr>("shared_ptr<TMimeData>");
     // TODO(qtx): register TDocSessionId, TFileGroupId, TFileItemId, EFileAction, BUserAction, EEditingType,
-    // TAbstractThreadControllerPtr, and TMimeDataPtr also as "shared_ptr<TMimeData>".
+    // TAbstractThreadControllerPtr.
 }

@@ -2,8 +2,10 @@
 
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/tool/item_views/item_command_roles.h"
+#include "qtx/views/delegates/list_item_delegate.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QStandardItemModel>
 
@@ -41,7 +43,7 @@ void EnableComboSeparators(QComboBox* combo)
 {
     if (!combo)
         return;
-    // TODO(qtx): install a TListItemDelegate for the popup view.
+    combo->setItemDelegate(new TListItemDelegate(combo->view()));
     combo->setProperty(kComboSeparatorSupportProperty, true);
 }
 
@@ -76,6 +78,27 @@ void AddComboItemsSorted(QComboBox* combo, TTextValueList& items)
         return std::ranges::lexicographical_compare(a.first.View(), b.first.View(), {}, ToAsciiUpper, ToAsciiUpper);
     });
     AddComboItems(combo, items);
+}
+
+void AddActionToCombo(QComboBox* combo, QAction* command, const QString& key)
+{
+    if (!combo || !command)
+        return;
+    combo->addItem(command->icon(), command->text(), key);
+    combo->view()->viewport()->setProperty(kMenuDelayToolTipProperty, true);
+
+    const auto follow = [combo, command, key] {
+        const auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+        QStandardItem* item = model ? model->item(combo->findData(key)) : nullptr;
+        if (!item)
+            return;
+        item->setEnabled(command->isEnabled());
+        if (!command->whatsThis().isEmpty())
+            item->setWhatsThis(command->whatsThis());
+    };
+    follow();
+    QObject::connect(command, &QAction::changed, combo, follow);
+    QObject::connect(command, &QAction::triggered, combo, [combo, key] { SetComboCurrentData(combo, key); });
 }
 
 bool SetComboCurrentData(QComboBox* combo, const QVariant& value, bool blockSignals)

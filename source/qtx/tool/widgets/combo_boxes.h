@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+class QAction;
 class QComboBox;
-class TAction;
 
 inline constexpr char kComboSeparatorSupportProperty[] = "_cm_ComboBoxHasCustomSeparatorSupport";
 
@@ -27,6 +27,10 @@ void AppendComboSeparator(QComboBox* combo);
 void AddComboItems(QComboBox* combo, const TTextValueList& items);
 /// Sorts the caller's list by text first, ignoring the case of ASCII letters.
 void AddComboItemsSorted(QComboBox* combo, TTextValueList& items);
+
+/// Appends an entry, with the command's key as its value, that follows the command's state and becomes the current one
+/// when the command is triggered.
+void AddActionToCombo(QComboBox* combo, QAction* command, const QString& key);
 
 /// Selects the entry with the value. Without one, nothing is selected and the result is false.
 bool SetComboCurrentData(QComboBox* combo, const QVariant& value, bool blockSignals = false);
