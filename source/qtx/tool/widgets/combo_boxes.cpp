@@ -1,6 +1,7 @@
 #include "qtx/tool/widgets/combo_boxes.h"
 
 #include "qtx/style/icons/named_icons.h"
+#include "qtx/style/modern/style_properties.h"
 #include "qtx/tool/item_views/item_command_roles.h"
 #include "qtx/views/delegates/list_item_delegate.h"
 

@@ -1,5 +1,7 @@
 #include "qtx/tool/widgets/widget_texts.h"
 
+#include "qtx/style/modern/style_properties.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>

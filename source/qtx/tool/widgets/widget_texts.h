@@ -15,9 +15,9 @@ void CopyToolTipToWhatsThis(QWidget* widget);
 /// For the descendants that have no What's This text. The object may be null.
 void CopyToolTipsToWhatsThis(const QObject* object);
 
-// The hint that the style paints behind the content of a widget. A text takes precedence over an icon.
 inline constexpr int kDefaultBackgroundDisplayOptions = 10;
 
+/// The hint that the style paints behind the content of a widget; a text takes precedence over an icon.
 /// An empty text or a null icon removes the hint. The default options leave earlier ones in place.
 void SetBackgroundText(QWidget* widget, const QString& text);
 void SetBackgroundIcon(QWidget* widget, const QIcon& icon, int options = kDefaultBackgroundDisplayOptions,

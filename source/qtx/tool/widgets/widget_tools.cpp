@@ -1,5 +1,6 @@
 #include "qtx/tool/widgets/widget_tools.h"
 
+#include "qtx/style/modern/style_properties.h"
 #include "qtx/tool/widgets/widget_filters.h"
 
 #include <QAbstractSpinBox>
