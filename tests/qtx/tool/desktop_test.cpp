@@ -6,6 +6,7 @@
 #include "qtx/tool/desktop/shell_launch.h"
 #include "qtx/tool/desktop/touch_bar.h"
 #include "support/environment.h"
+#include "support/framework/modal_answers.h"
 #include "support/printers.h"
 #include "support/waiting.h"
 
@@ -128,6 +129,25 @@ TEST(MissingFile, IsSearchedBeforeTheUserIsAsked)
     EXPECT_EQ(result, EMissingFileResult::InPlace);
     EXPECT_EQ(LocateMissingFile(nullptr, "/gone/a.wav", &folders, &result), moved);
     EXPECT_EQ(result, EMissingFileResult::Elsewhere);
+}
+
+TEST(MissingFile, UserIsAskedUntilAFileIsPickedOrGivenUp)
+{
+    const TScratchFolder scratch;
+    const TFileName moved = scratch.Write("new/other.wav", "");
+    TFileNameList folders;
+    folders.AppendQStringList({scratch.Path("old"), scratch.Path("new")});
+    TModalAnswers user;
+    user.Click(QMessageBox::Retry).Reject().Click(QMessageBox::Retry).ChooseFiles({moved}).Click(QMessageBox::Ignore);
+
+    EMissingFileResult result = {};
+    EXPECT_EQ(LocateMissingFile(nullptr, "/gone/<i>a.wav", &folders, &result), moved);
+    EXPECT_EQ(result, EMissingFileResult::Elsewhere);
+    EXPECT_EQ(folders.ToQStringList(), (QStringList{scratch.Path("new"), scratch.Path("old")}));
+    EXPECT_TRUE(user.Texts()[0].contains("/gone/<i>a.wav"));
+
+    EXPECT_TRUE(LocateMissingFile(nullptr, "/gone/a.wav", nullptr, &result).IsEmpty());
+    EXPECT_EQ(result, EMissingFileResult::Ignored);
 }
 
 TEST(TouchBar, PopoverFollowsItsCommands)

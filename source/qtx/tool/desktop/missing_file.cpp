@@ -3,11 +3,10 @@
 #include "base/file_names/file_name_list.h"
 #include "base/files/file.h"
 #include "qtx/application/run_modes.h"
+#include "qtx/dialogs/files/file_selector.h"
 #include "qtx/dialogs/message_boxes.h"
 #include "qtx/style/texts/translation_contexts.h"
 #include "qtx/tool/html/html_text.h"
-
-#include <QFileDialog>
 
 namespace {
 
@@ -41,8 +40,12 @@ TFileName SelectReplacement(QWidget* parent, const TFileName& file)
 {
     TWString extension;
     file.GetFileName(false, &extension);
-    // TODO(qtx): use the TFileSelector, with the filters "*.%s|*.%s" and "{all}All supported file types".
-    return QFileDialog::getOpenFileName(parent, {}, file.GetParent(), "*." + extension.ToQString() + ";;*");
+    const QString pattern = "*." + extension.ToQString();
+    TFileSelector selector;
+    selector.InitForTypes(
+        parent, file.GetParent(), TFileSelector::kOpen,
+        TFileTypeFilterList(QString(pattern + u'|' + pattern), UI::tr("{all}All supported file types")));
+    return selector.Select() ? selector.GetChosenFile() : TFileName();
 }
 
 void MoveToFront(TFileNameList& folders, const TFileName& folder)

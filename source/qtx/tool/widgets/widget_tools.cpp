@@ -1,5 +1,6 @@
 #include "qtx/tool/widgets/widget_tools.h"
 
+#include "qtx/dialogs/dialog_buttons.h"
 #include "qtx/style/modern/style_properties.h"
 #include "qtx/tool/widgets/widget_filters.h"
 
@@ -21,7 +22,7 @@ void AddCloseButton(QWidget* widget)
 {
     auto* button = new QToolButton(widget);
     button->setText(QCoreApplication::translate("TDocument", "Close"));
-    // TODO(qtx): SetStandardButtonIcon with QDialogButtonBox::Close.
+    SetStandardButtonIcon(button, QDialogButtonBox::Close);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->adjustSize();
     QObject::connect(button, &QToolButton::clicked, widget, [widget] { widget->window()->close(); });
