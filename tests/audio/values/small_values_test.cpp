@@ -1,6 +1,8 @@
 #include "audio/values/audio_helpers.h"
 #include "audio/values/fade_shape.h"
+#include "audio/values/metadata_process_flags.h"
 #include "audio/values/time_format_supplier.h"
+#include "base/streams/tagged_stream.h"
 
 namespace {
 
@@ -45,6 +47,19 @@ TEST(AudioHelpers, ChannelArraysAreAllOrNothing)
     EXPECT_FALSE(AllocateChannelArrays(arrays, -1, 10));
     EXPECT_EQ(arrays.ChannelCount(), 0);
     EXPECT_EQ(std::bit_cast<uint64_t>(kLevelFloorGain), 0x3E45798EE2308C2Fu);
+}
+
+TEST(MetaDataProcessFlags, OnlyAWholeDocumentOfTheRightKindIsRead)
+{
+    const TMetaDataProcessFlags written{.generateMd5 = true, .generateCartMarkers = false};
+    const QByteArray bytes = written.ToByteArray("Flags", ETaggedEncoding::Binary);
+
+    TMetaDataProcessFlags read;
+    EXPECT_FALSE(read.FromByteArray(bytes, "Other", ETaggedEncoding::Binary));
+    EXPECT_FALSE(read.FromByteArray(bytes.chopped(4), "Flags", ETaggedEncoding::Binary));
+    EXPECT_EQ(read, TMetaDataProcessFlags());
+    EXPECT_TRUE(read.FromByteArray(bytes, "Flags", ETaggedEncoding::Binary));
+    EXPECT_EQ(read, written);
 }
 
 } // namespace
