@@ -5,6 +5,7 @@
 #include "qtx/application/run_modes.h"
 #include "qtx/application/screens.h"
 #include "qtx/application/waiting.h"
+#include "qtx/tool/html/html_text.h"
 #include "support/printers.h"
 #include "support/waiting.h"
 
@@ -54,7 +55,7 @@ TEST(Application, AWorkersWarningGoesToTheWarningLogOrElseToABox)
     QTimer reader;
     reader.callOnTimeout([&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
+            shown = HtmlToPlainText(box->text());
             box->accept();
         }
     });
