@@ -8,6 +8,7 @@ template <class Segment>
 std::unique_ptr<Segment> CloneOf(const Segment& segment, ECloneId cloneId)
 {
     auto clone = std::make_unique<Segment>(segment);
+    clone->next = clone->previous = nullptr;
     if (cloneId != ECloneId::Same)
         clone->id = cloneId == ECloneId::New ? NextUniqueId() : 0;
     return clone;

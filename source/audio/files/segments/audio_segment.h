@@ -31,6 +31,9 @@ public:
     int64_t length = 0;
     /// 0 for none.
     uint64_t id = 0;
+    /// The neighbours in the owning list; null in a segment of no list.
+    TAbstractAudioFileSegment* next = nullptr;
+    TAbstractAudioFileSegment* previous = nullptr;
 
 protected:
     /// Draws a new id.
