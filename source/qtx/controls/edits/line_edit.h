@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QIcon>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class TAbstractContextData;
+struct TLineEditMenuGerm;
+using TAbstractContextDataPtr = std::shared_ptr<TAbstractContextData>;
+using FLineEditMenuParts = int;
+
+/// The single-line text field of the application: one inner QLineEdit with an optional left icon and erase
+/// button, the editor's text signals relayed, special keys reported, and a history of the texts entered.
+/// Main thread.
+class TLineEdit : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool EraseButton READ HasEraseButton WRITE SetEraseButton)
+    Q_PROPERTY(bool HintButton READ HasHintButton WRITE SetHintButton)
+    Q_PROPERTY(bool CanVariable READ CanVariable WRITE SetCanVariable)
+    Q_PROPERTY(QIcon LeftIcon READ GetLeftIcon WRITE SetLeftIcon)
+
+public:
+    explicit TLineEdit(QWidget* parent = nullptr);
+    ~TLineEdit() override;
+
+    QLineEdit* GetLineEdit() const { return m_edit; }
+    /// Null: this box has no label form.
+    QLabel* GetLabel() const { return nullptr; }
+    QString GetText() const;
+
+    /// Nothing when the box shows the text already. `cursor`: 2 to the end, 1 to the start, else unchanged.
+    void SetText(const QString& text, int cursor = 2, bool replace = true, bool recordHistory = true);
+
+    bool HasEraseButton() const;
+    void SetEraseButton(bool on);
+    bool HasHintButton() const { return m_hintButton; }
+    void SetHintButton(bool on);
+    bool CanVariable() const { return m_canVariable; }
+    void SetCanVariable(bool on) { m_canVariable = on; }
+    QIcon GetLeftIcon() const;
+    void SetLeftIcon(const QIcon& icon);
+    /// The button of the left icon, or null.
+    QWidget* GetLeftButton() const;
+
+    /// Puts the trimmed text at the front of the history, which keeps 25 entries.
+    void UpdateHistory();
+    const QStringList& GetHistory() const { return m_history; }
+    void SetHistory(const QStringList& history) { m_history = history; }
+
+    /// Outside dialogs, Return stays with the box instead of triggering a shortcut.
+    bool m_keepReturn = false;
+    bool m_keepEnter = false;
+
+signals:
+    void signalTextEdited(const QString& text);
+    void signalTextChanged(const QString& text);
+    void signalWantLineEditMenuGerm(TLineEdit* le, TLineEditMenuGerm* germ, TAbstractContextDataPtr* ppContextData,
+                                    QObject** ppActionTarget, FLineEditMenuParts* parts);
+    void signalArrowDown();
+    void signalTabKey();
+    void signalReturnKey();
+    void signalEnterKey();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* m_edit;
+    QAction* m_leftIcon = nullptr;
+    QStringList m_history;
+    bool m_recordHistory = true;
+    bool m_hintButton = false;
+    bool m_canVariable = true;
+};
