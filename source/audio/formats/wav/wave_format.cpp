@@ -305,6 +305,8 @@ QByteArray SamplePatternToWaveFormat(const TSamplePattern& pattern, bool ambison
     put16(14, uint32_t(pattern.sampleFormat.size));
     if (extensible) {
         put16(16, 22);
+        // Readers that know no padded samples refuse a valid bit count that differs from the container's.
+        put16(18, uint32_t(pattern.sampleFormat.size));
         put32(20, layoutMask);
         ESubFormat sub = ESubFormat::Pcm;
         if (isFloat)
