@@ -30,6 +30,7 @@ enum class EFileType : int32_t {
     Alac = 29,
     Flac = 33,
     AudioInVideo = 34,
+    RawRecording = 35,   ///< Raw samples with a header side file.
     MatchSource = 10001, ///< In a format setting: the type of the source file.
     Montage = 10002,
 };

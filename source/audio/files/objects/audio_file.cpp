@@ -1,6 +1,5 @@
 #include "audio/files/objects/audio_file.h"
 
-#include "audio/files/objects/audio_file_text_fields.h"
 #include "audio/values/wave_preferences.h"
 #include "base/core/exception.h"
 #include "base/files/file.h"

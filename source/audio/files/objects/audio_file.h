@@ -13,7 +13,7 @@
 
 class TFile;
 class TMemoryFile;
-struct TAudioFileTextFields;
+struct TSamplerMetaData;
 
 /// The state of an audio file that is written or exchanged.
 enum class EExchangeState : uint8_t { No = 0, Yes = 1, Unknown = 255 };
@@ -75,7 +75,10 @@ public:
     int64_t length = 0;
     int64_t declaredLength = 0;
     // TODO(audio): the marker lists that the header readers fill.
-    std::shared_ptr<TAudioFileTextFields> sampleAttributes;
+    /// The instrument and loop data of the header.
+    std::shared_ptr<const TSamplerMetaData> sampleAttributes;
+    /// The header's chunks as a chunk list, for the metadata and for writing them back.
+    QByteArray headerChunks;
     EExchangeState exchangeState = EExchangeState::Unknown;
     bool reDatePeakFiles = false;
     bool newShadowCopy = false;

@@ -1,0 +1,157 @@
+#include "audio/files/opening/open_audio_file.h"
+
+#include "audio/files/objects/audio_file.h"
+#include "audio/files/opening/format_detection.h"
+#include "audio/files/registry/fio_plugin.h"
+#include "audio/files/registry/wave_format_ex.h"
+#include "audio/formats/wav/wave_format.h"
+#include "base/core/exception.h"
+#include "base/files/file.h"
+#include "qtx/application/application.h"
+#include "qtx/application/log/product_log_categories.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+/// How the file is opened for reading in place.
+constexpr unsigned kReadInPlaceFlags = kFileRead | kFileShareDefault | kFileLocked | kFileReadCache;
+
+QString Translate(const char* text)
+{
+    return QCoreApplication::translate("AudioFile", text);
+}
+
+void Report(const TException& exception)
+{
+    if (exception.message.isEmpty())
+        return;
+    if (TApplication* application = TApplication::GetInstance())
+        application->WarnUser(exception);
+}
+
+std::shared_ptr<TAudioFile> ReadInPlace(std::shared_ptr<TAudioFile> file, const TFileName& path,
+                                        const TOpenAudioFileOptions& options)
+{
+    TFileName diskPath = path;
+    if (file->format.encoding == EFileType::RawRecording)
+        diskPath.SetFileName(path.GetFileName(false) + TWString(u".$$$"));
+    unsigned flags = kReadInPlaceFlags;
+    if (options.openMode & kOpenTemporary)
+        flags |= kFileTemporary;
+    file->OpenFileHandle(options.ownerTag, diskPath, flags, false);
+    file->Register();
+    // TODO(audio): prepare the first peak file under options.peakFileName, telling whether the file is temporary.
+    return file;
+}
+
+/// The audio of a WAV or AVI file whose format chunk we cannot read ourselves.
+std::shared_ptr<TAudioFile> DecodeCompressed(const TAudioFile& encoded, const TFileName& path,
+                                             const TOpenAudioFileOptions& options)
+{
+    if (options.noDecoding)
+        return nullptr;
+    if (encoded.length <= 0)
+        throw TException(Translate("Unknown error. The decoding could not be performed."));
+    const auto* header = reinterpret_cast<const TWaveFormatEx*>(encoded.formatChunk.constData());
+    switch (header->formatTag) {
+    case kWaveFormatMpeg:
+    case kWaveFormatMpegLayer3:
+    case kWaveFormatHeAac:
+    case kWaveFormatOkiAdpcm:
+    case kWaveFormatMsAdpcm:
+        // TODO(audio): decode to a temporary file once the decoding pass can write one.
+        return nullptr;
+    default:
+        if (options.warn)
+            throw TException(FormatNotRecognizedMessage(path));
+        throw TException();
+    }
+}
+
+} // namespace
+
+std::shared_ptr<TAudioFile> OpenAudioFile(const TFileName& path, const TOpenAudioFileOptions& options)
+{
+    try {
+        auto file = std::make_shared<TAudioFile>(options.rawPattern);
+        file->cachedCopy = options.openMode & kOpenCachedCopy;
+        if (file->cachedCopy)
+            qCInfo(LogCategoryAudioFileFormat).noquote() << "Cached file:" << path.ToQString();
+        if (options.useGivenPattern && options.rawPattern) {
+            file->pattern = *options.rawPattern;
+            file->format.fileType = file->format.encoding = EFileType::None;
+            file->dataOffset = 0;
+            file->length = options.frameCount;
+            file->declaredLength = options.frameCount;
+            file->ResetFormatInfo();
+        } else {
+            ReadFormat(*file, path,
+                       {.parent = options.parent,
+                        .interactive = options.interactive,
+                        .warn = options.warn,
+                        .formatChunk = &file->formatChunk,
+                        .rawPattern = options.rawPattern,
+                        .forceDescriptor = options.forceDescriptor});
+        }
+
+        if (const FIO_TPluginInfo* module = file->format.module) {
+            TFIO_FileProperties query;
+            query.bits = file->format.properties.bits;
+            if (!(module->FlagsFor(query) & kFioPcmContainer)) {
+                if (options.noDecoding || file->pattern.channels.count > 64)
+                    return nullptr;
+                // TODO(audio): decode through the module to a temporary file once the decoding pass can write one.
+                return nullptr;
+            }
+        }
+        // TODO(audio): open a shadow copy of a file that a sequencer exchanges, once the iXML reader is there.
+
+        const bool readable = file->formatChunk.size() < int(sizeof(TWaveFormatEx)) ||
+                              (file->format.fileType != EFileType::Avi && IsSupportedWaveFormat(file->formatChunk));
+        if (!readable)
+            return DecodeCompressed(*file, path, options);
+        return ReadInPlace(std::move(file), path, options);
+    } catch (const TException& exception) {
+        if (options.warn)
+            Report(exception);
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TAudioFile> FindOrOpenAudioFile(const TFileName& path, TOpenAudioFileOptions options, bool* opened,
+                                                bool skipLookup)
+{
+    if (!skipLookup) {
+        if (std::shared_ptr<TAudioFile> open = FindOpenAudioFile(path))
+            return open;
+    }
+    options.peakFileName = {};
+    options.frameCount = 0;
+    options.openMode = 0;
+    options.useGivenPattern = false;
+    options.checkExchange = true;
+    std::shared_ptr<TAudioFile> file = OpenAudioFile(path, options);
+    if (opened && file)
+        *opened = true;
+    return file;
+}
+
+std::shared_ptr<TAudioFile> ReopenWrittenAudioFile(const TFileName& path, const TFileName& peakFileName,
+                                                   const TSamplePattern* rawPattern, int64_t frameCount,
+                                                   unsigned openMode,
+                                                   const std::shared_ptr<const TSamplerMetaData>& sampleAttributes)
+{
+    if (path.IsEmpty())
+        return nullptr;
+    std::shared_ptr<TAudioFile> file = OpenAudioFile(path, {.peakFileName = peakFileName,
+                                                            .rawPattern = rawPattern,
+                                                            .frameCount = frameCount,
+                                                            .openMode = openMode,
+                                                            .keep = true,
+                                                            .checkExchange = true});
+    if (file)
+        file->sampleAttributes = sampleAttributes;
+    return file;
+}
