@@ -199,7 +199,8 @@ TEST_F(TableViews, SelectionCanBeVetoedOrKept)
     m_view.setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view.setSelectionBehavior(QAbstractItemView::SelectRows);
     bool allow = false;
-    QObject::connect(&m_view, &TTableView::signalSelectionCommand, [&](QModelIndex, bool& canSelect) { canSelect = allow; });
+    QObject::connect(&m_view, &TTableView::signalSelectionCommand,
+                     [&](QModelIndex, bool& canSelect) { canSelect = allow; });
     QTest::mouseClick(m_view.viewport(), Qt::LeftButton, {}, m_view.visualRect(m_model.index(1, 0)).center());
     EXPECT_FALSE(m_selection.hasSelection());
     allow = true;
