@@ -5,6 +5,7 @@
 #include "qtx/views/models/item_models.h"
 #include "qtx/views/table_view.h"
 #include "qtx/views/view_column_info.h"
+#include "qtx/views/window_mouse_mover.h"
 #include "support/waiting.h"
 
 #include <QHeaderView>
@@ -226,6 +227,59 @@ TEST(ListView, ADoubleClickInEmptySpaceIsReported)
     EXPECT_EQ(empty.size(), 1);
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(model.index(0)).center());
     EXPECT_EQ(empty.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowMouseMover, MovesItsWindowOnlyPastTheDragDistance)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 200, 100);
+    auto* caption = new QWidget(&window);
+    caption->setGeometry(0, 0, 200, 20);
+    caption->installEventFilter(new TWindowMouseMover(&window, true));
+    window.show();
+    const QPoint origin = window.pos();
+
+    QTest::mousePress(caption, Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(caption, Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_EQ(window.pos(), origin);
+
+    const int distance = QApplication::startDragDistance();
+    QTest::mousePress(caption, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent still(QEvent::MouseMove, QPoint(10 + distance, 10), caption->mapToGlobal(QPoint(10 + distance, 10)),
+                      Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(caption, &still);
+    EXPECT_EQ(window.pos(), origin);
+    const QPoint far(10 + distance + 1, 10);
+    const QPoint globalFar = caption->mapToGlobal(far);
+    QMouseEvent moved(QEvent::MouseMove, far, globalFar, Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(caption, &moved);
+    EXPECT_EQ(window.pos(), globalFar - QPoint(10, 10));
+    QTest::mouseRelease(caption, Qt::LeftButton, {}, far);
+}
+
+/// A header whose What's This asks for the tool tip again.
+class THelpfulHeaderModel : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role == Qt::ToolTipRole)
+            return ShowHeaderToolTipWithWhatsThis(*this, section, orientation, "Tip");
+        if (role == Qt::WhatsThisRole)
+            return section == 0 ? headerData(section, orientation, Qt::ToolTipRole).toString() + "Help" : QString();
+        return QStringListModel::headerData(section, orientation, role);
+    }
+};
+
+TEST(HeaderToolTips, ShowTheWhatsThisTextInsteadOfThePlainTip)
+{
+    THelpfulHeaderModel model({"a"});
+    EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), "Tip");
 }
 
 } // namespace
