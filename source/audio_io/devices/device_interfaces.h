@@ -4,12 +4,15 @@
 #include <QString>
 
 #include <cstring>
+#include <functional>
 
 // The interfaces between the program and the audio-device manager. The manager calls the processor on its own
 // real-time thread once per block and posts its events as messages, which the host delivers on the main thread.
 // Results are 0 on success.
 
 namespace Quillmark {
+
+class TMessenger;
 
 using tresult = qint32;
 inline constexpr tresult kResultOk = 0;
@@ -36,7 +39,8 @@ protected:
     virtual ~FUnknown() = default;
 };
 
-/// An event of the device manager: an id such as "sampleRateChanged" and a value.
+/// An event of the device manager: an id such as "sampleRateChanged" and a value. The manager's ids are in
+/// DeviceMessages.
 struct TMessage {
     QByteArray id;
     qint64 value = 0;
@@ -50,6 +54,15 @@ public:
     /// Main thread.
     virtual void notify(const TMessage& message) = 0;
 };
+
+namespace DeviceMessages {
+/// The device runs at another rate; the value is the rate.
+inline constexpr char kSampleRateChanged[] = "sampleRateChanged";
+/// The stream stopped by itself, after an error of the device or its server.
+inline constexpr char kStopped[] = "deviceStopped";
+/// The loaded device went away; its stream is already closed.
+inline constexpr char kDeviceWasRemoved[] = "deviceWasRemoved";
+} // namespace DeviceMessages
 
 namespace Kovio {
 
@@ -100,6 +113,12 @@ public:
 class IHostClasses : public FUnknown {
 public:
     static constexpr TInterfaceId iid = "Quillmark.IHostClasses";
+
+    /// Where the manager posts its messages.
+    virtual TMessenger* messenger() = 0;
+    /// Has the owner's handler called on the main thread in every idle step, before the messages are delivered, in
+    /// the order of registration. An empty handler removes the owner's.
+    virtual void setIdleHandler(const void* owner, std::function<void()> handler) = 0;
 };
 
 /// The audio-device manager. Main thread, except isStarted (any thread) and getBlockSize (the device thread).

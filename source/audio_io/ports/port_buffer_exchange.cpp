@@ -1,7 +1,9 @@
 #include "audio_io/ports/port_buffer_exchange.h"
 
 #include "audio_io/devices/device_interfaces.h"
+#include "audio_io/devices/kovio_facade.h"
 #include "audio_io/ports/audio_stream_reader.h"
+#include "base/core/event_ids.h"
 #include "base/logging/async_logger.h"
 #include "base/logging/monitored_channels.h"
 #include "base/time/stopwatch.h"
@@ -353,7 +355,8 @@ void TPortBufferExchange::publishDeviceCounter(qint64 counter)
 void PostFadeOutRequest()
 {
     qCInfo(LogCategoryAudioStreamingState) << "post FadeOutRequest";
-    // TODO(audio_io): hand an EventId::FadeOutTransition_tag command to TKovioFacade::postToStreamingThread.
+    if (TKovioFacade* facade = TKovioFacade::Instance())
+        facade->postToStreamingThread(TInplaceAny(EventId::FadeOutTransition_tag{}));
 }
 
 bool IsSilentBuffer(const double* samples, qint32 count)

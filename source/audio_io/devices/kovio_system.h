@@ -1,0 +1,91 @@
+#pragma once
+
+#include "audio_io/devices/device_interfaces.h"
+#include "audio_io/devices/kovio_facade.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/// The one owner of the program's link to the audio-device manager: creates the manager, keeps the one loaded device,
+/// makes sure a usable device is active, suspends and resumes, starts and stops the process callback and receives the
+/// manager's messages. The rest of the program calls the facade. Main thread.
+class TKovioSystem : public QObject, public Quillmark::IMessageReceiver {
+    Q_OBJECT
+
+public:
+    struct LoadedDevice {
+        QByteArray id;
+        QString name;
+        Quillmark::Kovio::IDevice* device = nullptr;
+        qint64 loadTimeMs = 0;
+    };
+
+    TKovioSystem();
+    ~TKovioSystem() override;
+
+    static TKovioSystem* Instance();
+
+    bool ensureDeviceManagerIsCreated();
+    void destroyDeviceManager();
+    Quillmark::Kovio::IDevice* loadDevice(const TKovioDevice& device, bool* wasLoaded = nullptr);
+    bool unloadDevice(Quillmark::Kovio::IDevice* device);
+    bool ensureActiveAudioDevice();
+    bool suspend(bool suspend);
+    bool canSampleRate(int rate);
+    bool setKovioSampleRate(int rate);
+    int activeSampleRate();
+    int processingBlockSize();
+    void openControlPanel();
+    QVector<TKovioDevice> refreshDeviceList();
+
+    bool startProcessCallback(bool lowLevel);
+    bool stopProcessCallback(bool lowLevel);
+    int warmUpDevice();
+    void releaseAudioDevice(bool removeDevices);
+    /// Lets the manager's components run and delivers its messages, unless the manager is gone or going.
+    void idleStep();
+
+    Quillmark::tresult queryInterface(Quillmark::TInterfaceId iid, void** object) override;
+    quint32 addRef() override { return 1; }
+    quint32 release() override { return 1; }
+    void notify(const Quillmark::TMessage& message) override;
+
+    Quillmark::IDeviceManager* deviceManager() const { return m_deviceManager; }
+    const std::vector<std::unique_ptr<LoadedDevice>>& loadedDevices() const { return m_loadedDevices; }
+    bool isSuspended() const { return m_suspended; }
+    bool isProcessStarted() const { return m_processStarted; }
+
+    TKovioFacade facade{this};
+
+signals:
+    void signalStateChange(int blockSize, int sampleRate);
+    void signalAudioConnectionsConfigApplied();
+    void signalDeviceReset();
+    void signalNewDevice();
+    void signalSampleRateMessage(TAccepted accepted, int sampleRate);
+
+private:
+    void removeAllDevices();
+
+    Quillmark::IDeviceManager* m_deviceManager = nullptr;
+    std::vector<std::unique_ptr<LoadedDevice>> m_loadedDevices;
+    std::atomic<qint32> m_terminating = 0;
+    bool m_managerCreated = false;
+    bool m_suspended = false;
+    bool m_portsChanged = false;
+    bool m_processStarted = false;
+    bool m_restartPending = false;
+    double m_warmUpDeadline = 0;
+};
+
+/// Creates the device system and its manager; called by the device mediator's initialisation.
+void CreateKovioSystem();
+/// Tears it down at application exit, and resets the port buffer exchange.
+void DestroyKovioSystem();
+
+/// Makes the managers that the device system creates; a test replaces it by one that it steps by hand.
+using TDeviceManagerFactory = Quillmark::IDeviceManager* (*)();
+void SetDeviceManagerFactory(TDeviceManagerFactory factory);
