@@ -12,6 +12,8 @@
 #include "qtx/application/screens.h"
 #include "qtx/dialogs/message_boxes.h"
 #include "qtx/dialogs/replace_hook.h"
+#include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_view.h"
 #include "qtx/style/cursors/stock_resources.h"
 #include "qtx/style/theme/theme_id.h"
 #include "qtx/tool/widgets/widget_texts.h"
@@ -61,7 +63,8 @@ TGuiApplication::TGuiApplication(const TAppStartupInfo& info, int& argc, char** 
     const int themeId = GetAppearanceSettings().value(kThemeIdKey, GetCurrentThemeId()).toInt();
     SetCurrentThemeId(themeId == kFormerLightTheme ? kLightTheme : themeId);
     m_gui->stockResources = std::make_unique<TStockResources>();
-    // TODO(qtx): create the TWindowManager, the TProject (a child of this) and the TDocManager.
+    // TODO(qtx): create the TWindowManager and the TProject (a child of this), and give the project to the manager.
+    m_gui->docManager = new TDocManager(m_gui->project, "");
     // TODO(qtx): create the TThreadControllerModel and connect, queued, its signalAttentionableThreadController to
     // _NewVisibleThreadController and its signalNoMoreAttentionableThreadController to _NoMoreVisibleThreadController.
 
@@ -85,7 +88,8 @@ TGuiApplication::TGuiApplication(const TAppStartupInfo& info, int& argc, char** 
 TGuiApplication::~TGuiApplication()
 {
     const TLogScope scope(LogCategoryQuitting(), "~TGuiApplication");
-    // TODO(qtx): delete the TThreadControllerModel and the TDocManager.
+    // TODO(qtx): delete the TThreadControllerModel.
+    delete std::exchange(m_gui->docManager, nullptr);
     s_guiInstance = nullptr;
 }
 
@@ -96,7 +100,7 @@ void TGuiApplication::PostCtorInit()
     if (!RunsWithUserInterface())
         return;
 
-    // TODO(qtx): load the TFileHistorian of the document manager.
+    m_gui->docManager->GetHistorian().LoadHistory();
     // TODO(qtx): RegisterActionDescriptors(kGuiCommands) and RegisterMenuSeed(kGuiMenuSeed), from gui/gui_commands.h.
     // TODO(qtx): when GetStartupInfo().ownWidgetStyle is set, create the TModernStyle and install it with setStyle.
     connect(clipboard(), &QClipboard::dataChanged, this, &TGuiApplication::_SystemClipboardUpdated_HL,
@@ -106,7 +110,8 @@ void TGuiApplication::PostCtorInit()
 void TGuiApplication::PreDtorDeinit()
 {
     const TLogScope scope(LogCategoryQuitting(), "TGuiApplication::PreDtorDeinit");
-    // TODO(qtx): save the TFileHistorian for the last time.
+    if (m_gui->docManager)
+        m_gui->docManager->GetHistorian().SaveHistory(true);
     TApplication::PreDtorDeinit();
     // TODO(qtx): delete the TAssistant.
     // TODO(qtx): close the parentless top-level windows of the tool-window descriptions, delete those that lack
@@ -141,6 +146,19 @@ int TGuiApplication::GetScreenSizeClass()
 TDocManager* TGuiApplication::GetDocManager() const
 {
     return m_gui->docManager;
+}
+
+TDocView* TGuiApplication::GetActiveView() const
+{
+    return static_cast<TDocView*>(m_state.activeView.data());
+}
+
+void TGuiApplication::SetActiveView(TDocView* view)
+{
+    m_state.activeView = view;
+    // TODO(qtx): notify the notification centres of the view's kind.
+    if (m_gui->docManager)
+        emit m_gui->docManager->signalNewActiveView(view);
 }
 
 TProject* TGuiApplication::GetProject() const
@@ -230,5 +248,6 @@ void TGuiApplication::OnGuiTimer100ms()
 
 void TGuiApplication::OnGuiTimer1000ms()
 {
-    // TODO(qtx): save the TFileHistorian of the document manager when it has changed.
+    if (m_gui->docManager && m_gui->docManager->GetHistorian().IsModified())
+        m_gui->docManager->GetHistorian().SaveHistory(false);
 }

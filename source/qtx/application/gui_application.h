@@ -80,6 +80,10 @@ public:
     const QString& GetBetaHelpUrl() const;
 
     TDocManager* GetDocManager() const;
+    /// The view that has the user's attention; null when there is none.
+    TDocView* GetActiveView() const;
+    /// Keeps the view weakly and tells the document manager's listeners.
+    void SetActiveView(TDocView* view);
     TProject* GetProject() const;
     TWindowManager* GetWindowManager() const;
     TThreadControllerModel* GetThreadControllerModel() const;
@@ -163,6 +167,8 @@ public:
     /// Whether a factory preset or preset folder is listed.
     virtual bool AcceptPresetEntry(const QString& relativePath, bool isFolder);
     virtual TTemplateItemTexts TemplateItemTexts(int documentKind);
+    /// Called before two or more files of one kind are opened together, in the order in which they will open.
+    virtual void BeforeOpeningFiles(TDocFactory& factory, const TFileNameList& files);
     /// May merge the files that form one document before they are opened.
     virtual void CollectFilesForFactory(TDocFactory& factory, TFileNameList& files);
     /// One entry for each document that these files of the factory's kind make up.

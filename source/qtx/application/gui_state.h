@@ -59,6 +59,9 @@ struct TGuiState {
     qint64 tick100msCount = 0;
 
     QPointer<QWidget> closingWindow;
+    QPointer<QWidget> activeView;        ///< A TDocView; set through TGuiApplication::SetActiveView.
+    bool moveViewedFilesToFront = false; ///< A file that a view shows moves to the front of the history.
+    bool saveAllWriterOption = false;    ///< Its negation is the writer flag of a save-all outside the save order.
     QPointer<TProgressDialog> progressDialog;
     TScopedProgressBar* progressScope = nullptr; ///< The innermost one.
     TSharedFont dialogFont;

@@ -48,6 +48,8 @@ TTemplateItemTexts TGuiApplication::TemplateItemTexts(int)
     return {};
 }
 
+void TGuiApplication::BeforeOpeningFiles(TDocFactory&, const TFileNameList&) {}
+
 void TGuiApplication::CollectFilesForFactory(TDocFactory&, TFileNameList&) {}
 
 bool TGuiApplication::TestDocumentKind(const QByteArray&)

@@ -3,6 +3,7 @@
 #include "qtx/application/run_modes.h"
 #include "qtx/commands/action_descriptor.h"
 #include "qtx/dialogs/message_boxes.h"
+#include "qtx/documents/doc_manager.h"
 #include "qtx/tool/deferred/posted_call.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/item_views/item_view_commands.h"
@@ -242,6 +243,7 @@ void TGuiApplication::QuitApplication()
         return;
     }
     SetIrreversiblyQuitting();
-    // TODO(qtx): close the documents with TDocManager::closeAll.
+    if (TDocManager* manager = GetDocManager())
+        manager->closeAll(nullptr, nullptr);
     quit();
 }

@@ -1,6 +1,8 @@
 #include "qtx/tool/transfer/clipboard_files.h"
 
 #include "base/file_names/file_name_list.h"
+#include "qtx/documents/doc_factory.h"
+#include "qtx/documents/doc_manager.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,8 +13,9 @@ namespace {
 
 bool IsDocumentOfKind(const TFileName& file, const QString& kind)
 {
-    // TODO(qtx): ask TDocFactory::MatchesFileType of the factory that the TDocManager has under this key, if any.
-    return false;
+    TDocManager* manager = TDocManager::GetInstance();
+    TDocFactory* factory = manager ? manager->GetFactory(kind.toLatin1()) : nullptr;
+    return factory && factory->MatchesFilter(file);
 }
 
 } // namespace

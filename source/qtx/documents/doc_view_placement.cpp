@@ -1,0 +1,58 @@
+#include "qtx/documents/doc_view_placement.h"
+
+#include "qtx/documents/doc_view.h"
+#include "qtx/documents/document.h"
+#include "qtx/windows/app_main_window.h"
+
+TDocViewPlacement TDocViewPlacement::Ordinary()
+{
+    TDocViewPlacement placement;
+    placement.kind = kResolveTabGroup;
+    placement.index = kIndexNone;
+    return placement;
+}
+
+TDocViewPlacement::TDocViewPlacement(const QUuid& fileGroupId)
+    : kind(kInFileGroup), fileGroupId(fileGroupId.isNull() ? QUuid::createUuid() : fileGroupId), index(kIndexNone)
+{
+}
+
+TDocViewPlacement::TDocViewPlacement(const TDocView& view) : kind(kInTabGroup), index(kIndexNone)
+{
+    if (TDocument* document = view.GetDocument())
+        documentId = document->GetId();
+    // TODO(qtx): take the key and index of the TTabGroup that holds the view, and the id of its nearest TDockSite.
+}
+
+void TDocViewPlacement::InitFor(int newKind, int mode)
+{
+    kind = newKind;
+    switch (kind) {
+    case kInFileGroup:
+        // TODO(qtx): when the project has no file group with fileGroupId, have it create one of kind 2 with that
+        // id, take that group's id and become kInTabGroup.
+        break;
+    case kInTabGroup:
+        // TODO(qtx): log "InitFor" "FileGroupFromKey" when the project has no file group with fileGroupId.
+        if (index != kIndexKeepTabGroupEmpty && tabGroupKey.isEmpty()) {
+            if (auto* window = TAppMainWindow::GetInstance())
+                tabGroupKey = window->GetTabGroupKey(fileGroupId, true, mode);
+            if (index == kIndexUnset)
+                index = kIndexNone;
+        }
+        break;
+    case kResolveTabGroup: {
+        const QByteArray key = TAppMainWindow::GetInstance()
+                                   ? TAppMainWindow::GetInstance()->GetTabGroupKey(fileGroupId, false, mode)
+                                   : QByteArray();
+        kind = kInTabGroup;
+        if (index != kIndexKeepTabGroupEmpty) {
+            tabGroupKey = key;
+            if (index == kIndexUnset)
+                index = kIndexNone;
+        }
+        break;
+    }
+    default: break;
+    }
+}

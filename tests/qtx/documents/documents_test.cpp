@@ -1,0 +1,422 @@
+#include "qtx/documents/client_of_documents_proxy.h"
+#include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_processing_ref.h"
+#include "qtx/documents/doc_view.h"
+#include "qtx/documents/text_document.h"
+#include "support/environment.h"
+#include "support/framework/modal_answers.h"
+#include "support/waiting.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+class Documents : public testing::Test {
+protected:
+    TFileName Write(const QString& name, const QByteArray& content = "saved")
+    {
+        return TFileName(m_folder.Write(name, content));
+    }
+
+    TRef<TDocument> Open(const TFileName& file)
+    {
+        return m_manager.OpenFile(nullptr, file, TDocViewPlacement::Ordinary(), 0);
+    }
+
+    static TTextDocument& Text(const TRef<TDocument>& document) { return static_cast<TTextDocument&>(*document); }
+
+    TDocManager& m_manager = *TDocManager::GetInstance();
+    TScratchFolder m_folder;
+    TTextFactory m_factory;
+};
+
+TEST_F(Documents, OpeningAFileTwiceGivesOneDocument)
+{
+    const TFileName lower = Write("a.txt");
+    const TRef<TDocument> first = Open(lower);
+    const TRef<TDocument> second = Open(lower);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(m_factory.opened, 1);
+
+    // A name that differs in letter case is another file.
+    const TRef<TDocument> upper = Open(Write("A.txt"));
+    ASSERT_TRUE(upper);
+    EXPECT_NE(upper.get(), first.get());
+    EXPECT_EQ(m_manager.GetDocuments().size(), 2);
+    EXPECT_EQ(m_manager.FindDocument(&m_factory, lower.ToQString()), first.get());
+}
+
+TEST_F(Documents, NoDocumentForAMissingFileOrAFileWithoutExtension)
+{
+    EXPECT_FALSE(Open(TFileName(m_folder.Path("missing.txt"))));
+    EXPECT_FALSE(Open(Write("x|y.txt")));
+    EXPECT_FALSE(Open(Write("plain")));
+    EXPECT_TRUE(m_manager.GetDocuments().isEmpty());
+}
+
+TEST_F(Documents, FindDocumentPrefersTheOneThatHoldsEveryName)
+{
+    const TFileName a = Write("a.txt");
+    const TFileName b = Write("b.txt");
+    const TRef<TDocument> onlyA = Open(a);
+    const TRef<TDocument> both = m_factory.NewDocumentForFiles(nullptr, {a, b});
+    const QString joined = a.ToQString() + '|' + b.ToQString();
+
+    bool exact = false;
+    EXPECT_EQ(m_manager.FindDocument(&m_factory, joined, &exact), both.get());
+    EXPECT_TRUE(exact);
+    EXPECT_EQ(m_manager.FindDocument(&m_factory, a.ToQString() + '|' + m_folder.Path("c.txt"), &exact), both.get())
+        << "the later partial match";
+    EXPECT_FALSE(exact);
+    EXPECT_EQ(m_manager.FindDocument(&m_factory, QString(), &exact), nullptr);
+}
+
+TEST_F(Documents, TheRegistryKeepsSortKeyOrder)
+{
+    TTextFactory wave("Wave", kDocWave, "100");
+    TTextFactory fileGroup("FileGroup", kDocFileGroup, "400");
+    TTextFactory project("Project", kDocProject, "390");
+    TTextFactory waveTemplate("WaveTemplate", kDocWaveTemplate, nullptr);
+    QByteArrayList order;
+    for (const TDocFactory* factory : m_manager.GetFactories())
+        order << factory->GetKindName();
+    EXPECT_EQ(order, (QByteArrayList{"Wave", "Batch", "Project", "FileGroup", "WaveTemplate"}));
+    EXPECT_EQ(m_manager.GetFactory(kDocProject), &project);
+    EXPECT_EQ(m_manager.GetKindId("Project"), kDocProject);
+}
+
+TEST_F(Documents, FilterMatching)
+{
+    TTextFactory bare("Bare", 1 << 20, "999");
+    bare.openFilterText.clear();
+    bare.extraExtensions = {"clip"};
+    struct {
+        TDocFactory* factory;
+        const char* file;
+        bool matches;
+        bool opens;
+    } const cases[] = {
+        {&m_factory, "/x/TAKE.TXT", true, false}, // the kind names no accepted kinds
+        {&m_factory, "/x/take", false, false},
+        {&bare, "/x/a.txt", false, false}, // "*.*" matches nothing
+        {&bare, "/x/song.CLIP", false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.factory->MatchesFilter(TFileName(c.file)), c.matches) << c.file;
+        EXPECT_EQ(c.factory->CanOpen(TFileName(c.file)), c.opens) << c.file;
+    }
+    m_factory.acceptedKinds = {"Batch"};
+    EXPECT_TRUE(m_factory.CanOpen(TFileName("/x/TAKE.TXT")));
+    EXPECT_FALSE(m_factory.MatchesFilterAll(TFileNameList()));
+    EXPECT_FALSE(m_factory.CanOpenAll(TFileNameList()));
+}
+
+TEST_F(Documents, UntitledNumbersAreTheLowestFree)
+{
+    TRef<TDocument> first = m_factory.NewDocument(nullptr, nullptr, false, 0);
+    TRef<TDocument> second = m_factory.NewDocument(nullptr, nullptr, false, 0);
+    const TRef<TDocument> third = m_factory.NewDocument(nullptr, nullptr, false, 0);
+    EXPECT_EQ(first->GetDisplayName(0), "Untitled 1");
+    EXPECT_EQ(third->GetDisplayName(0), "Untitled 3");
+    second.reset();
+    EXPECT_EQ(m_factory.NewDocument(nullptr, nullptr, false, 0)->GetDisplayName(0), "Untitled 2");
+
+    // A base name of its own shows no number, yet takes one.
+    const TRef<TDocument> named(new TTextDocument(&m_factory, nullptr, "Mix"));
+    const TRef<TDocument> named2(new TTextDocument(&m_factory, nullptr, "Mix"));
+    EXPECT_EQ(named->GetDisplayName(0), "Mix");
+    EXPECT_NE(named->GetUntitledNumber(), named2->GetUntitledNumber());
+}
+
+TEST_F(Documents, DisplayNames)
+{
+    TRef<TDocument> document = Open(Write("song.txt"));
+    Text(document).modified = true;
+    EXPECT_EQ(document->GetDisplayName(0), "song");
+    EXPECT_EQ(document->GetDisplayName(TDocument::kKeepExtension), "song.txt");
+    EXPECT_EQ(document->GetDisplayName(5), "song.txt *");
+    EXPECT_EQ(document->GetFileNameAt(2), TFileName());
+    EXPECT_TRUE(m_factory.NewDocument(nullptr, nullptr, false, 0)->FileNamesDiffer({}));
+}
+
+TEST_F(Documents, AnUntitledDocumentIsFoundByItsPseudoName)
+{
+    const TRef<TDocument> untitled = m_factory.NewDocument(nullptr, nullptr, false, 0);
+    const TFileName pseudo = untitled->GetFileNameAt(0);
+    EXPECT_TRUE(m_manager.IsUntitledFileName(pseudo, &m_factory));
+    EXPECT_EQ(
+        m_manager.OpenDocument(nullptr, &m_factory, pseudo, nullptr, 0, true, false, 1, nullptr, nullptr, {}).get(),
+        untitled.get());
+    EXPECT_FALSE(m_manager.OpenDocument(nullptr, &m_factory, TFileName("<nobody>.txt"), nullptr, 0, true, false, 1,
+                                        nullptr, nullptr, {}));
+}
+
+TEST_F(Documents, EachAnswerToTheClosingQuestionDoesWhatItSays)
+{
+    struct {
+        QMessageBox::StandardButton answer;
+        int result;
+        QByteArray onDisk;
+        bool modified;
+        bool asksAgain;
+    } const cases[] = {
+        {QMessageBox::Yes, kDocDone, "edited", false, true},
+        {QMessageBox::No, kDocDone, "saved", true, false},
+        {QMessageBox::Cancel, kDocCancelled, "saved", true, true},
+    };
+    for (const auto& c : cases) {
+        const TFileName file = Write("note.txt", "saved");
+        TRef<TDocument> document = Open(file);
+        auto* view = new TDocView(nullptr, document.get());
+        Text(document).text = "edited";
+        Text(document).modified = true;
+
+        TModalAnswers user;
+        user.Click(c.answer);
+        EXPECT_EQ(document->QueryClose(nullptr, 0, false), c.result) << c.answer;
+        EXPECT_TRUE(user.Texts().value(0).contains("Do you want to save this document before closing it?"));
+        EXPECT_EQ(m_folder.Read("note.txt"), c.onDisk) << c.answer;
+        EXPECT_EQ(document->IsModified(), c.modified) << c.answer;
+        EXPECT_EQ(document->GetSaveQuestion(), c.asksAgain) << c.answer;
+        EXPECT_EQ(Text(document).discards, c.answer == QMessageBox::No ? 1 : 0);
+
+        QPointer<TDocument> alive(document.get());
+        document.reset();
+        view->CloseView();
+        EXPECT_FALSE(alive) << "the last view and reference are gone";
+    }
+}
+
+TEST_F(Documents, AFailedSaveKeepsTheDocumentOpenAndModified)
+{
+    TRef<TDocument> declined = Open(Write("a.txt"));
+    TRef<TDocument> failing = Open(Write("b.txt"));
+    new TDocView(nullptr, declined.get());
+    new TDocView(nullptr, failing.get());
+    Text(declined).modified = true;
+    Text(failing).modified = true;
+    Text(failing).failWrites = true;
+    const QPointer<TDocument> alive(failing.get());
+    declined.reset();
+    failing.reset();
+
+    TModalAnswers user;
+    user.Click(QMessageBox::No).Click(QMessageBox::Yes);
+    EXPECT_FALSE(m_manager.closeAll(nullptr, nullptr));
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(alive->IsModified());
+    EXPECT_EQ(alive->GetViews().size(), 1);
+    EXPECT_EQ(Text(TRef<TDocument>(alive.data())).writes, 1);
+    // The document whose changes the user declined to save before the refusal is asked again next time.
+    for (TDocument* document : m_manager.GetDocuments())
+        EXPECT_TRUE(document->GetSaveQuestion()) << document->GetDisplayName(1).toStdString();
+    EXPECT_EQ(m_folder.Read("b.txt"), "saved");
+    m_manager.CloseAllViews();
+}
+
+TEST_F(Documents, ClosingAllWithoutChangesClosesEveryView)
+{
+    TRef<TDocument> document = Open(Write("a.txt"));
+    new TDocView(nullptr, document.get());
+    new TDocView(nullptr, document.get());
+    const QPointer<TDocument> alive(document.get());
+    document.reset();
+    EXPECT_TRUE(m_manager.closeAll(nullptr, nullptr));
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(Documents, TheLastReferenceDroppedOnAWorkerDestroysTheDocumentOnTheMainThread)
+{
+    QThread* destroyedOn = nullptr;
+    TRef<TDocument> document = Open(Write("a.txt"));
+    Text(document).destroyedOn = &destroyedOn;
+    const QPointer<TDocument> alive(document.get());
+    std::thread worker([held = std::move(document)]() mutable { held.reset(); });
+    worker.join();
+    EXPECT_TRUE(alive) << "a worker never destroys";
+    ASSERT_TRUE(WaitUntil([&] { return !alive; }));
+    EXPECT_EQ(destroyedOn, QThread::currentThread());
+}
+
+TEST_F(Documents, AReferenceTakenAgainBeforeTheMainThreadDecidesKeepsTheDocument)
+{
+    TRef<TDocument> document = Open(Write("a.txt"));
+    TDocument* raw = document.get();
+    std::thread worker([held = std::move(document)]() mutable { held.reset(); });
+    worker.join();
+    const TRef<TDocument> again(raw);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_manager.GetDocuments().size(), 1);
+}
+
+TEST_F(Documents, ClientsKeepADocumentAlive)
+{
+    TClientOfDocumentsProxy client;
+    TRef<TDocument> document = Open(Write("a.txt"));
+    const QPointer<TDocument> alive(document.get());
+    document->AddClient(&client);
+    document->AddClient(&client);
+    EXPECT_EQ(client.GetDocuments().size(), 1);
+    document.reset();
+    ASSERT_TRUE(alive);
+    alive->RemoveClient(&client, true);
+    EXPECT_EQ(alive->FindClient(&client), 1);
+    alive->RemoveClient(&client, true);
+    EXPECT_FALSE(alive) << "the last registration held it";
+}
+
+TEST_F(Documents, DestroyingAClientReleasesItsDocuments)
+{
+    auto client = std::make_unique<TClientOfDocumentsProxy>();
+    QList<QPointer<TDocument>> documents;
+    for (int i = 0; i < 10; ++i) {
+        TRef<TDocument> document = Open(Write(QString("f%1.txt").arg(i)));
+        document->AddClient(client.get());
+        documents << document.get();
+    }
+    documents.first()->RemoveClient(client.get(), false);
+    EXPECT_FALSE(documents.first());
+    EXPECT_EQ(client->GetDocuments().size(), 9);
+    EXPECT_TRUE(std::is_sorted(client->GetDocuments().begin(), client->GetDocuments().end()));
+    client.reset();
+    EXPECT_TRUE(m_manager.GetDocuments().isEmpty());
+}
+
+TEST_F(Documents, ProcessingHoldsLockTheDocument)
+{
+    TRef<TDocument> document = Open(Write("a.txt"));
+    QSignalSpy locked(document.get(), &TDocument::signalLockedDocument);
+    auto first = std::make_unique<TDocProcessingRef>(document.get());
+    auto second = std::make_unique<TDocProcessingRef>(document.get());
+    EXPECT_TRUE(document->CheckNotBeingProcessed(false, TDocument::kOperationModify));
+    EXPECT_EQ(document->QueryClose(nullptr, 0, false), kDocFailed);
+    first.reset();
+    second.reset();
+    ASSERT_EQ(locked.size(), 2);
+    EXPECT_TRUE(locked.at(0).at(0).toBool());
+    EXPECT_FALSE(locked.at(1).at(0).toBool());
+    EXPECT_FALSE(document->CheckNotBeingProcessed(true, TDocument::kOperationClose));
+
+    // A hold is also a reference, and the last one may go on a worker.
+    const QPointer<TDocument> alive(document.get());
+    TDocProcessingRef hold(document.get());
+    document.reset();
+    std::thread worker([&hold] { hold.Reset(); });
+    worker.join();
+    EXPECT_TRUE(WaitUntil([&] { return !alive; }));
+}
+
+TEST_F(Documents, RenamingNeverOverwritesAFileThatDiffersOnlyInCase)
+{
+    const TFileName lower = Write("a.txt", "lower");
+    Write("A.txt", "upper");
+    TRef<TDocument> document = Open(lower);
+    QSignalSpy renamed(&m_manager, &TDocManager::signalRenamedDocument);
+
+    TModalAnswers user;
+    user.Click(QMessageBox::Ok);
+    EXPECT_FALSE(document->RenameFile(TFileName(m_folder.Path("A.txt")), 0, nullptr));
+    EXPECT_TRUE(user.Texts().value(0).contains("already exists"));
+    EXPECT_EQ(m_folder.Read("a.txt"), "lower");
+    EXPECT_EQ(m_folder.Read("A.txt"), "upper");
+    EXPECT_EQ(document->GetFileNames().first(), lower);
+    EXPECT_TRUE(renamed.isEmpty());
+
+    const TFileName target(m_folder.Path("b.txt"));
+    QVector<TFileName> replaced;
+    EXPECT_TRUE(document->RenameFile(target, 0, &replaced));
+    EXPECT_EQ(m_folder.Read("b.txt"), "lower");
+    EXPECT_EQ(replaced, QVector<TFileName>{lower});
+    EXPECT_EQ(document->GetFileNames().first(), target);
+    EXPECT_EQ(renamed.size(), 1);
+    EXPECT_TRUE(document->RenameFile(target, 0, nullptr)) << "its own name";
+    EXPECT_EQ(renamed.size(), 1);
+}
+
+TEST_F(Documents, ADeletionThatCannotCloseKeepsTheClosingQuestion)
+{
+    const TFileName file = Write("a.txt");
+    TRef<TDocument> document = Open(file);
+    Text(document).modified = true;
+    TDocProcessingRef hold(document.get());
+    document->DeleteFile(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(TFile::Exists(file));
+    EXPECT_TRUE(document->GetSaveQuestion());
+    EXPECT_TRUE(document->GetRecentFilesFlag());
+}
+
+TEST_F(Documents, DeleteFileRemovesTheFiles)
+{
+    const TFileName file = Write("a.txt");
+    TRef<TDocument> document = Open(file);
+    document->DeleteFile(false);
+    EXPECT_TRUE(WaitUntil([&] { return !TFile::Exists(file); }));
+}
+
+TEST_F(Documents, SavingAnUntitledDocumentNamesIt)
+{
+    TRef<TDocument> document = m_factory.NewDocument(nullptr, nullptr, false, 0);
+    Text(document).text = "fresh";
+    Text(document).modified = true;
+    QSignalSpy saved(document.get(), &TDocument::signalSaved);
+    const TFileName target(m_folder.Path("fresh.txt"));
+    EXPECT_TRUE(document->SaveToFile(nullptr, nullptr, nullptr, target, {TSaveRequest::kSaveNew, {}}, nullptr, {0, 1},
+                                     true, false));
+    EXPECT_EQ(m_folder.Read("fresh.txt"), "fresh");
+    EXPECT_EQ(document->GetFileNames(), QVector<TFileName>{target});
+    EXPECT_EQ(document->GetUntitledNumber(), 0);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(saved.size(), 1);
+    EXPECT_EQ(m_factory.NewDocument(nullptr, nullptr, false, 0)->GetDisplayName(0), "Untitled 1");
+}
+
+TEST_F(Documents, SaveDocumentsStopsAtTheFirstFailure)
+{
+    TRef<TDocument> first = Open(Write("a.txt"));
+    TRef<TDocument> failing = Open(Write("b.txt"));
+    TRef<TDocument> last = Open(Write("c.txt"));
+    Text(failing).failWrites = true;
+    EXPECT_EQ(TDocument::SaveDocuments(nullptr, {first, failing, last}, false, false), kDocFailed);
+    EXPECT_EQ(Text(first).writes, 1);
+    EXPECT_EQ(Text(last).writes, 0);
+}
+
+TEST_F(Documents, CollectDocumentsSortsByName)
+{
+    const TRef<TDocument> b = Open(Write("b.txt"));
+    const TRef<TDocument> a = Open(Write("A.txt"));
+    const TRef<TDocument> untitled = m_factory.NewDocument(nullptr, nullptr, false, 0);
+    TDocManager::TCollectFilter named;
+    named.nameFilter = 0;
+    EXPECT_EQ(m_manager.CollectDocuments(named), (QVector<TRef<TDocument>>{a, b}));
+    EXPECT_EQ(m_manager.CollectDocuments({}).size(), 3);
+    TDocManager::TCollectFilter others;
+    others.kind = &m_factory;
+    others.excludeKind = true;
+    EXPECT_TRUE(m_manager.CollectDocuments(others).isEmpty());
+}
+
+TEST_F(Documents, RevertOpensTheFileAgain)
+{
+    const TFileName file = Write("a.txt", "saved");
+    TRef<TDocument> document = Open(file);
+    new TDocView(nullptr, document.get());
+    Text(document).text = "edited";
+    Text(document).modified = true;
+    const QPointer<TDocument> old(document.get());
+    document.reset();
+    TModalAnswers user;
+    user.Click(QMessageBox::Yes);
+    old->Revert(false);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(m_factory.opened, 2);
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "base/files/file.h"
+#include "qtx/documents/doc_factory.h"
+#include "qtx/documents/document.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <functional>
+
+/// A kind of document that holds a line of text and stores it in a file: enough of a real kind to drive the base.
+class TTextDocument : public TDocument {
+public:
+    using TDocument::TDocument;
+    ~TTextDocument() override
+    {
+        if (destroyedOn)
+            *destroyedOn = QThread::currentThread();
+    }
+
+    bool IsModified() const override { return modified; }
+
+    bool doc_streamDataOut(QWidget*, QWidget*, const TFileName& fileName, const TSaveRequest&, bool&,
+                           const std::shared_ptr<TAbstractFileFormat>&, bool, bool) override
+    {
+        ++writes;
+        if (failWrites)
+            return false;
+        QFile file(fileName.ToQString());
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    }
+
+    void AfterSave(const TSaveRequest& request, QWidget* window, const QVector<TFileName>& newNames,
+                   const QVector<TFileName>& oldNames, const QString& oldDisplayName,
+                   std::unique_ptr<QObject>* result) override
+    {
+        TDocument::AfterSave(request, window, newNames, oldNames, oldDisplayName, result);
+        modified = false;
+    }
+
+    void DiscardChanges() override { ++discards; }
+
+    QByteArray text;
+    bool modified = false;
+    bool failWrites = false;
+    int writes = 0;
+    int discards = 0;
+    QThread** destroyedOn = nullptr;
+};
+
+/// The kind of TTextDocument: files ending in ".txt".
+class TTextFactory : public TDocFactory {
+public:
+    explicit TTextFactory(const char* kindName = "Batch", int kindId = kDocBatch, const char* sortKey = "300")
+        : TDocFactory(kindName, kindId, sortKey)
+    {
+        displayName = "Text File";
+        defaultExtension = "txt";
+        openFilterText = "{txt}Text (*.txt)|*.txt|";
+        saveFilterText = "{txt}Text (*.txt)|*.txt|";
+        recentFilesTitle = "Recent Text Files";
+        displayOrder = 300;
+        flags.flagM = true;
+        flags.initialDocumentFlag = true;
+        flags.addToProject = true;
+    }
+
+    TRef<TDocument> OpenDocument(QWidget*, const TFileName& file, const std::shared_ptr<TDocMemento>&, bool, int, bool,
+                                 void*, bool*, bool) override
+    {
+        ++opened;
+        const QVector<TFileName> names{file};
+        auto* document = new TTextDocument(this, &names, {});
+        document->text = TFile::LoadBytes(file);
+        return TRef<TDocument>(document);
+    }
+
+    TRef<TDocument> NewDocument(QWidget*, const TSamplePattern*, bool, int) override
+    {
+        return TRef<TDocument>(new TTextDocument(this, nullptr, {}));
+    }
+
+    int opened = 0;
+};
