@@ -5,7 +5,10 @@
 #include "base/logging/log_scope.h"
 #include "base/logging/log_settings.h"
 #include "base/threads/event_pumping.h"
+#include "qtx/application/gui_application.h"
 #include "qtx/dialogs/message_boxes.h"
+#include "qtx/documents/doc_manager.h"
+#include "qtx/documents/document.h"
 
 #include <QFile>
 
@@ -76,8 +79,10 @@ QString DescribeRunningTasks(const QStringList& names)
 
 bool TApplication::CanQuit(bool interactive)
 {
-    // TODO(qtx): return false when a document of the TDocManager refuses in CheckNotBeingProcessed (interactive,
-    // reason 2).
+    if (auto* application = TGuiApplication::GetInstance())
+        if (TDocManager* manager = application->GetDocManager();
+            manager && manager->IsAnyDocumentBeingProcessed(nullptr, interactive, TDocument::kOperationClose))
+            return false;
     // TODO(qtx): take the names from TThreadControllerModel::CollectTaskNames.
     const QStringList taskNames;
     if (taskNames.isEmpty())

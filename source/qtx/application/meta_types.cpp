@@ -3,6 +3,7 @@
 #include "base/file_names/file_name_list.h"
 #include "qtx/application/tool_tip_data.h"
 #include "qtx/commands/action_key.h"
+#include "qtx/documents/doc_types.h"
 #include "qtx/tool/transfer/mime_data.h"
 
 #include <QUuid>
@@ -27,6 +28,7 @@ void RegisterApplicationMetaTypes()
     qRegisterMetaType<std::function<QVariant()>>("FnGetQVariant");
     qRegisterMetaType<TMimeDataPtr>("TMimeDataPtr");
     qRegisterMetaType<TMimeDataPtr>("shared_ptr<TMimeData>");
-    // TODO(qtx): register TDocSessionId, TFileGroupId, TFileItemId, EFileAction, BUserAction, EEditingType,
+    qRegisterMetaType<TDocSessionId>("TDocSessionId");
+    // TODO(qtx): register TFileGroupId, TFileItemId, EFileAction, BUserAction, EEditingType,
     // TAbstractThreadControllerPtr.
 }

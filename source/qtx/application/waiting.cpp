@@ -1,6 +1,7 @@
 #include "qtx/application/waiting.h"
 
 #include "qtx/application/application.h"
+#include "qtx/documents/document.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -42,10 +43,11 @@ void WaitsUntil(int periodMs, const std::function<bool()>& condition)
 
 void WaitsUntilNotUsed(TDocument* document, int periodMs)
 {
-    // TODO(qtx): hold the TDocument in a QPointer and also wait while its CheckNotBeingProcessed, asked without
-    // messages, refuses.
-    Q_UNUSED(document)
-    WaitsUntil(periodMs / 2, [] { return TApplication::GetInstance()->CanQuit(false); });
+    const QPointer<TDocument> guard(document);
+    WaitsUntil(periodMs / 2, [guard] {
+        return TApplication::GetInstance()->CanQuit(false) &&
+               !(guard && guard->CheckNotBeingProcessed(false, TDocument::kOperationClose));
+    });
 }
 
 void WaitsUntilAllTasksFinished(int periodMs)

@@ -6,6 +6,7 @@
 #include "base/logging/log.h"
 #include "qtx/application/command_line/command_line_text.h"
 #include "qtx/application/gui/startup_project.h"
+#include "qtx/documents/doc_manager.h"
 #include "qtx/tool/window_activation.h"
 
 #include <QSettings>
@@ -55,8 +56,10 @@ ECommandLineResults TGuiApplication::interpretCommandLineTokens(const QStringLis
         return eCommandLineContinue;
 
     qCInfo(LogCategoryCommandLine) << "TGuiApplication::interpretCommandLineTokens" << tokens;
-    // TODO(qtx): open the tokens that name existing files in the main window with TDocManager::OpenFileList: options
-    // of mode 2 with the value -97, no result list, last argument 2.
+    TFileNameList files;
+    files.AppendQStringList(tokens, true);
+    if (!files.IsEmpty() && m_gui->docManager)
+        m_gui->docManager->OpenFileList(GetMainWindow(), files, TDocViewPlacement::Ordinary(), 2);
     return eCommandLineContinue;
 }
 
@@ -70,11 +73,27 @@ bool TGuiApplication::OpenStartupProject(const TStartupSetup& choice)
     return project.empty;
 }
 
-std::vector<TFileNameUnion> TGuiApplication::CollectDroppedFiles(const TFileNameList&)
+std::vector<TFileNameUnion> TGuiApplication::CollectDroppedFiles(const TFileNameList& files)
 {
-    // TODO(qtx): group the files by TDocManager::FindFactoryForFile, skipping those without a factory, and append
-    // DropItemsForFactory of each group.
-    return {};
+    std::vector<std::pair<TDocFactory*, TFileNameList>> groups;
+    if (TDocManager* manager = m_gui->docManager) {
+        for (const TFileName& file : files) {
+            TDocFactory* factory = manager->FindFactoryForFile(file, true, nullptr);
+            if (!factory)
+                continue;
+            auto group =
+                std::find_if(groups.begin(), groups.end(), [factory](const auto& g) { return g.first == factory; });
+            if (group == groups.end())
+                group = groups.insert(groups.end(), {factory, TFileNameList()});
+            group->second.Append(file);
+        }
+    }
+    std::vector<TFileNameUnion> items;
+    for (auto& [factory, list] : groups) {
+        std::vector<TFileNameUnion> more = DropItemsForFactory(*factory, list);
+        items.insert(items.end(), more.begin(), more.end());
+    }
+    return items;
 }
 
 std::vector<TFileNameUnion> TGuiApplication::DropItemsForFactory(TDocFactory&, const TFileNameList& files)

@@ -3,6 +3,8 @@
 #include "base/files/file.h"
 #include "base/logging/log_scope.h"
 #include "base/settings/auto_setting.h"
+#include "qtx/documents/doc_factory.h"
+#include "qtx/documents/doc_manager.h"
 
 namespace {
 
@@ -161,8 +163,15 @@ void RegisterPath(const char* context, EPathUse kind, const TFileName& folder)
     // An entry without a key would end the reading of the stored list.
     if (qstrlen(context) == 0)
         return;
-    // TODO(qtx): when a TDocFactory of the TDocManager has this key, call its updateOpenPathHistory for
-    // EPathUse::Open, else its updateSavePathHistory, and return.
+    if (TDocManager* manager = TDocManager::GetInstance()) {
+        if (TDocFactory* factory = manager->GetFactory(QByteArray(context))) {
+            if (kind == EPathUse::Open)
+                factory->updateOpenPathHistory(folder);
+            else
+                factory->updateSavePathHistory(folder, false);
+            return;
+        }
+    }
 
     TFilePathEntry* entry = FindEntry(context, kind);
     if (!entry) {

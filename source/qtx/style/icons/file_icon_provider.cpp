@@ -2,6 +2,8 @@
 
 #include "base/settings/auto_setting.h"
 #include "qtx/application/gui_application.h"
+#include "qtx/documents/doc_factory.h"
+#include "qtx/documents/doc_manager.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/style/icons/themed_icons.h"
 
@@ -50,7 +52,10 @@ QIcon TFileIconProvider::icon(const QFileInfo& info) const
         return ThemedIcon(m_folderIcon, "folder 16");
 
     QIcon& icon = m_iconsBySuffix[info.suffix().toLower()];
-    // TODO(qtx): while the icon is null, take TDocFactory::GetIcon of the factory that TDocManager has for the suffix.
+    if (icon.isNull())
+        if (TDocManager* manager = TDocManager::GetInstance())
+            if (TDocFactory* factory = manager->FindFactoryForExtension(info.suffix()))
+                icon = factory->GetIcon(nullptr);
     if (icon.isNull())
         icon = ThemedIcon(m_blankDocumentIcon, "document_blank 16");
     return icon;
