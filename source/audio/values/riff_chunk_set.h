@@ -52,7 +52,7 @@ inline TRiffSubChunk TakeRiffSubChunk(TRiffSubChunks& chunks, size_t index)
 }
 
 /// Removes every record with this id, keeping the order of the others.
-inline void RemoveRiffSubChunks(TRiffSubChunks& chunks, uint32_t id)
+inline void RemoveChunksById(TRiffSubChunks& chunks, uint32_t id)
 {
     std::erase_if(chunks, [id](const TRiffSubChunk& chunk) { return chunk.id == id; });
 }

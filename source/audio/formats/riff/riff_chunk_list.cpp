@@ -17,9 +17,9 @@ bool IsId3Family(const char* bytes)
     return SameId(bytes, "id3 ") || SameId(bytes, "ID3 ") || SameId(bytes, "ID32");
 }
 
-bool Matches(const char* header, int32_t size, TChunkId id, TChunkId listType)
+bool Matches(const char* header, int32_t size, TChunkId id, TChunkId listType, bool id3Family = false)
 {
-    const bool idMatches = IsId3Family(id) ? IsId3Family(header) : SameId(header, id);
+    const bool idMatches = id3Family && IsId3Family(id) ? IsId3Family(header) : SameId(header, id);
     if (!idMatches)
         return false;
     return !listType || (size >= 4 && SameId(header + 8, listType));
@@ -127,7 +127,7 @@ void SetRiffChunk(const QByteArray& payload, QByteArray& list, TChunkId id, TChu
     const QByteArray replacement = payload.isEmpty() ? QByteArray() : MakeRiffChunk(payload, id, listType);
     bool replaced = false;
     ForEachRiffChunk(list, [&](int64_t offset, const char* header, int32_t size, const char*) {
-        if (!Matches(header, size, id, listType))
+        if (!Matches(header, size, id, listType, true))
             return true;
         const int64_t length = std::min<int64_t>(8 + size + (size & 1), list.size() - offset);
         list.replace(int(offset), int(length), replacement);
