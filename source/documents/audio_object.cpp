@@ -1,0 +1,368 @@
+#include "documents/audio_object.h"
+
+#include "audio/markers/marker_sequence.h"
+#include "base/logging/log.h"
+
+#include <QPointer>
+
+namespace {
+
+QPointer<TAudioObject> gPlayingAudioObject;
+QPointer<TAudioObject> gMetadataDocument;
+
+const int kAudioObjectTypes = [] {
+    qRegisterMetaType<TAudioObject*>("TAudioObject*");
+    qRegisterMetaType<BUserAction>("BUserAction");
+    return 0;
+}();
+
+} // namespace
+
+TAudioObject::TAudioObject(TDocFactory* factory, const QVector<TFileName>* fileNames, const QString& untitledBaseName)
+    : TDocument(factory, fileNames, untitledBaseName)
+{
+    RegisterExternalEditMetaTypes();
+}
+
+TAudioObject::TAudioObject(const TAudioObject& source) : TDocument(source)
+{
+    // TODO(processing): copy the master-section chain stored with the source, once the master section exists.
+}
+
+TAudioObject::~TAudioObject()
+{
+    m_positionListeners.clear();
+    while (!m_editedFileMonitors.empty())
+        m_editedFileMonitors.pop_back();
+    m_editedSegments.clear();
+}
+
+TAudioObject* TAudioObject::GetPlayingAudioObject()
+{
+    return gPlayingAudioObject.data();
+}
+
+void TAudioObject::SetPlayingAudioObject(TAudioObject* document)
+{
+    gPlayingAudioObject = document;
+}
+
+TAudioObject* TAudioObject::GetMetadataDocument()
+{
+    return gMetadataDocument.data();
+}
+
+void TAudioObject::SetMetadataDocument(TAudioObject* document)
+{
+    gMetadataDocument = document;
+}
+
+bool TAudioObject::PlayOrStop()
+{
+    // TODO(audio_io): stop the global playback and, when this document was not playing, start it with an ordinary
+    // play request (mode 1).
+    return false;
+}
+
+void TAudioObject::StopDocumentPlayback()
+{
+    // TODO(audio_io): stop the global playback.
+}
+
+bool TAudioObject::IsPlaying()
+{
+    // TODO(audio_io): ask the device mediator whether the playback queue streams this document.
+    return false;
+}
+
+void TAudioObject::StopUsing()
+{
+    // TODO(audio_io): when the playback queue streams this document, stop playback and suspend the queue.
+}
+
+void TAudioObject::UpdateReferenceTrackMonitoring()
+{
+    // TODO(montage): the process-wide reference-track monitoring state, which the montage sets from its tracks.
+}
+
+bool TAudioObject::startPlaybackSeq(const TPlaySettings&)
+{
+    LOG_NO_GO_ZONE_ONCE() << "ao_startPlaybackSeq";
+    return false;
+}
+
+QString TAudioObject::GetTitle(int flags, bool onlyWhenNamed) const
+{
+    if (onlyWhenNamed && !HasFileNames())
+        return {};
+    return GetDisplayName(flags | 2);
+}
+
+bool TAudioObject::StoreMasterSectionPreset(QWidget*, EMasterSectionPresetContext)
+{
+    // TODO(processing): let the master section's chain prepare a store, keep a deep copy and emit
+    // signalStoredMasterSectionPreset. Without a master section nothing can be stored.
+    return false;
+}
+
+bool TAudioObject::RestoreMasterSectionPreset()
+{
+    // TODO(processing): hand the stored chain to the master section's preset box.
+    return false;
+}
+
+void TAudioObject::RelocatePlaybackTo(int64_t position)
+{
+    if (!IsPlaying())
+        return;
+    // TODO(audio_io): move running playback to the position.
+    Q_UNUSED(position);
+}
+
+void TAudioObject::RestartPlaybackAfter(const std::function<void()>& change)
+{
+    // Without playback of this document the change is not applied.
+    if (!IsPlaying())
+        return;
+    // TODO(audio_io): run the change under the playback queue's lock and restart playback at the current position.
+    change();
+}
+
+// Routing
+
+bool TAudioObject::SetMasterSectionRouting(int routing)
+{
+    if (routing == m_masterSectionRouting)
+        return false;
+    ApplyMasterSectionRouting(routing);
+    return true;
+}
+
+void TAudioObject::_toggleMasterSectionRouting()
+{
+    ApplyMasterSectionRouting(m_masterSectionRouting == kMasterSectionRouted ? kMasterSectionBypassed
+                                                                             : kMasterSectionRouted);
+}
+
+void TAudioObject::ApplyMasterSectionRouting(int routing)
+{
+    const int old = m_masterSectionRouting;
+    m_masterSectionRouting = routing;
+    // TODO(audio_io): store silently while the playback queue is busy with another document.
+    emit signalNewMasterSectionRouting();
+    if ((old == kMasterSectionRoutingOff || routing == kMasterSectionRoutingOff) && IsPlaying()) {
+        // TODO(app): have the application stop and play again on the next turn of the event loop.
+    }
+}
+
+// Restart position and cursor return
+
+void TAudioObject::setRestartPositionGuessedFromUserActions(int64_t position, int kind)
+{
+    // TODO(audio_io): honour the call-stack tags that bypass the guess and that mark a range selection by the user.
+    if (IsPlaying()) {
+        m_restartPosition = position;
+        m_restartPositionKind = kind;
+        return;
+    }
+    if (m_restartPosition >= 0)
+        ResetRestartPosition();
+}
+
+void TAudioObject::ResetRestartPosition()
+{
+    m_restartPosition = -1;
+    m_restartPositionKind = kRestartNone;
+}
+
+int64_t TAudioObject::ReplacedByCursorGuess(int64_t position) const
+{
+    return m_restartPositionKind == kRestartFromCursor && m_restartPosition >= 0 ? m_restartPosition : position;
+}
+
+bool TAudioObject::ReturnToStartApplies() const
+{
+    // TODO(shell): read the transport options of this document type once the transport bar exists; without them the
+    // cursor stays where playback stopped.
+    return false;
+}
+
+void TAudioObject::OnPlaybackStopped(int64_t start, int64_t stop, bool restarting, bool, bool forceReturn,
+                                     bool noReturn)
+{
+    if (noReturn || restarting)
+        return;
+    // TODO(shell): do nothing while the transport bar is in one of its anchor-based play states.
+    if (forceReturn || ReturnToStartApplies()) {
+        const int64_t position = ReplacedByCursorGuess(start);
+        m_cursorReturnPosition = position;
+        m_lastPlaybackStart = position;
+        return;
+    }
+    if (stop >= 0) {
+        m_cursorReturnPosition = ReplacedByCursorGuess(stop);
+        m_lastPlaybackStart = start;
+        return;
+    }
+    // The stop command while nothing plays: back to where playback last started, else to the last Playback Start
+    // marker or the selection start before the cursor.
+    if (m_lastPlaybackStart >= 0 && m_lastPlaybackStart < m_cursorReturnPosition) {
+        m_cursorReturnPosition = m_lastPlaybackStart;
+        return;
+    }
+    int64_t target = 0;
+    const TFoundMarker marker =
+        GetMarkers().FindPrevious(m_cursorReturnPosition, GetMarkerKindMask(), KindMask(EMarkerType::kPlaybackStart));
+    if (marker)
+        target = marker.marker->Position();
+    const TFrameRange& selection = GetSelectedRange();
+    if (!selection.IsEmpty() && selection.start < m_cursorReturnPosition)
+        target = std::max<int64_t>(target, selection.start);
+    m_cursorReturnPosition = target;
+}
+
+// Playback position
+
+void TAudioObject::AddPositionListener(QObject* receiver, std::function<void(int64_t)> callable)
+{
+    if (!callable) {
+        LOG_NO_GO_ZONE();
+        return;
+    }
+    m_positionListeners.append({receiver, std::move(callable)});
+}
+
+void TAudioObject::RemovePositionListeners(QObject* receiver)
+{
+    QVarLengthArray<TPositionListener, 2> kept;
+    for (TPositionListener& listener : m_positionListeners) {
+        if (listener.receiver && listener.receiver != receiver)
+            kept.append(std::move(listener));
+    }
+    m_positionListeners = std::move(kept);
+}
+
+void TAudioObject::OnPlaybackPosition(int64_t position)
+{
+    // A callable may add or remove listeners: call those of a snapshot.
+    const auto listeners = m_positionListeners;
+    for (const TPositionListener& listener : listeners) {
+        if (listener.receiver)
+            listener.callable(position);
+    }
+    // TODO(wave): only while the preference "markersFollowPlayback" or "cdTracksFollowPlayback" is on.
+    const TAudioObject* playing = GetPlayingAudioObject();
+    const TMarkerSequence& markers = playing ? playing->GetMarkers() : GetMarkers();
+    const TFoundMarker found = markers.FindLastUpTo(position, GetMarkerKindMask());
+    if (found && found.marker->Id() != m_lastPassedMarkerId) {
+        m_lastPassedMarkerId = found.marker->Id();
+        OnPlaybackMarkerChanged(m_lastPassedMarkerId);
+    }
+}
+
+// Ranges and navigation
+
+TFrameRange TAudioObject::GetPlayRangeForStart(int flags) const
+{
+    const int64_t length = GetLength();
+    const int64_t cursor = GetCursorPosition();
+    const bool rolls = (flags & 0x6) != 0;
+    TFrameRange range = GetSelectedRange();
+    if (range.IsEmpty())
+        range = GetMarkers().RangeAround(cursor, length - 1, GetMarkerKindMask());
+    const auto isWhole = [length](const TFrameRange& r) { return r.start == 0 && r.end == length - 1; };
+    if (range.IsEmpty()) {
+        if (!rolls)
+            return {0, -1};
+        range = {cursor, cursor};
+    } else if (rolls && isWhole(range)) {
+        range = {cursor, cursor};
+    }
+    if (isWhole(range))
+        return {0, -1};
+    // TODO(shell): the pre-roll and post-roll of the transport options; without a transport bar they are 0.
+    const int64_t preRoll = 0;
+    const int64_t postRoll = 0;
+    if (flags & 0x2)
+        range.start = std::max<int64_t>(0, range.start - preRoll);
+    if (flags & 0x4)
+        range.end = std::min<int64_t>(length - 1, range.end + postRoll);
+    return range;
+}
+
+void TAudioObject::UpdatePlaybackReadMap()
+{
+    if (!IsPlaying())
+        return;
+    // TODO(audio_io): build the read map for the document's play settings and hand it to the playback control.
+}
+
+TMarkerNavigation TAudioObject::GoToPreviousMarker(TMarkerKinds kinds)
+{
+    // TODO(audio_io): while jog is active or playback runs, start from the jog or play position, one second back.
+    const int64_t reference = GetCursorPosition();
+    const TFoundMarker found = GetMarkers().FindPrevious(reference, GetMarkerKindMask(), kinds);
+    if (!found)
+        return {};
+    SetCursorPosition(found.marker->Position(), 1);
+    EnsurePositionVisible(found.marker->Position(), 0);
+    return {found.index, found.marker.get()};
+}
+
+TMarkerNavigation TAudioObject::GoToNextMarker(TMarkerKinds kinds)
+{
+    // TODO(audio_io): while jog is active or playback runs, start from the jog or play position and move playback.
+    const int64_t reference = GetCursorPosition();
+    const TFoundMarker found = GetMarkers().FindNext(reference, GetMarkerKindMask(), kinds);
+    if (!found)
+        return {};
+    SetCursorPosition(found.marker->Position(), 1);
+    EnsurePositionVisible(found.marker->Position(), 0);
+    return {found.index, found.marker.get()};
+}
+
+// Jog and shuttle
+
+void TAudioObject::activateJogAndShuttle()
+{
+    // TODO(audio_io): warm up the playback queue through the transport and start jog playback; until the device
+    // layer exists jog and shuttle cannot start.
+}
+
+void TAudioObject::deactivateJogAndShuttle()
+{
+    if (!m_jogAndShuttle)
+        return;
+    // TODO(audio_io): stop the jog object, suspend the playback queue and delete the object.
+    m_jogAndShuttle = nullptr;
+}
+
+// Remote control
+
+void TAudioObject::SetParameterValue(const QByteArray& key, int steps, double speed)
+{
+    if (key != "MoveCursor")
+        return;
+    // TODO(wave): have the first view, when it is an audio window, move its cursor by the steps at the speed.
+    Q_UNUSED(steps);
+    Q_UNUSED(speed);
+}
+
+void TAudioObject::TriggerParameter(const QByteArray& key, double value)
+{
+    if (key == "ActivateJog") {
+        if (IsJogAndShuttleActive())
+            deactivateJogAndShuttle();
+        else
+            activateJogAndShuttle();
+    }
+    // TODO(shell): "GotoPrevAnchor", "GotoNextAnchor", "CursorForwards" and "CursorBackwards" move the transport.
+    Q_UNUSED(value);
+}
+
+int TAudioObject::GetParameterState(const QByteArray& key) const
+{
+    if (key == "ActivateJog")
+        return IsJogAndShuttleActive() ? 1 : 0;
+    return -1;
+}

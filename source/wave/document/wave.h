@@ -1,0 +1,209 @@
+#pragma once
+
+#include "audio/markers/editing/marker_selection.h"
+#include "audio/markers/index/quick_markers.h"
+#include "documents/audio_object.h"
+#include "wave/document/wave_version_control.h"
+
+#include <QVarLengthArray>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class TAudioFileFormatConfig;
+class TAudioFile;
+
+/// One mark of an edit in a channel, drawn by the views.
+struct TEditMark {
+    enum EKind : int32_t { kStart = 0, kEnd = 1, kIndex = 2, kFrontier = 3 };
+    int64_t position = 0;
+    int32_t kind = kStart;
+};
+
+/// The range that a range copy takes: frames start..end of the channels of the mask (0 for all).
+struct TWaveCopyRange {
+    int64_t start = 0;
+    int64_t end = -1; ///< Before start: the whole source.
+    uint64_t channels = 0;
+};
+
+/// The document of one audio file. Its content is a copy-on-write version (one segment list per channel over shared
+/// source files, the sample pattern, the file format and the markers) held by the version control; around it the
+/// editing state that no version holds: selection, cursor, channels, mute and solo, the indexed copy of the markers
+/// and the edit marks. Created, changed and destroyed on the main thread; reader threads hold published contents and
+/// source files. The wave mutex guards the segment lists while they are rebuilt.
+class TWave : public TAudioObject {
+    Q_OBJECT
+
+public:
+    /// What the content state says.
+    enum EContentState : int { kContentBuilding = 0, kContentReady = 1, kContentSaving = 2 };
+
+    /// An untitled wave for the pattern; with `splitStereo` a stereo pattern gets two mono files.
+    TWave(const TSamplePattern& pattern, bool splitStereo, const QString& title);
+    /// A wave over an opened file; an empty name takes the file's.
+    TWave(std::shared_ptr<TAudioFile> file, const TFileName& name);
+    /// A work document over a new file at the location, pre-sized for the frames.
+    TWave(const TFileName& location, const QString& name, unsigned openMode, int64_t frames, EChannelLayout layout,
+          int channelCount, int sampleRate, int bitDepth);
+    /// A new untitled wave holding a copy of the range of the source.
+    TWave(const TWave& source, const QString& name, bool duplicateMono, const TWaveCopyRange& range);
+    ~TWave() override;
+
+    /// The ways a wave is made; the caller holds the only reference. Failures throw TException.
+    static TRef<TWave> CreateFromAudioFile(std::shared_ptr<TAudioFile> file, const TFileName& name,
+                                           TRef<TMarkerSequence> markers, bool copyIntoNewDocument,
+                                           const TSamplePattern* pattern);
+    static TRef<TWave> OpenAudioFile(const TFileName& name, unsigned openMode, const TSamplePattern* pattern,
+                                     bool copyIntoNewDocument);
+    static TRef<TWave> Create(const TWave& source, const QString& name, bool duplicateMono,
+                              const TWaveCopyRange& range);
+    static TRef<TWave> CreateTemporary(const TFileName& location, unsigned openMode, int64_t frames, int channelCount,
+                                       int sampleRate, int bitDepth);
+    static TRef<TWave> CreateTemporaryForLayout(const TFileName& location, unsigned openMode, int64_t frames,
+                                                EChannelLayout layout, int sampleRate, int bitDepth);
+
+    /// The sample-format word of a temporary wave for a bit depth (negative for floating point).
+    static uint32_t SampleFormatForBitDepth(int bitDepth);
+
+    // The content
+
+    const TWaveVersionControl& VersionControl() const { return m_versionControl; }
+    const TWaveReadContext& Content() const { return m_versionControl.Current(); }
+    int GetChannelCount() const { return Content().pattern.channels.count; }
+    const TSourceFiles& GetSourceFiles() const { return Content().sourceFiles; }
+    /// Grows the list to k + 1 entries when needed.
+    std::shared_ptr<TAudioFile>& GetSourceFileSlot(int k);
+    /// Each channel's list as its source file holds it, over the whole file channel.
+    TChannelSegmentLists GetSavedSegments() const;
+    TAudioSegmentList& GetChannelSegmentListForEdit(int channel);
+    /// -1 rebuilds every channel from its source file.
+    void RebuildChannelSegments(int channel);
+    /// A private copy of the published content, kept while the caller asks with the same index.
+    TRef<TWaveReadContext> GetWorkingVersionCopy(int index);
+    QString GetFormatDescription() const;
+    /// The last id taken; every write to the content takes a new one.
+    uint64_t GetEditId() const { return m_editId; }
+    int GetContentState() const { return m_contentState; }
+
+    // Editing state
+
+    uint64_t GetSelectedChannels() const { return m_selectedChannels; }
+    uint64_t GetMutedChannels() const { return m_mutedChannels; }
+    const TMarkerSelection& GetMarkerSelection() const { return m_markerSelection; }
+    bool IsClipboard() const { return m_clipboard; }
+    void SetClipboard(bool clipboard) { m_clipboard = clipboard; }
+    bool IsRecording() const { return m_recording; }
+    void SetRecording(bool recording) { m_recording = recording; }
+    float GetPeakProgress() const { return m_peakProgress; }
+    void SetPeakProgress(float progress) { m_peakProgress = progress; }
+    std::recursive_mutex& WaveMutex() const { return m_waveMutex; }
+    /// Empty with `requireFile` when the document has no file name or is untitled.
+    QString GetNameForTexts(int options, bool requireFile) const;
+    /// The length plus the larger of 40 % of it and 60 seconds.
+    int64_t GetDisplayExtent() const;
+
+    /// Ends jog, playback and watching, and drops the content; also what a failed constructor runs.
+    void Teardown();
+
+    // The audio object
+
+    void CreateInputStreamer(std::shared_ptr<TAbstractAudioInputStreamer>& destination,
+                             const TPlaySettings& settings) override;
+    const TFrameRange& GetSelectedRange() const override { return m_selectedRange; }
+    int64_t GetCursorPosition() const override { return m_cursorPosition; }
+    const TSamplePattern& GetSamplePattern() const override { return Content().pattern; }
+    TSamplePattern& MutableSamplePattern() override;
+    bool IsStereoPairSelected() const override;
+    bool HasView() const override { return GetFirstView() != nullptr; }
+    bool GetTimeFormat(TTimeContext& format) const override;
+    void OnPlaybackMarkerChanged(TMarkerId id) override;
+    bool StartPlayback(const TPlaybackRequest& request) override;
+    TMarkerSequence& MutableMarkers() override;
+    const TMarkerSequence& GetMarkers() const override { return *Content().markers; }
+    TRef<const TMarkerSequence> GetMarkersHandle() const override { return Content().markers; }
+    TMarkerKinds GetNavigationMarkerFilter() const override { return m_markerKindMask; }
+    const TQuickMarkers& GetMarkerIndex() const override;
+    TMarkerKinds GetMarkerKindMask() const override { return m_markerKindMask; }
+    TFileName GetFileName() const override;
+    TFileName GetSourceFileName() const override;
+    QString FormatTimeEx(int64_t value, TTimeFlags format) const override;
+    QString FormatTime(int64_t value) const override;
+    int64_t GetScrollLength() const override { return GetDisplayExtent(); }
+    int64_t GetLength() const override;
+    void CreateMarkerPair(EMarkerType kind, const TFrameRange& range) override;
+    const TMarker* AddMarker(EMarkerType kind, int64_t position, const QString& name, int options) override;
+    TEditedWaveSegment BeginExternalEdit() override;
+    bool FinishExternalEdit(const TRef<TAudioObject>& editedCopy, const TEditedWaveSegment& segment) override;
+    int64_t GetContentVersion() const override { return int64_t(m_editId); }
+
+signals:
+    void signalNewCursorChannel();
+    void signalUpdatedMusicKey();
+    void signalMarkerSelection();
+    void signalMarkerRenameRequest(TMarkerId id);
+    void signalMarkerCommentRequest(TMarkerId id);
+    void signalOperationDone(const QString& text, int recommendedReadTimeAsMs, int nElapsedSeconds);
+    void signalTrivialStateChange();
+    void signalHistoryCursorChange();
+    void signalPlayedAccrossMarker(TMarkerId id);
+    void signalMuteSoloChange();
+
+private:
+    friend class TScopedMutationTracker;
+
+    /// The set-up that every constructor starts with; the document base is built by then.
+    void CommonSetup();
+    void ResetState();
+    /// Takes a new edit id and makes the content private.
+    TWaveReadContext& WritableContent();
+    void InstallFile(std::shared_ptr<TAudioFile> file, int slot);
+    void AdoptFormatOfFirstFile();
+    void FinishConstruction(const QString& historyLabel);
+    /// Runs when the outermost notification batch closes.
+    void SendBatchedNotifications();
+
+    TWaveVersionControl m_versionControl;
+    TFrameRange m_selectedRange;
+    int64_t m_cursorPosition = 0;
+    uint64_t m_selectedChannels = ~uint64_t(0);
+    TMarkerSelection m_markerSelection;
+    TMarkerKinds m_markerKindMask = kUnfilteredKinds;
+    // TODO(wave): the cache of read iterators per reader key, once the cached segment reading exists.
+    QVarLengthArray<QVector<TEditMark>, 2> m_editMarks;
+    mutable std::unique_ptr<TQuickMarkers> m_indexedMarkers;
+    float m_peakProgress = 0;
+    // TODO(wave): the view-state list and the memento, once the wave views and mementos exist.
+    std::shared_ptr<TAudioFileFormatConfig> m_saveFormat;
+    TFileName m_proposedFileName;
+    uint64_t m_mutedChannels = 0;
+    std::array<std::pair<uint8_t, uint8_t>, 64> m_muteSolo{};
+    uint64_t m_audibleChannels = 0;
+    bool m_recording = false;
+    TRef<TWaveReadContext> m_workingCopy;
+    int m_workingCopyIndex = 0;
+    int64_t m_workingCopyUseCount = 0;
+    QByteArray m_decodedFormatBlock;
+    uint64_t m_editId = 0;
+    int m_contentState = kContentBuilding;
+    bool m_clipboard = false;
+    int64_t m_notifiedLength = 0;
+    mutable std::recursive_mutex m_waveMutex;
+};
+
+/// The source file of a wave channel, and the channel inside it. A channel that no file holds gets file 0, channel
+/// 0, after a warning; a wave without files gets none.
+std::pair<std::shared_ptr<TAudioFile>, int> RootAudioFilePtrForChannel(const TWave& wave, int channel);
+
+/// Collects the notifications of a wave and sends them when the outermost batch closes. A wave destroyed meanwhile is
+/// skipped. Main thread.
+class [[nodiscard]] TScopedMutationTracker {
+public:
+    explicit TScopedMutationTracker(TWave& wave);
+    ~TScopedMutationTracker();
+    Q_DISABLE_COPY_MOVE(TScopedMutationTracker)
+
+private:
+    QPointer<TWave> m_wave;
+};

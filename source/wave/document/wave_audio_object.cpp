@@ -1,0 +1,134 @@
+#include "audio/files/objects/audio_file.h"
+#include "base/texts/time_texts.h"
+#include "documents/audio_object_ranges.h"
+#include "qtx/dialogs/message_boxes.h"
+#include "wave/document/wave.h"
+
+#include <QCoreApplication>
+
+void TWave::CreateInputStreamer(std::shared_ptr<TAbstractAudioInputStreamer>& destination, const TPlaySettings&)
+{
+    // TODO(wave): the wave input streamer over the published content, once it exists.
+    destination.reset();
+}
+
+TSamplePattern& TWave::MutableSamplePattern()
+{
+    return WritableContent().pattern;
+}
+
+bool TWave::IsStereoPairSelected() const
+{
+    return !m_selectedRange.IsEmpty() && m_selectedChannels == 3;
+}
+
+bool TWave::GetTimeFormat(TTimeContext&) const
+{
+    // TODO(wave): copy the time format of the first view, once the wave views exist.
+    return false;
+}
+
+void TWave::OnPlaybackMarkerChanged(TMarkerId id)
+{
+    // TODO(wave): only while the preference "markersFollowPlayback" is on.
+    emit signalPlayedAccrossMarker(id);
+}
+
+bool TWave::StartPlayback(const TPlaybackRequest&)
+{
+    // TODO(audio_io): start playback of the wave for the request.
+    return false;
+}
+
+TMarkerSequence& TWave::MutableMarkers()
+{
+    return WritableContent().MutableMarkers();
+}
+
+const TQuickMarkers& TWave::GetMarkerIndex() const
+{
+    if (!m_indexedMarkers)
+        m_indexedMarkers = std::make_unique<TQuickMarkers>(GetMarkers());
+    else if (!m_indexedMarkers->SharesListWith(GetMarkers()))
+        m_indexedMarkers->Assign(GetMarkers());
+    return *m_indexedMarkers;
+}
+
+TFileName TWave::GetFileName() const
+{
+    return HasFileNames() ? GetFileNames().first() : GetFileNameAt(0);
+}
+
+TFileName TWave::GetSourceFileName() const
+{
+    TFileName longest;
+    int64_t longestLength = 0;
+    for (const TAudioSegmentListRef& list : Content().segmentLists) {
+        TFileName name;
+        if (list && TAudioSegmentList::LongestSourceFile(*list, name) > longestLength) {
+            longestLength = TAudioSegmentList::LongestSourceFile(*list, name);
+            longest = name;
+        }
+    }
+    return longest.IsEmpty() ? GetFileName() : longest;
+}
+
+QString TWave::FormatTimeEx(int64_t value, TTimeFlags format) const
+{
+    TTimeContext context;
+    context.sampleRate = GetSamplePattern().sampleRate > 0 ? GetSamplePattern().sampleRate : 44100;
+    GetTimeFormat(context);
+    return TimeToQString(format, context, 0, double(value));
+}
+
+QString TWave::FormatTime(int64_t value) const
+{
+    // TODO(wave): the time format of the first view, once the wave views exist.
+    return FormatTimeEx(value, TimeFlags::kClockToMilliseconds);
+}
+
+void TWave::CreateMarkerPair(EMarkerType kind, const TFrameRange& range)
+{
+    const auto closing = EMarkerType(int(kind) + 1);
+    TMarkerSequence& markers = MutableMarkers();
+    const TRef<TMarker> start = markers.InsertMarker(MakeRef<TMarker>(QString(), QString(), range.start, kind));
+    const TRef<TMarker> end = markers.InsertMarker(MakeRef<TMarker>(QString(), QString(), range.end + 1, closing));
+    start->Detach().rightId = end->Id();
+    end->Detach().leftId = start->Id();
+    emit signalMarkerUpdate();
+    emit signalDataChanged();
+}
+
+const TMarker* TWave::AddMarker(EMarkerType kind, int64_t position, const QString& name, int options)
+{
+    Q_UNUSED(options);
+    // TODO(wave): through the marker panel when it is open, and in a transaction with a history entry.
+    const TRef<TMarker> marker = MutableMarkers().InsertMarker(MakeRef<TMarker>(name, QString(), position, kind));
+    emit signalMarkerUpdate();
+    emit signalDataChanged();
+    return marker.get();
+}
+
+TEditedWaveSegment TWave::BeginExternalEdit()
+{
+    TEditedWaveSegment segment;
+    const TFrameRange range = GetEffectiveSelectedRange(*this);
+    if (range.IsEmpty()) {
+        ShowInformationMessage(
+            QCoreApplication::translate("TWave", "First select the audio range that you want to edit."));
+        return segment;
+    }
+    segment.document = this;
+    segment.start = range.start;
+    segment.end = range.end;
+    segment.channels = m_selectedChannels & GetSamplePattern().channels.mask;
+    segment.version = GetContentVersion();
+    segment.baseName = GetDisplayName(0);
+    return segment;
+}
+
+bool TWave::FinishExternalEdit(const TRef<TAudioObject>&, const TEditedWaveSegment&)
+{
+    // TODO(wave): replace the edited range inside a scoped wave transaction ("External Edit").
+    return false;
+}
