@@ -324,8 +324,9 @@ signals:
     void signalNewFileName();
     void signalDataChanged();
     void signalUpdatedChangeStatus();
-    void signalDesiredCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags flags);
-    void signalDesiredCurrentIndex(const QModelIndex& index);
+    /// Asks the item views to select a row; without flags, to clear the selection and select it.
+    void signalDesiredCurrentIndex(const QModelIndex& index,
+                                   QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect);
     void signalAboutToSave();
     void signalLockedDocument(bool locked);
 

@@ -377,6 +377,52 @@ TEST_F(Documents, SavingAnUntitledDocumentNamesIt)
     EXPECT_EQ(m_factory.NewDocument(nullptr, nullptr, false, 0)->GetDisplayName(0), "Untitled 1");
 }
 
+TEST_F(Documents, AWriterThatFinishesLaterSignalsTheSaveThen)
+{
+    TRef<TDocument> document = m_factory.NewDocument(nullptr, nullptr, false, 0);
+    Text(document).deferCompletion = true;
+    QSignalSpy aboutToSave(document.get(), &TDocument::signalAboutToSave);
+    QSignalSpy saved(document.get(), &TDocument::signalSaved);
+    const TFileName target(m_folder.Path("later.txt"));
+    const TSaveRequest request{TSaveRequest::kSaveNew, {}};
+    ASSERT_TRUE(document->SaveToFile(nullptr, nullptr, nullptr, target, request, nullptr, {0, 1}, true, false));
+    EXPECT_EQ(aboutToSave.size(), 1);
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_TRUE(document->IsUntitled());
+    document->AfterSave(request, nullptr, {target}, {}, {}, nullptr);
+    EXPECT_EQ(saved.size(), 1);
+    EXPECT_EQ(document->GetFileNames(), QVector<TFileName>{target});
+}
+
+TEST_F(Documents, TheChangeStatusIsAnnouncedOnceAndAtTheEnd)
+{
+    TRef<TDocument> document = Open(Write("a.txt"));
+    QSignalSpy status(document.get(), &TDocument::signalUpdatedChangeStatus);
+    QSignalSpy announced(&m_manager, &TDocManager::signalDocumentUpdatedChangeStatus);
+    QSignalSpy modified(&m_manager, &TDocManager::signalModifiedDocument);
+    Text(document).modified = true;
+    emit document->signalDataChanged();
+    emit document->signalDataChanged();
+    EXPECT_EQ(status.size(), 1);
+    EXPECT_EQ(modified.size(), 2);
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.at(0).at(0).value<TDocSessionId>(), document->GetSessionId());
+
+    document.reset();
+    ASSERT_EQ(announced.size(), 2) << "a modified document that goes away";
+    EXPECT_TRUE(announced.at(1).at(0).value<TDocSessionId>().isNull());
+}
+
+TEST_F(Documents, TheOneArgumentSelectionRequestClearsAndSelects)
+{
+    const TRef<TDocument> document = m_factory.NewDocument(nullptr, nullptr, false, 0);
+    QItemSelectionModel::SelectionFlags flags;
+    QObject::connect(document.get(), &TDocument::signalDesiredCurrentIndex,
+                     [&flags](const QModelIndex&, QItemSelectionModel::SelectionFlags f) { flags = f; });
+    QMetaObject::invokeMethod(document.get(), "signalDesiredCurrentIndex", Q_ARG(QModelIndex, QModelIndex()));
+    EXPECT_EQ(int(flags), 3);
+}
+
 TEST_F(Documents, SaveDocumentsStopsAtTheFirstFailure)
 {
     TRef<TDocument> first = Open(Write("a.txt"));

@@ -21,12 +21,13 @@ public:
 
     bool IsModified() const override { return modified; }
 
-    bool doc_streamDataOut(QWidget*, QWidget*, const TFileName& fileName, const TSaveRequest&, bool&,
+    bool doc_streamDataOut(QWidget*, QWidget*, const TFileName& fileName, const TSaveRequest&, bool& completed,
                            const std::shared_ptr<TAbstractFileFormat>&, bool, bool) override
     {
         ++writes;
         if (failWrites)
             return false;
+        completed = !deferCompletion;
         QFile file(fileName.ToQString());
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     }
@@ -44,6 +45,7 @@ public:
     QByteArray text;
     bool modified = false;
     bool failWrites = false;
+    bool deferCompletion = false; ///< The writer finishes later, as one on a saving thread does.
     int writes = 0;
     int discards = 0;
     QThread** destroyedOn = nullptr;
