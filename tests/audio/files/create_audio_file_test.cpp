@@ -7,6 +7,7 @@
 #include "base/files/file.h"
 #include "components/dsp/buffers/channel_buffers.h"
 #include "support/environment.h"
+#include "support/file_faults.h"
 #include "support/tools.h"
 
 namespace {
@@ -90,6 +91,30 @@ TEST(CreateAudioFile, AWrittenWaveFileIsWhatSoxReads)
                               kDefaultSamplePattern, {}, {}, &frames, nullptr);
     EXPECT_EQ(frames, 500);
     EXPECT_EQ(TFile::GetFileSize(TFileName(folder.Path("a.mp2"))), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CreateAudioFile, DeleteOnCloseRemovesTheStoreAndAFailingCloseIsSurvived)
+{
+    TFileName path;
+    {
+        const auto scratch = CreateScratchAudioFile(u"scratch", 0, kDefaultSamplePattern, 40000);
+        path = scratch->GetFileName();
+        scratch->deleteOnClose = true;
+        EXPECT_TRUE(TFile::Exists(path));
+    }
+    EXPECT_FALSE(TFile::Exists(path));
+
+    auto failing = CreateScratchAudioFile(u"scratch", 0, kDefaultSamplePattern, 40000);
+    path = failing->GetFileName();
+    {
+        const TScopedFileFault fault({.only = EFileOperation::Close, .lasting = true});
+        failing.reset(); // logs, and the program goes on
+    }
+    TFile::Remove(path, false);
 }
 
 } // namespace

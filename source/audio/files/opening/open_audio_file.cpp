@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
+
 namespace {
 
 /// How the file is opened for reading in place.
@@ -54,6 +56,19 @@ std::shared_ptr<TAudioFile> DecodeCompressed(const TAudioFile& encoded, const TF
     if (encoded.length <= 0)
         throw TException(Translate("Unknown error. The decoding could not be performed."));
     const auto* header = reinterpret_cast<const TWaveFormatEx*>(encoded.formatChunk.constData());
+    if (header->formatTag == kWaveFormatMpeg) {
+        uint16_t layer = 0;
+        if (encoded.formatChunk.size() >= 20)
+            std::memcpy(&layer, encoded.formatChunk.constData() + 18, 2);
+        if (layer != kWaveMpegLayer1 && layer != kWaveMpegLayer2 && layer != kWaveMpegLayer3) {
+            if (options.warn)
+                throw TException(Translate(
+                    "You have tried to open a MPEG Layer-2 Audio File. However, $APP_NAME$ could not find a compatible "
+                    "driver on your system.\nEither there is no MPEG driver installed at all, or the driver is not "
+                    "capable of decoding this particular format."));
+            throw TException();
+        }
+    }
     switch (header->formatTag) {
     case kWaveFormatMpeg:
     case kWaveFormatMpegLayer3:
