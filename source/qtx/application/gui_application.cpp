@@ -17,6 +17,7 @@
 #include "qtx/style/cursors/stock_resources.h"
 #include "qtx/style/theme/theme_id.h"
 #include "qtx/tool/widgets/widget_texts.h"
+#include "qtx/windows/window_manager.h"
 
 #include <QClipboard>
 #include <QSettings>
@@ -63,7 +64,8 @@ TGuiApplication::TGuiApplication(const TAppStartupInfo& info, int& argc, char** 
     const int themeId = GetAppearanceSettings().value(kThemeIdKey, GetCurrentThemeId()).toInt();
     SetCurrentThemeId(themeId == kFormerLightTheme ? kLightTheme : themeId);
     m_gui->stockResources = std::make_unique<TStockResources>();
-    // TODO(qtx): create the TWindowManager and the TProject (a child of this), and give the project to the manager.
+    m_gui->windowManager = new TWindowManager(this);
+    // TODO(qtx): create the TProject (a child of this), and give the project to the manager.
     m_gui->docManager = new TDocManager(m_gui->project, "");
     // TODO(qtx): create the TThreadControllerModel and connect, queued, its signalAttentionableThreadController to
     // _NewVisibleThreadController and its signalNoMoreAttentionableThreadController to _NoMoreVisibleThreadController.
@@ -115,7 +117,9 @@ void TGuiApplication::PreDtorDeinit()
     TApplication::PreDtorDeinit();
     // TODO(qtx): delete the TAssistant.
     // TODO(qtx): close the parentless top-level windows of the tool-window descriptions, delete those that lack
-    // Qt::WA_DeleteOnClose, and delete the TWindowManager.
+    // Qt::WA_DeleteOnClose.
+    delete m_gui->windowManager;
+    m_gui->windowManager = nullptr;
 }
 
 bool TGuiApplication::IsClosingOrQuitting() const

@@ -3,6 +3,7 @@
 #include "qtx/application/gui/gui_parts.h"
 #include "qtx/application/shortcut_log.h"
 #include "qtx/application/widget_properties.h"
+#include "qtx/docking/dock_site.h"
 #include "qtx/tool/desktop/system_queries.h"
 #include "qtx/tool/widgets/widget_events.h"
 #include "qtx/tool/window_activation.h"
@@ -196,7 +197,7 @@ bool TEventDispatcher::Intercept(QObject* receiver, QEvent* event)
         return false;
     case QEvent::Paint: m_input.painted = true; return false;
     case QEvent::Show:
-        // TODO(qtx): let TDockSite collapse an auto-hide panel that the shown widget does not belong to.
+        TDockSite::CheckAutoHideOnShow(receiver, true);
         if (widget)
             m_application.WidgetShown(widget);
         return false;
@@ -261,7 +262,7 @@ bool TEventDispatcher::InterceptMouse(QWidget* widget, QMouseEvent& event)
         m_application.OnMouseEvent(&event);
     } else {
         m_input.pressedObject.clear();
-        // TODO(qtx): let TDockSite collapse an auto-hide panel that the point of release lies outside of.
+        TDockSite::CheckAutoHideOnMouseRelease(widget, event.pos());
         m_input.pressOrReleaseTime = GuiClockMs();
         m_input.pressOrReleaseButton = event.button();
         m_application.OnMouseEvent(&event);

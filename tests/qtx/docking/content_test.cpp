@@ -1,4 +1,4 @@
-#include "qtx/windows/content.h"
+#include "qtx/docking/content.h"
 
 #include "support/printers.h"
 

@@ -6,6 +6,9 @@
 #include <QSet>
 #include <QString>
 
+class TTaggedInputStream;
+class TTaggedOutputStream;
+
 /// What the user may do with a dockable.
 enum EDockFeature : int {
     kDockLandscape = 0x001,
@@ -29,12 +32,22 @@ struct TContentId {
     QByteArray key;        ///< Unique: "HistoryWindow", or the id of a document.
 
     bool operator==(const TContentId&) const = default;
+
+    /// Always under the chunk "id", index 0. Reading answers whether the chunk was there.
+    void Write(TTaggedOutputStream& stream, const char* name = "id", int index = 0) const;
+    bool Read(TTaggedInputStream& stream, const char* name = "id", int index = 0);
 };
 
 /// What a layout stores for each tab.
 struct TContentEntry {
     TContentId id;
     QByteArray customData;
+
+    bool operator==(const TContentEntry&) const = default;
+
+    void Write(TTaggedOutputStream& stream, const char* name, int index) const;
+    /// Leaves the entry as it was when the chunk is missing.
+    bool Read(TTaggedInputStream& stream, const char* name, int index);
 };
 
 /// The descriptor from which a panel is constructed: who it is, what its tab shows and where it may go.

@@ -1,4 +1,4 @@
-#include "qtx/windows/content.h"
+#include "qtx/docking/content.h"
 
 namespace {
 
