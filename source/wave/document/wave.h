@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/files/marks/edit_marks.h"
 #include "audio/markers/editing/marker_selection.h"
 #include "audio/markers/index/quick_markers.h"
 #include "documents/audio_object.h"
@@ -13,13 +14,6 @@
 
 class TAudioFileFormatConfig;
 class TAudioFile;
-
-/// One mark of an edit in a channel, drawn by the views.
-struct TEditMark {
-    enum EKind : int32_t { kStart = 0, kEnd = 1, kIndex = 2, kFrontier = 3 };
-    int64_t position = 0;
-    int32_t kind = kStart;
-};
 
 /// The range that a range copy takes: frames start..end of the channels of the mask (0 for all).
 struct TWaveCopyRange {
@@ -171,7 +165,8 @@ private:
     TMarkerSelection m_markerSelection;
     TMarkerKinds m_markerKindMask = kUnfilteredKinds;
     // TODO(wave): the cache of read iterators per reader key, once the cached segment reading exists.
-    QVarLengthArray<QVector<TEditMark>, 2> m_editMarks;
+    // TODO(wave): recompute with ComputeChannelEditMarks whenever a channel list or a root file changes.
+    QVarLengthArray<TEditMarks, 2> m_editMarks;
     mutable std::unique_ptr<TQuickMarkers> m_indexedMarkers;
     float m_peakProgress = 0;
     // TODO(wave): the view-state list and the memento, once the wave views and mementos exist.
