@@ -1,6 +1,8 @@
 #include "wave/document/wave.h"
 
+#include "audio/files/creating/create_audio_file.h"
 #include "audio/files/objects/audio_file.h"
+#include "audio/files/opening/open_audio_file.h"
 #include "audio/values/channels/channel_layouts.h"
 #include "base/core/exception.h"
 #include "base/core/type_id.h"
@@ -268,10 +270,18 @@ TRef<TWave> TWave::CreateFromAudioFile(std::shared_ptr<TAudioFile> file, const T
     return copy;
 }
 
-TRef<TWave> TWave::OpenAudioFile(const TFileName& name, unsigned, const TSamplePattern*, bool)
+TRef<TWave> TWave::OpenAudioFile(const TFileName& name, unsigned openMode, const TSamplePattern* pattern,
+                                 bool copyIntoNewDocument)
 {
-    // TODO(audio): open the file through the audio files' opening, which detects and decodes it.
-    throw TException(QCoreApplication::translate("TWave", "The file \"%1\" cannot be opened.").arg(name.ToQString()));
+    TOpenAudioFileOptions options;
+    options.openMode = openMode;
+    options.rawPattern = pattern;
+    std::shared_ptr<TAudioFile> file = ::OpenAudioFile(name, options);
+    if (!file) {
+        throw TException(
+            QCoreApplication::translate("TWave", "The file \"%1\" cannot be opened.").arg(name.ToQString()));
+    }
+    return CreateFromAudioFile(std::move(file), {}, nullptr, copyIntoNewDocument, pattern);
 }
 
 TRef<TWave> TWave::Create(const TWave& source, const QString& name, bool duplicateMono, const TWaveCopyRange& range)
@@ -343,9 +353,19 @@ void TWave::AdoptFormatOfFirstFile()
     }
 }
 
+void TWave::RebuildEditMarks()
+{
+    std::vector<const IAudioFile*> roots;
+    for (int channel = 0; channel < GetChannelCount(); ++channel)
+        roots.push_back(GetSourceFiles().isEmpty() ? nullptr : RootAudioFilePtrForChannel(*this, channel).first.get());
+    m_editMarks = ComputeChannelEditMarks(Content().segmentLists, roots);
+    m_editMarks.resize(size_t(GetChannelCount()));
+}
+
 void TWave::FinishConstruction(const QString& historyLabel)
 {
     m_versionControl.SetupHistory(historyLabel);
+    RebuildEditMarks();
     m_notifiedLength = GetLength();
     if (m_contentState != kContentReady) {
         m_contentState = kContentReady;

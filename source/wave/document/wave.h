@@ -90,6 +90,9 @@ public:
     void SetClipboard(bool clipboard) { m_clipboard = clipboard; }
     bool IsRecording() const { return m_recording; }
     void SetRecording(bool recording) { m_recording = recording; }
+    /// One list for each channel, drawn by the views.
+    const std::vector<TEditMarks>& GetEditMarks() const { return m_editMarks; }
+    void RebuildEditMarks();
     float GetPeakProgress() const { return m_peakProgress; }
     void SetPeakProgress(float progress) { m_peakProgress = progress; }
     std::recursive_mutex& WaveMutex() const { return m_waveMutex; }
@@ -165,8 +168,7 @@ private:
     TMarkerSelection m_markerSelection;
     TMarkerKinds m_markerKindMask = kUnfilteredKinds;
     // TODO(wave): the cache of read iterators per reader key, once the cached segment reading exists.
-    // TODO(wave): recompute with ComputeChannelEditMarks whenever a channel list or a root file changes.
-    QVarLengthArray<TEditMarks, 2> m_editMarks;
+    std::vector<TEditMarks> m_editMarks;
     mutable std::unique_ptr<TQuickMarkers> m_indexedMarkers;
     float m_peakProgress = 0;
     // TODO(wave): the view-state list and the memento, once the wave views and mementos exist.

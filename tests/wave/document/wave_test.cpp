@@ -1,5 +1,8 @@
 #include "audio/files/objects/audio_file.h"
+#include "base/core/exception.h"
 #include "documents/audio_object_ranges.h"
+#include "support/environment.h"
+#include "support/tools.h"
 #include "wave/document/wave.h"
 
 #include <QSignalSpy>
@@ -213,6 +216,50 @@ TEST(AudioObject, PositionListeners)
     EXPECT_EQ(passed.count(), 2);
     wave->RemovePositionListeners(&receiver);
     EXPECT_EQ(wave->GetPositionListenerCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Wave, OpensAFileAndMarksItsEdits)
+{
+    EXPECT_THROW(TWave::OpenAudioFile(TFileName("/no/such/file.wav"), 0, nullptr, false), TException);
+    const TRef<TWave> wave = TWave::CreateTemporary({}, 0, 1000, 1, 44100, 16);
+    ASSERT_EQ(wave->GetEditMarks().size(), 1u);
+    EXPECT_TRUE(wave->GetEditMarks()[0].empty());
+    TAudioSegmentList::RemoveRange(wave->GetChannelSegmentListForEdit(0), 100, 199);
+    wave->RebuildEditMarks();
+    EXPECT_FALSE(wave->GetEditMarks()[0].empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Wave, AFileBecomesAnUnmodifiedDocument)
+{
+    const TScratchFolder folder;
+    const QString path = folder.Path("tone.wav");
+    const TToolResult made =
+        RunTool("sox", {"-D", "-n", "-r", "48000", "-c", "2", "-b", "24", path, "synth", "0.25", "sine", "440"});
+    ASSERT_EQ(made.exitCode, 0) << made.errors.data();
+
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    EXPECT_EQ(wave->GetLength(), 12000);
+    EXPECT_EQ(wave->GetChannelCount(), 2);
+    EXPECT_EQ(wave->GetSamplePattern().sampleRate, 48000);
+    EXPECT_EQ(wave->GetFileName().ToQString(), path);
+    EXPECT_FALSE(wave->IsUntitled());
+    EXPECT_FALSE(wave->IsModified());
+    EXPECT_EQ(wave->GetSourceFileName().ToQString(), path);
+    EXPECT_EQ(wave->GetNameForTexts(0, true), "tone");
+
+    const TRef<TWave> copy = TWave::OpenAudioFile(TFileName(path), 0, nullptr, true);
+    EXPECT_TRUE(copy->IsUntitled());
+    EXPECT_TRUE(copy->IsModified());
+    EXPECT_EQ(copy->GetLength(), 12000);
+    EXPECT_EQ(copy->GetNameForTexts(0, true), QString());
 }
 
 } // namespace
