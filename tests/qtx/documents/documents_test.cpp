@@ -60,6 +60,54 @@ TEST_F(Documents, NoDocumentForAMissingFileOrAFileWithoutExtension)
     EXPECT_TRUE(m_manager.GetDocuments().isEmpty());
 }
 
+TEST_F(Documents, OpeningAListSortsItAndOpensOneKindTogether)
+{
+    TFileNameList files;
+    files.Append(Write("b.txt"));
+    files.Append(Write("A.txt"));
+    QSignalSpy several(&m_manager, &TDocManager::signalAboutToOpenMultipleFiles);
+    m_manager.OpenFileList(nullptr, files, TDocViewPlacement::Ordinary(), 2);
+    EXPECT_EQ(m_factory.openOrder, (QStringList{"A.txt", "b.txt"}));
+    EXPECT_EQ(m_factory.begun, QList<int>{2});
+    EXPECT_EQ(m_factory.ended, 1);
+    EXPECT_EQ(several.size(), 1);
+}
+
+TEST_F(Documents, OpeningSeveralFilesEndsWhenTheUserCancels)
+{
+    TFileNameList files;
+    for (const char* name : {"1.txt", "2.txt", "3.txt"})
+        files.Append(Write(name));
+    m_factory.cancelOn = "2.txt";
+    EXPECT_TRUE(m_manager.OpenFiles(nullptr, files, &m_factory, true, true, 1, nullptr, {}).isEmpty());
+    EXPECT_EQ(m_factory.openOrder, (QStringList{"1.txt", "2.txt"}));
+    EXPECT_EQ(m_factory.ended, 1);
+
+    // A file that merely fails is skipped.
+    m_factory.cancelOn.clear();
+    m_factory.failOn = "2.txt";
+    EXPECT_EQ(m_manager.OpenFiles(nullptr, files, &m_factory, true, true, 1, nullptr, {}).size(), 2);
+
+    // One file opens without the announcement and the group calls.
+    QSignalSpy several(&m_manager, &TDocManager::signalAboutToOpenMultipleFiles);
+    TFileNameList one;
+    one.Append(files.ToVector().first());
+    EXPECT_EQ(m_manager.OpenFiles(nullptr, one, &m_factory, true, true, 1, nullptr, {}).size(), 1);
+    EXPECT_TRUE(several.isEmpty());
+    EXPECT_EQ(m_factory.begun.size(), 2);
+}
+
+TEST_F(Documents, TheFilesOfOneDocumentStopAtTheFirstFailure)
+{
+    TFileNameList files;
+    for (const char* name : {"1.txt", "2.txt", "3.txt"})
+        files.Append(Write(name));
+    m_factory.failOn = "2.txt";
+    EXPECT_FALSE(m_manager.OpenFileNameList(nullptr, &m_factory, files, nullptr, 0, nullptr, {}));
+    EXPECT_EQ(m_factory.openOrder, (QStringList{"1.txt", "2.txt"}));
+    EXPECT_EQ(m_factory.ended, 1);
+}
+
 TEST_F(Documents, FindDocumentPrefersTheOneThatHoldsEveryName)
 {
     const TFileName a = Write("a.txt");

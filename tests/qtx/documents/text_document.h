@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/files/file.h"
+#include "base/threads/call_stack_tag_scope.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/document.h"
 
@@ -72,6 +73,14 @@ public:
                                  void*, bool*, bool) override
     {
         ++opened;
+        openOrder << file.GetFileName().ToQString();
+        if (file.GetFileName().ToQString() == failOn)
+            return {};
+        if (file.GetFileName().ToQString() == cancelOn) {
+            if (TCallStackTagScope* cancelled = FindCallStackTag(TTypeId::Of<kCancelledOperation_tag>()))
+                cancelled->SetFlag();
+            return {};
+        }
         const QVector<TFileName> names{file};
         auto* document = new TTextDocument(this, &names, {});
         document->text = TFile::LoadBytes(file);
@@ -83,5 +92,17 @@ public:
         return TRef<TDocument>(new TTextDocument(this, nullptr, {}));
     }
 
+    bool BeginOpening(int fileCount) override
+    {
+        begun << fileCount;
+        return true;
+    }
+    void EndOpening() override { ++ended; }
+
     int opened = 0;
+    QStringList openOrder;
+    QString failOn;   ///< The file of this name gives no document.
+    QString cancelOn; ///< Opening the file of this name plays a user who cancels.
+    QList<int> begun;
+    int ended = 0;
 };
