@@ -37,6 +37,8 @@ void OnRtAudioError(RtAudioError::Type type, const std::string& text)
 struct TRtAudioDeviceManager::TEntry {
     RtAudio::Api api;
     unsigned int index;
+    /// The device that captures; for the sound server, its default source.
+    unsigned int inputIndex;
     QByteArray id;
     QString name;
     RtAudio::DeviceInfo info;
@@ -192,18 +194,33 @@ void TRtAudioDeviceManager::RefreshDevices()
             RtAudio probe(api);
             probe.showWarnings(false);
             const unsigned int count = probe.getDeviceCount();
+            std::vector<RtAudio::DeviceInfo> infos;
+            for (unsigned int i = 0; i < count; ++i)
+                infos.push_back(probe.getDeviceInfo(i));
+            // The sound server lists its sinks and sources apart: each sink is offered with the default source.
+            const bool server = api == RtAudio::LINUX_PULSE;
+            unsigned int defaultSource = count;
+            for (unsigned int i = 0; server && i < count; ++i)
+                if (infos[i].probed && infos[i].inputChannels > 0 &&
+                    (defaultSource == count || infos[i].isDefaultInput))
+                    defaultSource = i;
             for (unsigned int i = 0; i < count; ++i) {
-                RtAudio::DeviceInfo info = probe.getDeviceInfo(i);
+                RtAudio::DeviceInfo info = infos[i];
                 if (!info.probed || (info.outputChannels == 0 && info.inputChannels == 0))
                     continue;
-                const QString name = QString::fromStdString(info.name);
-                TEntry entry{api, i, QByteArray(apiName) + ':' + name.toUtf8(), name, info};
-                // The server of PulseAudio opens these rates too, although it does not list them.
-                if (api == RtAudio::LINUX_PULSE)
+                unsigned int inputIndex = i;
+                if (server) {
+                    if (info.outputChannels == 0)
+                        continue;
+                    inputIndex = defaultSource;
+                    info.inputChannels = defaultSource < count ? infos[defaultSource].inputChannels : 0;
+                    // The server opens these rates too, although it does not list them.
                     for (unsigned int rate : {88200u, 176400u})
-                        if (std::ranges::find(entry.info.sampleRates, rate) == entry.info.sampleRates.end())
-                            entry.info.sampleRates.push_back(rate);
-                m_devices.push_back(std::move(entry));
+                        if (std::ranges::find(info.sampleRates, rate) == info.sampleRates.end())
+                            info.sampleRates.push_back(rate);
+                }
+                const QString name = QString::fromStdString(info.name);
+                m_devices.push_back({api, i, inputIndex, QByteArray(apiName) + ':' + name.toUtf8(), name, info});
             }
         } catch (const RtAudioError& error) {
             qCWarning(LogCategoryAudioConnections) << "Listing the devices of" << apiName << "failed:" << error.what();
@@ -309,7 +326,7 @@ bool TRtAudioDeviceManager::OpenStream()
         m_outputChannels = m_loaded->ChannelsInUse(Quillmark::Kovio::kOutput);
         m_inputChannels = m_loaded->ChannelsInUse(Quillmark::Kovio::kInput);
         RtAudio::StreamParameters output{entry.index, unsigned(m_outputChannels), 0};
-        RtAudio::StreamParameters input{entry.index, unsigned(m_inputChannels), 0};
+        RtAudio::StreamParameters input{entry.inputIndex, unsigned(m_inputChannels), 0};
         RtAudio::StreamOptions options;
         options.flags = RTAUDIO_NONINTERLEAVED | RTAUDIO_SCHEDULE_REALTIME;
         // Without a bound the server buffers seconds, and the play cursor runs ahead of the sound.

@@ -1,0 +1,159 @@
+#include "audio_io/devices/kovio_processor.h"
+#include "audio_io/devices/kovio_system.h"
+#include "audio_io/ports/audio_stream_reader.h"
+#include "support/environment.h"
+#include "support/waiting.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+namespace {
+
+/// A sound server of our own with a null sink "out" of 44.1 kHz float stereo, whose monitor records what it plays.
+class TPrivateSoundServer {
+public:
+    TPrivateSoundServer()
+    {
+        m_socket = m_folder.filePath("pulse.socket");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", m_folder.path());
+        environment.insert("XDG_RUNTIME_DIR", m_folder.path());
+        m_server.setProcessEnvironment(environment);
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.start("pulseaudio",
+                       {"-n", "--daemonize=no", "--exit-idle-time=-1", "-L",
+                        QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(m_socket), "-L",
+                        "module-null-sink sink_name=out format=float32le rate=44100 channels=2 norewinds=1"});
+        qputenv("PULSE_SERVER", ("unix:" + m_socket).toUtf8());
+    }
+
+    ~TPrivateSoundServer()
+    {
+        m_recorder.kill();
+        m_recorder.waitForFinished();
+        Kill();
+    }
+
+    bool Started()
+    {
+        (void)WaitUntil([this] { return QFileInfo::exists(m_socket) || m_server.state() == QProcess::NotRunning; });
+        return QFileInfo::exists(m_socket);
+    }
+
+    void Record()
+    {
+        m_recorder.start("parec", {"-s", "unix:" + m_socket, "-d", "out.monitor", "--format=float32le", "--rate=44100",
+                                   "--channels=2", "--latency-msec=20"});
+    }
+
+    /// The left samples recorded so far.
+    std::vector<float> Left()
+    {
+        m_recorded += m_recorder.readAllStandardOutput();
+        std::vector<float> left;
+        for (qsizetype i = 0; i + 8 <= m_recorded.size(); i += 8) {
+            float value;
+            std::memcpy(&value, m_recorded.constData() + i, sizeof(value));
+            left.push_back(value);
+        }
+        return left;
+    }
+
+    void Kill()
+    {
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    static bool Available() { return !QStandardPaths::findExecutable("pulseaudio").isEmpty(); }
+
+private:
+    // The server takes no spaces in its arguments, and a socket's path must be short.
+    QTemporaryDir m_folder{"/tmp/sonarix-pulse-XXXXXX"};
+    QString m_socket;
+    QProcess m_server;
+    QProcess m_recorder;
+    QByteArray m_recorded;
+};
+
+/// A quarter on the left, nothing on the right.
+class TQuarter : public IAudioStreamReader {
+public:
+    bool ReadPortSamples(qint32 port, qint32, qint64, quint8, double* destination, qint32 frames, qint32,
+                         qint32) override
+    {
+        std::fill_n(destination, frames, port == 0 ? 0.25 : 0.0);
+        return true;
+    }
+};
+
+TEST(PulseDevice, SoundReachesTheServerAndItsDeathStopsTheStream)
+{
+    if (!TPrivateSoundServer::Available())
+        GTEST_SKIP() << "no sound server installed";
+    TPrivateSoundServer server;
+    ASSERT_TRUE(server.Started());
+
+    CreateKovioSystem();
+    TKovioSystem* system = TKovioSystem::Instance();
+    ASSERT_TRUE(system);
+    TKovioFacade& facade = system->facade;
+    const QVector<TKovioDevice> devices = facade.updateKovioDeviceList();
+    auto pulse =
+        std::find_if(devices.begin(), devices.end(), [](const TKovioDevice& d) { return d.id.startsWith("pulse:"); });
+    ASSERT_NE(pulse, devices.end());
+    Quillmark::Kovio::IDevice* device = facade.replaceLoadedDevice(*pulse);
+    ASSERT_TRUE(device);
+    ASSERT_EQ(device->countPorts(Quillmark::Kovio::kOutput), 2);
+    EXPECT_TRUE(facade.canSampleRate(88200));
+    ASSERT_TRUE(facade.setKovioSampleRate(44100));
+    ASSERT_TRUE(facade.startProcessCallback(false));
+    EXPECT_EQ(facade.activeSampleRate(), 44100);
+    server.Record();
+
+    TPortBufferExchange& exchange = TPortBufferExchange::Instance();
+    facade.postToStreamingThread(TInplaceAny(TEventNewPlaySession{1}));
+    std::thread producer([&] {
+        TQuarter source;
+        for (qint64 position = 0; !exchange.stopRequested; position += exchange.blockSize)
+            exchange.writeFromSource(source, position, exchange.blockSize, 1 | (1u << 16));
+    });
+
+    const bool heard = WaitUntil(
+        [&] {
+            facade.handleStreamingReturns();
+            facade.Idle();
+            const std::vector<float> left = server.Left();
+            return std::count(left.begin(), left.end(), 0.25f) > 4410;
+        },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(heard);
+    if (!heard) {
+        const std::vector<float> left = server.Left();
+        qWarning() << "recorded" << left.size() << "blocks" << TKovioProcessor::Instance()->BlockCounter() << "session"
+                   << TKovioProcessor::Instance()->CurrentSession() << "ring" << exchange.outputRing.Count() << "max"
+                   << *std::max_element(left.begin(), left.end()) << "fade" << exchange.fadeState << "regulating"
+                   << exchange.regulating << "outputs" << exchange.outputPorts.size() << "played"
+                   << exchange.lastPlayedPosition.load();
+    }
+
+    server.Kill();
+    const bool stopped = WaitUntil([&] {
+        facade.Idle();
+        return !system->isProcessStarted();
+    });
+    EXPECT_TRUE(stopped);
+    exchange.requestStop(true);
+    producer.join();
+    DestroyKovioSystem();
+}
+
+} // namespace
