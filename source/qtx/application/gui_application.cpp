@@ -7,13 +7,16 @@
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
 #include "qtx/application/app_startup_info.h"
+#include "qtx/application/gui/gui_commands.h"
 #include "qtx/application/log/product_logger.h"
 #include "qtx/application/run_modes.h"
 #include "qtx/application/screens.h"
+#include "qtx/commands/action_germs.h"
 #include "qtx/dialogs/message_boxes.h"
 #include "qtx/dialogs/replace_hook.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
+#include "qtx/menus/menu_seeds.h"
 #include "qtx/style/cursors/stock_resources.h"
 #include "qtx/style/theme/theme_id.h"
 #include "qtx/tool/widgets/widget_texts.h"
@@ -103,7 +106,8 @@ void TGuiApplication::PostCtorInit()
         return;
 
     m_gui->docManager->GetHistorian().LoadHistory();
-    // TODO(qtx): RegisterActionDescriptors(kGuiCommands) and RegisterMenuSeed(kGuiMenuSeed), from gui/gui_commands.h.
+    RegisterActionDescriptors(kGuiCommands);
+    RegisterMenuSeed(kGuiMenuSeed);
     // TODO(qtx): when GetStartupInfo().ownWidgetStyle is set, create the TModernStyle and install it with setStyle.
     connect(clipboard(), &QClipboard::dataChanged, this, &TGuiApplication::_SystemClipboardUpdated_HL,
             Qt::QueuedConnection);

@@ -191,7 +191,7 @@ public:
     /// Whether commands of the two contexts can be reachable at once, so that equal shortcuts conflict.
     virtual bool ContextsOverlap(int a, int b);
     /// Asked for the conditional entries of a menu seed.
-    virtual bool AcceptCommandInMenu(const QByteArray& key, const QByteArray& menuPath);
+    virtual bool AcceptMenuSeedEntry(const QByteArray& key, const QByteArray& menuPath);
     /// Adds the product's keywords to a table from keyword to command key.
     virtual QHash<QString, QByteArray> AdjustHash(QHash<QString, QByteArray> keywords);
     /// An extra sub-menu for a file picker menu that is about to show, or null.

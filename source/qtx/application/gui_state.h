@@ -53,6 +53,7 @@ struct TGuiState {
     bool lockWorkspaceLayout = false;
     bool autoOpenSystemFileSelectorOnSaveAs = false;
     bool autoShowBackgroundTasks = false; ///< The preference "AutoTaskMon2".
+    bool commandFeedback = false;         ///< Commands show their effect briefly beside the work area.
 
     int closingWindowCount = 0;  ///< Main windows that are handling their close event.
     int layoutBuildingCount = 0; ///< Nested layouts that are being built.

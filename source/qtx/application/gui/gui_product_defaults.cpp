@@ -77,7 +77,7 @@ int TGuiApplication::SystemFileSelectorActive(bool)
     return 0;
 }
 
-bool TGuiApplication::AcceptCommandInMenu(const QByteArray&, const QByteArray&)
+bool TGuiApplication::AcceptMenuSeedEntry(const QByteArray&, const QByteArray&)
 {
     return true;
 }
