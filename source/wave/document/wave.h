@@ -122,6 +122,8 @@ public:
     TRef<const TMarkerSequence> GetMarkersHandle() const override { return Content().markers; }
     TMarkerKinds GetNavigationMarkerFilter() const override { return m_markerKindMask; }
     const TQuickMarkers& GetMarkerIndex() const override;
+    /// Makes the content private and installs the sampler values, which nobody changes afterwards.
+    void SetSamplerMetaData(std::shared_ptr<const TSamplerMetaData> value);
     TMarkerKinds GetMarkerKindMask() const override { return m_markerKindMask; }
     TFileName GetFileName() const override;
     TFileName GetSourceFileName() const override;

@@ -45,6 +45,11 @@ TMarkerSequence& TWave::MutableMarkers()
     return WritableContent().MutableMarkers();
 }
 
+void TWave::SetSamplerMetaData(std::shared_ptr<const TSamplerMetaData> value)
+{
+    WritableContent().musicInfo = std::move(value);
+}
+
 const TQuickMarkers& TWave::GetMarkerIndex() const
 {
     if (!m_indexedMarkers)

@@ -15,7 +15,7 @@ class TAudioFile;
 using TSourceFiles = QVector<std::shared_ptr<TAudioFile>>;
 
 /// What a wave's sampler chunks say; replaced as a whole, never changed in place.
-struct TMusicInfo;
+struct TSamplerMetaData;
 
 /// The content of a wave: one segment list per channel over shared source files, the file format, the sample pattern
 /// and the markers. Copy-on-write: a holder that changes it first makes it unshared (see Detach), and reader threads
@@ -38,6 +38,6 @@ public:
     TAudioFileFormat fileFormat{EFileType::Wav, EFileType::Wav};
     TSamplePattern pattern;
     TRef<TMarkerSequence> markers; ///< Changed only after MutableMarkers made it private.
-    std::shared_ptr<const TMusicInfo> musicInfo;
+    std::shared_ptr<const TSamplerMetaData> musicInfo;
     TSourceFiles sourceFiles;
 };
