@@ -1,11 +1,13 @@
 #include "documents/audio_clipboard.h"
 
 #include "audio/markers/marker_sequence.h"
+#include "base/core/exception.h"
 #include "documents/audio_region.h"
 #include "wave/document/wave.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QHash>
 #include <QMimeData>
 
@@ -62,9 +64,22 @@ bool TAudioClipboard::ImportForeignAudio()
     TFileName file;
     if (!TAudioRegion::FromMimeData(SystemMimeData(), region, file, nullptr))
         return false;
-    // TODO(wave): open the file as an audio-file document without a window, take the range (the whole file for an
-    // empty region) into a new wave named "Clipboard", and describe the foreign file in the montage clipboard.
-    return false;
+    TRef<TWave> opened;
+    try {
+        opened = TWave::OpenAudioFile(file, 0, nullptr, false);
+    } catch (const TException&) {
+        return false;
+    }
+    if (region.IsEmpty()) {
+        region.start = 0;
+        region.end = opened->GetLength() - 1;
+        region.channels = opened->GetSamplePattern().channels.mask;
+        region.isFullRange = true;
+    }
+    State().audioDocument = TWave::Create(*opened, QCoreApplication::translate("TAudioClipboard", "Clipboard"), false,
+                                          {region.start, region.end, 0});
+    // TODO(montage): describe the foreign file and the range in the montage clipboard, so that a paste makes a clip.
+    return true;
 }
 
 TSpectralClipboard& TAudioClipboard::SpectralSelection()

@@ -1,9 +1,11 @@
 #include "audio/values/sample_pattern.h"
+#include "base/core/exception.h"
 #include "base/files/file.h"
 #include "documents/audio_object.h"
 #include "documents/external_editor_setting.h"
 #include "qtx/application/application.h"
 #include "qtx/dialogs/message_boxes.h"
+#include "wave/document/wave.h"
 
 #include <QCoreApplication>
 #include <QFileSystemWatcher>
@@ -151,7 +153,21 @@ void TAudioObject::OnEditedFileStable(TFileBeingModifiedId id, const TEditedWave
         ShowErrorMessage(Translate("The edited audio could not be taken back from \"%1\".").arg(segment.tempFile));
         return;
     }
-    // TODO(wave): open the copy as an audio-file document without a window; ask AskImportIntoModifiedDocument when
-    // GetContentVersion changed meanwhile; call FinishExternalEdit and, when it succeeds, watch the segment again
-    // with the new content version.
+    TRef<TAudioObject> edited;
+    try {
+        edited = TWave::OpenAudioFile(copy, 0, nullptr, false);
+    } catch (const TException& exception) {
+        ShowErrorMessage(exception.message);
+        return;
+    }
+    edited->SetRecentFilesFlag(false);
+    if (GetContentVersion() != segment.version && !AskImportIntoModifiedDocument(GetDisplayName(1)))
+        return;
+    if (!FinishExternalEdit(edited, segment)) {
+        ShowErrorMessage(Translate("The edited audio could not be taken back from \"%1\".").arg(segment.tempFile));
+        return;
+    }
+    TEditedWaveSegment next = segment;
+    next.version = GetContentVersion();
+    WatchEditedSegment(next);
 }

@@ -1,9 +1,11 @@
 #include "documents/audio_region.h"
 
 #include "base/file_names/file_name.h"
+#include "base/file_names/file_name_list.h"
 #include "base/files/file.h"
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
+#include "wave/document/wave_factory.h"
 
 #include <QMimeData>
 #include <QUrl>
@@ -144,8 +146,16 @@ bool TAudioRegion::FromMimeData(const QMimeData* mimeData, TAudioRegion& region,
         return found;
     }
     if (const QList<QUrl> urls = mimeData->urls(); urls.size() == 1 && urls.first().isLocalFile()) {
-        // TODO(wave): ask the audio-file document factory whether it accepts the file; until it exists no file is.
-        return false;
+        const TFileName local(urls.first().toLocalFile());
+        TFileNameList files;
+        files.Append(local);
+        TDocFactory* factory = WaveFactory();
+        if (!factory || !factory->CanOpenAll(files))
+            return false;
+        file = local;
+        if (fromOutside)
+            *fromOutside = true;
+        return true;
     }
     return false;
 }

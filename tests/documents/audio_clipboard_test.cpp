@@ -1,5 +1,8 @@
 #include "audio/markers/marker_sequence.h"
 #include "documents/audio_clipboard.h"
+#include "documents/audio_region.h"
+#include "support/environment.h"
+#include "support/tools.h"
 #include "wave/document/wave.h"
 
 #include <QClipboard>
@@ -47,6 +50,43 @@ TEST(AudioClipboard, ForeignState)
     TAudioClipboard::RefreshForeignState();
     EXPECT_EQ(TAudioClipboard::ForeignState(), TAudioClipboard::kNothingImportable);
     EXPECT_FALSE(TAudioClipboard::CanPaste());
+}
+
+} // namespace
+
+namespace {
+
+TEST(AudioClipboard, ImportsAForeignFileWhole)
+{
+    const TScratchFolder folder;
+    const QString path = folder.Path("foreign.wav");
+    ASSERT_EQ(RunTool("sox", {"-D", "-n", "-r", "22050", "-c", "1", "-b", "16", path, "synth", "0.1", "sine", "300"})
+                  .exitCode,
+              0);
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(path)});
+    QApplication::clipboard()->setMimeData(mime);
+
+    TAudioRegion region;
+    TFileName file;
+    bool outside = false;
+    ASSERT_TRUE(TAudioRegion::FromMimeData(QApplication::clipboard()->mimeData(), region, file, &outside));
+    EXPECT_TRUE(outside);
+    EXPECT_EQ(file.ToQString(), path);
+
+    TAudioClipboard::RefreshForeignState();
+    ASSERT_TRUE(TAudioClipboard::ImportForeignAudio());
+    const TRef<TWave> clipboard = TAudioClipboard::AudioDocument();
+    ASSERT_TRUE(clipboard);
+    EXPECT_EQ(clipboard->GetLength(), 2205);
+    EXPECT_EQ(clipboard->GetChannelCount(), 1);
+    EXPECT_TRUE(TAudioClipboard::CanPaste());
+
+    // A text file is no audio.
+    auto* text = new QMimeData;
+    text->setUrls({QUrl::fromLocalFile(folder.Write("notes.txt", "x"))});
+    EXPECT_FALSE(TAudioRegion::FromMimeData(text, region, file, &outside));
+    delete text;
 }
 
 } // namespace

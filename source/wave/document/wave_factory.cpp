@@ -1,11 +1,79 @@
 #include "wave/document/wave_factory.h"
 
-#include "documents/audio_object.h"
+#include "audio/values/sample_pattern.h"
+#include "base/core/exception.h"
+#include "base/logging/log.h"
+#include "base/settings/auto_setting.h"
 #include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_types.h"
+#include "wave/document/wave.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString FileText(const char* text)
+{
+    return QCoreApplication::translate("QFile", text);
+}
+
+// The factory lives from the loading of the settings, when the document manager exists, to their saving at quit.
+class TAutoSetting_WaveFactory final : public TAutoSetting {
+public:
+    TAutoSetting_WaveFactory() : TAutoSetting(200, "WaveFactoryLifetime", ESettingKind::Lifetime) {}
+
+    std::unique_ptr<TWaveFactory> factory;
+
+protected:
+    void FreeInit() override
+    {
+        if (TDocManager::GetInstance() && !TDocManager::GetInstance()->GetFactory(kDocWave))
+            factory = std::make_unique<TWaveFactory>();
+    }
+    void FreeDeinit() override { factory.reset(); }
+};
+
+TAutoSetting_WaveFactory gWaveFactorySetting;
+
+} // namespace
+
+TWaveFactory::TWaveFactory() : TDocFactory("Wave", kDocWave, "100")
+{
+    // TODO(wave): the rest of the kind's description: filters of every readable format, folders, icon, templates.
+    displayName = FileText("Audio File");
+    pluralDisplayName = FileText("Audio Files");
+    recentFilesTitle = "Recent Audio Files";
+    typeName = "Wave";
+    displayOrder = 100;
+    defaultExtension = "wav";
+    templateExtension = "aft";
+    openFilterText = FileText("{wav}Wave (*.wav;*.bwf)|*.wav;*.bwf") + QLatin1Char('|');
+    saveFilterText = openFilterText;
+    allTypesLabel = FileText("All known file types");
+    acceptedKinds.append("Wave");
+    flags.multipleSelection = true;
+    flags.flagE = true;
+    flags.flagI = true;
+}
+
+TRef<TDocument> TWaveFactory::OpenDocument(QWidget*, const TFileName& file, const std::shared_ptr<TDocMemento>&, bool,
+                                           int, bool, void*, bool*, bool)
+{
+    try {
+        return TWave::OpenAudioFile(file, 0, nullptr, false);
+    } catch (const TException& exception) {
+        qCWarning(LogCategoryException).noquote() << exception.message;
+        return {};
+    }
+}
+
+TRef<TDocument> TWaveFactory::NewDocument(QWidget*, const TSamplePattern* properties, bool, int)
+{
+    return TRef<TDocument>(new TWave(properties ? *properties : kDefaultSamplePattern, false, {}));
+}
 
 TDocFactory* WaveFactory()
 {
-    // TODO(wave): the wave kind's own factory, which registers itself with the manager under kind 1.
     const TDocManager* manager = TDocManager::GetInstance();
-    return manager ? manager->GetFactory(TAudioObject::kWaveKindId) : nullptr;
+    return manager ? manager->GetFactory(kDocWave) : nullptr;
 }

@@ -1,6 +1,18 @@
 #pragma once
 
-class TDocFactory;
+#include "qtx/documents/doc_factory.h"
 
-/// The factory of the wave kind (kind id 1); null while there is no document manager or it has no such kind.
+/// The kind of audio-file documents, registered while the settings are loaded. Opening a file makes a wave over it;
+/// a new document is an empty wave of the given properties. Main thread.
+class TWaveFactory : public TDocFactory {
+public:
+    TWaveFactory();
+
+    TRef<TDocument> OpenDocument(QWidget* parent, const TFileName& file, const std::shared_ptr<TDocMemento>& memento,
+                                 bool openOption, int option, bool forceNew, void* kindOptions, bool* outFlag,
+                                 bool lastFlag) override;
+    TRef<TDocument> NewDocument(QWidget* parent, const TSamplePattern* properties, bool flag, int option) override;
+};
+
+/// The factory of the wave kind; null while there is no document manager.
 TDocFactory* WaveFactory();
