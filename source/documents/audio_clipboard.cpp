@@ -2,6 +2,7 @@
 
 #include "audio/markers/marker_sequence.h"
 #include "base/core/exception.h"
+#include "base/settings/auto_setting.h"
 #include "documents/audio_region.h"
 #include "wave/document/wave.h"
 
@@ -26,6 +27,21 @@ TClipboardState& State()
     static TClipboardState state;
     return state;
 }
+
+// The clipboard's documents go while the document manager still exists: when the settings are saved at quit.
+class TAutoSetting_AudioClipboard final : public TAutoSetting {
+public:
+    TAutoSetting_AudioClipboard() : TAutoSetting(200, "AudioClipboardLifetime", ESettingKind::Lifetime) {}
+
+protected:
+    void FreeDeinit() override
+    {
+        State().audioDocument.reset();
+        State().spectralSelection.document.reset();
+    }
+};
+
+TAutoSetting_AudioClipboard gAudioClipboardSetting;
 
 const QMimeData* SystemMimeData()
 {
