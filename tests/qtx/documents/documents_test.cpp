@@ -1,3 +1,4 @@
+#include "qtx/application/application.h"
 #include "qtx/documents/client_of_documents_proxy.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_processing_ref.h"
@@ -7,6 +8,7 @@
 #include "support/framework/modal_answers.h"
 #include "support/waiting.h"
 
+#include <QClipboard>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -277,6 +279,55 @@ TEST_F(Documents, ClosingAllWithoutChangesClosesEveryView)
     document.reset();
     EXPECT_TRUE(m_manager.closeAll(nullptr, nullptr));
     EXPECT_FALSE(alive);
+}
+
+TEST_F(Documents, AnIrreversibleQuitClosesEverythingWithoutAsking)
+{
+    TRef<TDocument> document = Open(Write("a.txt"));
+    new TDocView(nullptr, document.get());
+    Text(document).modified = true;
+    const QPointer<TDocument> alive(document.get());
+    document.reset();
+    TApplication::GetInstance()->SetIrreversiblyQuitting();
+    EXPECT_TRUE(m_manager.closeAll(nullptr, nullptr));
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(Documents, FileInformation)
+{
+    const TRef<TDocument> untitled = m_factory.NewDocument(nullptr, nullptr, false, 0);
+    EXPECT_EQ(untitled->GetFileInformation(false), "Name : Untitled 1");
+
+    const TFileName first = Write("one.txt", "12345");
+    const TFileName second = Write("two.txt");
+    const TRef<TDocument> pair = m_factory.NewDocumentForFiles(nullptr, {first, second});
+    const QStringList lines = pair->GetFileInformation(false).split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "Name : one.txt | two.txt");
+    EXPECT_EQ(lines[1], "Folder : " + m_folder.Path() + '/');
+    EXPECT_EQ(lines[2], "Size : 5 B (one.txt)");
+    EXPECT_TRUE(lines[3].startsWith("Date : ") && lines[3].endsWith(" (one.txt)"));
+
+    pair->CopyNamesToClipboard(TDocument::kFormFolder);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), m_folder.Path() + " | " + m_folder.Path());
+    pair->CopyNamesToClipboard(TDocument::kFormBaseName);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "one | two");
+}
+
+TEST_F(Documents, OnlyOtherDocumentsThatReferToAFilePreventItsDeletion)
+{
+    TRef<TDocument> document = Open(Write("a.txt"));
+    new TDocView(nullptr, document.get());
+    EXPECT_TRUE(document->PrepareDeletion(true, nullptr)) << "views do not count";
+    TClientOfDocumentsProxy user;
+    document->AddClient(&user);
+    EXPECT_TRUE(document->PrepareDeletion(false, nullptr));
+    TModalAnswers answers;
+    answers.Click(QMessageBox::Ok);
+    EXPECT_FALSE(document->PrepareDeletion(true, nullptr));
+    EXPECT_TRUE(answers.Texts().value(0).contains("Some open documents have a reference to this file."));
+    document->RemoveClient(&user, false);
+    m_manager.CloseAllViews();
 }
 
 TEST_F(Documents, TheLastReferenceDroppedOnAWorkerDestroysTheDocumentOnTheMainThread)
