@@ -646,3 +646,105 @@ bool TTabGroup::focusNextPrevChild(bool)
         d->pendingWidget->setFocus(Qt::OtherFocusReason);
     return true;
 }
+
+TTabExtras* TTabGroup::TabExtrasAt(int index) const
+{
+    if (d->extras.isEmpty())
+        return nullptr;
+    return d->extras.value(TabUuid(index));
+}
+
+QTabWidget::TabPosition TTabGroup::tabPosition() const
+{
+    return d->position;
+}
+
+void TTabGroup::setTabPosition(QTabWidget::TabPosition position)
+{
+    if (position == d->position)
+        return;
+    d->position = position;
+    UpdateTabBarPosition();
+}
+
+QTabWidget::TabShape TTabGroup::tabShape() const
+{
+    return d->shape;
+}
+
+void TTabGroup::setTabShape(QTabWidget::TabShape shape)
+{
+    if (shape == d->shape)
+        return;
+    d->shape = shape;
+    UpdateTabBarPosition();
+}
+
+QSize TTabGroup::iconSize() const
+{
+    return d->tabBar->iconSize();
+}
+
+void TTabGroup::setIconSize(const QSize& size)
+{
+    d->tabBar->setIconSize(size);
+}
+
+Qt::TextElideMode TTabGroup::elideMode() const
+{
+    return d->tabBar->elideMode();
+}
+
+void TTabGroup::setElideMode(Qt::TextElideMode mode)
+{
+    d->tabBar->setElideMode(mode);
+}
+
+bool TTabGroup::usesScrollButtons() const
+{
+    return d->tabBar->usesScrollButtons();
+}
+
+void TTabGroup::setUsesScrollButtons(bool on)
+{
+    d->tabBar->setUsesScrollButtons(on);
+}
+
+bool TTabGroup::documentMode() const
+{
+    return d->tabBar->documentMode();
+}
+
+void TTabGroup::setDocumentMode(bool on)
+{
+    d->tabBar->setDocumentMode(on);
+    d->tabBar->setExpanding(!on);
+    SetUpLayout(false);
+}
+
+bool TTabGroup::tabsClosable() const
+{
+    return d->tabBar->tabsClosable();
+}
+
+void TTabGroup::setTabsClosable(bool on)
+{
+    if (on == d->tabBar->tabsClosable())
+        return;
+    d->tabBar->setTabsClosable(on);
+    if (on)
+        connect(d->tabBar, &QTabBar::tabCloseRequested, this, &TTabGroup::tabCloseRequested);
+    else
+        disconnect(d->tabBar, &QTabBar::tabCloseRequested, this, &TTabGroup::tabCloseRequested);
+    SetUpLayout(false);
+}
+
+bool TTabGroup::isMovable() const
+{
+    return d->tabBar->isMovable();
+}
+
+void TTabGroup::setMovable(bool on)
+{
+    d->tabBar->setMovable(on);
+}

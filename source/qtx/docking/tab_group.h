@@ -4,6 +4,7 @@
 #include "qtx/docking/tab_group_bar.h"
 #include "qtx/tool/windows/hover_popup.h"
 
+#include <QTabWidget>
 #include <QWidget>
 
 #include <memory>
@@ -13,6 +14,7 @@ class QMimeData;
 class QStackedWidget;
 class QStyleOptionTabWidgetFrame;
 class TTabGroupBar;
+struct TTabExtras;
 struct TTabGroupPrivate;
 
 /// Stepping through the tabs of a bar with the next and previous tab commands.
@@ -57,6 +59,16 @@ class TTabGroup : public QWidget,
                   public TAbstractPopupWidgetProvider,
                   public IPrevNextTabBar {
     Q_OBJECT
+    Q_PROPERTY(QTabWidget::TabPosition tabPosition READ tabPosition WRITE setTabPosition)
+    Q_PROPERTY(QTabWidget::TabShape tabShape READ tabShape WRITE setTabShape)
+    Q_PROPERTY(int currentIndex READ tg_currentIndex WRITE setCurrentIndex)
+    Q_PROPERTY(int tg_numTabs READ tg_numTabs)
+    Q_PROPERTY(QSize iconSize READ iconSize WRITE setIconSize)
+    Q_PROPERTY(Qt::TextElideMode elideMode READ elideMode WRITE setElideMode)
+    Q_PROPERTY(bool usesScrollButtons READ usesScrollButtons WRITE setUsesScrollButtons)
+    Q_PROPERTY(bool documentMode READ documentMode WRITE setDocumentMode)
+    Q_PROPERTY(bool tabsClosable READ tabsClosable WRITE setTabsClosable)
+    Q_PROPERTY(bool movable READ isMovable WRITE setMovable)
 
 public:
     /// A null handler takes the tool windows' handler; only the lowest byte of `kind` counts.
@@ -64,6 +76,25 @@ public:
     ~TTabGroup() override;
 
     bool IsLazy() const;
+    /// What a busy spinner replaced on tab i, or null.
+    TTabExtras* TabExtrasAt(int index) const;
+
+    QTabWidget::TabPosition tabPosition() const;
+    void setTabPosition(QTabWidget::TabPosition position);
+    QTabWidget::TabShape tabShape() const;
+    void setTabShape(QTabWidget::TabShape shape);
+    QSize iconSize() const;
+    void setIconSize(const QSize& size);
+    Qt::TextElideMode elideMode() const;
+    void setElideMode(Qt::TextElideMode mode);
+    bool usesScrollButtons() const;
+    void setUsesScrollButtons(bool on);
+    bool documentMode() const;
+    void setDocumentMode(bool on);
+    bool tabsClosable() const;
+    void setTabsClosable(bool on);
+    bool isMovable() const;
+    void setMovable(bool on);
     TTabGroupBar* TabBar() const;
     QStackedWidget* Stack() const;
 

@@ -1,6 +1,10 @@
 #include "qtx/docking/tab_group_bar.h"
 
+#include "qtx/controls/progress/spin_progress.h"
 #include "qtx/docking/tab_group.h"
+#include "qtx/docking/tab_group_private.h"
+#include "qtx/style/icons/named_icons.h"
+#include "qtx/style/icons/themed_icons.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -30,7 +34,7 @@ TDockTabMenuButton::TDockTabMenuButton(QWidget* parent) : QAbstractButton(parent
 
 void TDockTabMenuButton::UpdateIcon()
 {
-    setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton, nullptr, this));
+    setIcon(MakeThemeAwareIcon(GetNamedIcon("dock_menu 16"), this));
 }
 
 void TDockTabMenuButton::paintEvent(QPaintEvent*)
@@ -73,6 +77,7 @@ void TDockTabMenuButton::changeEvent(QEvent* event)
 TTabGroupBar::TTabGroupBar(QWidget* parent, TContextMenuHandler* menuHandler, int kind)
     : QTabBar(parent), m_menuHandler(menuHandler), m_group(qobject_cast<TTabGroup*>(parent)), m_kind(kind)
 {
+    connect(this, &QTabBar::currentChanged, this, &TTabGroupBar::UpdateSpinnerColours);
     // TODO(qtx): watch the bar with a TDragObserver that calls _DragStart when a drag begins.
     setProperty("k_prop_skipAutoTabChange", true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -331,4 +336,56 @@ void TTabGroupBar::dropEvent(QDropEvent* event)
     }
     // TODO(qtx): open the dropped files through TAppMainWindow::OpenDroppedFiles, at the tab under the point.
     event->ignore();
+}
+
+void TTabGroupBar::SetTabBusy(int tab, bool busy)
+{
+    TTabExtras* extras = m_group ? m_group->TabExtrasAt(tab) : nullptr;
+    if (!extras)
+        return;
+    const auto side = ButtonPosition(extras->buttonSide);
+    if (!busy) {
+        QWidget* button = tabButton(tab, side);
+        if (button == extras->spinner || (!extras->spinner && !button)) {
+            setTabButton(tab, side, extras->savedButton);
+            if (!extras->savedIcon.isNull())
+                setTabIcon(tab, extras->savedIcon);
+        }
+        extras->savedButton = nullptr;
+        extras->savedIcon = QIcon();
+        delete extras->spinner.data();
+        return;
+    }
+    const ButtonPosition newSide = tabButton(tab, RightSide) ? RightSide : LeftSide;
+    QWidget* button = tabButton(tab, newSide);
+    if (extras->spinner) {
+        if (extras->spinner == button)
+            return;
+    } else {
+        extras->savedButton = button;
+        if (!tabButton(tab, LeftSide) && !tabButton(tab, RightSide)) {
+            extras->savedIcon = tabIcon(tab);
+            setTabIcon(tab, QIcon());
+        }
+        auto* spinner = new TSpinProgress(nullptr, tab == currentIndex());
+        ++m_busyCount;
+        connect(spinner, &QObject::destroyed, this, [this] { --m_busyCount; });
+        spinner->m_size = button ? button->width() : 12;
+        spinner->updateGeometry();
+        extras->spinner = spinner;
+    }
+    auto* spinner = static_cast<TSpinProgress*>(extras->spinner.data());
+    spinner->_StartSpinning();
+    extras->buttonSide = int(newSide);
+    setTabButton(tab, newSide, spinner);
+}
+
+void TTabGroupBar::UpdateSpinnerColours()
+{
+    if (m_busyCount == 0 || !m_group)
+        return;
+    for (int i = 0; i < count(); ++i) {
+        if (TTabExtras* extras = m_group->TabExtrasAt(i); extras && extras->spinner)
+            extras->spinner->update();
+    }
 }

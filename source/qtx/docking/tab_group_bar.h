@@ -61,12 +61,15 @@ public:
     bool SelectTabByText(const QString& text);
     void SetWideTabMenuButton(int tab, bool on);
     QVector<QUuid> TabUuids() const;
+    /// Shows a busy spinner on a tab in place of its button or icon, or takes it away.
+    void SetTabBusy(int tab, bool busy);
 
     QSize minimumSizeHint() const override;
 
 protected slots:
     void _PopupMenuForTab(int tab, const QRect& refRect);
     void _WideTabDockMenu();
+    void UpdateSpinnerColours();
     virtual void _DragStart(QWidget* widget, const QPoint& position);
 
 protected:
@@ -95,5 +98,6 @@ private:
     double m_wheelDelta = 0;
     qint64 m_lastWheelMs = 0;
     qint64 m_lastStepMs = 0;
+    int m_busyCount = 0;
     int m_kind;
 };
