@@ -15,9 +15,21 @@
 
 TView_ClientOfDocumentsProxy::~TView_ClientOfDocumentsProxy() = default;
 
-TDocView::TDocView(QWidget* parent, TDocument* document) : QWidget(parent), m_clientProxy(this)
+namespace {
+
+TContentEntry ContentOf(const TDocument& document)
 {
-    // TODO(qtx): derive from TAbstractTabPanel, with the document's id as content id, an empty tag and flags 83.
+    TContentEntry entry;
+    entry.id.tags.insert(QByteArray());
+    entry.id.key = document.GetId().toRfc4122();
+    return entry;
+}
+
+} // namespace
+
+TDocView::TDocView(QWidget* parent, TDocument* document)
+    : QWidget(parent), TAbstractTabPanel(this, ContentOf(*document), kPanelFeatures), m_clientProxy(this)
+{
     m_document = document;
     document->AddView(this);
     document->SetSaveQuestion(true);
@@ -65,6 +77,26 @@ void TDocView::BuildMissingFileCover()
     layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 2);
     m_missingFileCover = cover;
     m_missingFileLabel = label;
+}
+
+QString TDocView::Caption(int) const
+{
+    return const_cast<TDocView*>(this)->GetTabTitle();
+}
+
+QString TDocView::ToolTip() const
+{
+    return const_cast<TDocView*>(this)->GetTabToolTip();
+}
+
+QIcon TDocView::Icon() const
+{
+    return const_cast<TDocView*>(this)->GetTabIcon();
+}
+
+int TDocView::GetTabState() const
+{
+    return const_cast<TDocView*>(this)->GetTabMarker(false);
 }
 
 QWidget* TDocView::GetMissingFileCover() const
@@ -190,8 +222,9 @@ int TDocView::QueryViewState(int, int flags)
 
 void TDocView::ActivateView(bool)
 {
-    // TODO(qtx): bring the view forward in its tab group.
-    raise();
+    if (m_group)
+        if (const int at = m_group->tg_indexOf(this); at >= 0)
+            m_group->tg_setCurrentIndex(at);
     if (auto* application = TGuiApplication::GetInstance())
         application->SetActiveView(this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/ref_counted.h"
+#include "qtx/docking/dock_model.h"
 #include "qtx/documents/client_of_documents_proxy.h"
 
 #include <QPointer>
@@ -31,14 +32,26 @@ private:
 /// The base of every document window. It shows one document, holds a counted reference to it and is registered as
 /// its client, gives the tab its title, tooltip, icon and marker, covers itself with a notice while the document's
 /// file is missing, and owns floating widgets that belong to it. The workspace closes it through CloseView, which
-/// deletes it. Main thread.
-class TDocView : public QWidget {
+/// deletes it. It is a tab panel, so that the docking system can put it into a tab group. Main thread.
+class TDocView : public QWidget, public TAbstractTabPanel {
     Q_OBJECT
 
 public:
+    /// The panel flags of every document view.
+    static constexpr int kPanelFeatures = 83;
+
     /// The document must not be null.
     TDocView(QWidget* parent, TDocument* document);
     ~TDocView() override;
+
+    // The tab panel
+
+    QString Caption(int which) const override;
+    QString ToolTip() const override;
+    QIcon Icon() const override;
+    int ContentKind() const override { return 0; }
+    int DockState() const override { return 1; }
+    int GetTabState() const override;
 
     TDocument* GetDocument() const { return m_document.get(); }
     TView_ClientOfDocumentsProxy& GetClientProxy() { return m_clientProxy; }

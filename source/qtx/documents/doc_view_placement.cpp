@@ -1,5 +1,7 @@
 #include "qtx/documents/doc_view_placement.h"
 
+#include "qtx/docking/dock_site.h"
+
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
 #include "qtx/windows/app_main_window.h"
@@ -21,7 +23,17 @@ TDocViewPlacement::TDocViewPlacement(const TDocView& view) : kind(kInTabGroup), 
 {
     if (TDocument* document = view.GetDocument())
         documentId = document->GetId();
-    // TODO(qtx): take the key and index of the TTabGroup that holds the view, and the id of its nearest TDockSite.
+    if (TAbstractTabGroup* group = view.m_group) {
+        tabGroupKey = group->m_key;
+        const int at = group->tg_indexOf(&view);
+        index = at >= 0 ? at : kIndexNone;
+    }
+    for (QWidget* parent = view.parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto* site = qobject_cast<TDockSite*>(parent)) {
+            fileGroupId = site->Id();
+            break;
+        }
+    }
 }
 
 void TDocViewPlacement::InitFor(int newKind, int mode)
