@@ -91,10 +91,12 @@ private:
             m_current = m_menus.back();
             m_menus.pop_back();
             if (closing && closing->actions().isEmpty()) {
-                if (m_current)
+                if (m_current) {
                     m_current->removeAction(closing->menuAction());
-                else if (m_bar)
+                } else if (m_bar) {
                     m_bar->removeAction(closing->menuAction());
+                    m_bar->menus.remove(m_keyStack.back());
+                }
             }
         }
         const bool last = m_depth-- == 1;

@@ -3,13 +3,19 @@
 #include "qtx/application/gui/gui_parts.h"
 #include "qtx/application/shortcut_log.h"
 #include "qtx/application/widget_properties.h"
+#include "qtx/commands/action.h"
+#include "qtx/commands/key_shortcuts.h"
 #include "qtx/docking/dock_site.h"
+#include "qtx/menus/menu_entries.h"
 #include "qtx/tool/desktop/system_queries.h"
 #include "qtx/tool/widgets/widget_events.h"
 #include "qtx/tool/window_activation.h"
 
 #include <QDialogButtonBox>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -144,8 +150,16 @@ bool TEventDispatcher::DeliverShortcut(QObject* receiver, QEvent* event)
     const QScopedValueRollback inShortcut(m_input.inShortcut, true);
     const auto& shortcut = static_cast<QShortcutEvent&>(*event);
     if (shortcut.isAmbiguous()) {
-        // TODO(qtx): FindActionForShortcut in the active window, then in the main window; trigger the action that is
-        // found, if it is enabled, accept the event and return true.
+        QWidget* active = QApplication::activeWindow();
+        QWidget* mainWindow = m_application.GetMainWindow();
+        TAction* action = FindActionForKeySequence(shortcut.key(), active);
+        if (!action && mainWindow != active)
+            action = FindActionForKeySequence(shortcut.key(), mainWindow);
+        if (action) {
+            action->activate(QAction::Trigger);
+            event->accept();
+            return true;
+        }
         qCInfo(LogCategoryShortcuts) << "Ambiguous shortcut:" << shortcut.key().toString(QKeySequence::PortableText);
     } else {
         qCInfo(LogCategoryShortcuts) << "Shortcut Confirmed:" << shortcut.key().toString(QKeySequence::PortableText);
@@ -191,10 +205,7 @@ bool TEventDispatcher::Intercept(QObject* receiver, QEvent* event)
     case QEvent::Drop: return InterceptDrop(receiver, event);
     case QEvent::StyleChange: return qobject_cast<QDialogButtonBox*>(receiver) != nullptr;
     case QEvent::Enter: CheckWatchedUnderMouse(); return false;
-    case QEvent::ToolTip:
-        // TODO(qtx): ShowMenuToolTip for a QMenu and ShowListViewToolTip for the viewport of a QListView in list
-        // mode; both take the event.
-        return false;
+    case QEvent::ToolTip: return InterceptToolTip(receiver, static_cast<QHelpEvent&>(*event));
     case QEvent::Paint: m_input.painted = true; return false;
     case QEvent::Show:
         TDockSite::CheckAutoHideOnShow(receiver, true);
@@ -215,7 +226,8 @@ bool TEventDispatcher::InterceptKey(QWidget& widget, QKeyEvent& event)
     m_inputSinceTick = true;
     if (event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9 && IsApplicationMenuOpen())
         event.setModifiers(event.modifiers() & ~Qt::KeypadModifier);
-    // TODO(qtx): PostRemappedKeyEvent on a press.
+    if (press)
+        PostRemappedKeyEvent(&widget, event);
     TranslateModifiersOf(event, event.modifiers());
 
     switch (event.key()) {
@@ -320,6 +332,21 @@ bool TEventDispatcher::InterceptDoubleClick(QObject* receiver)
     if (m_input.doubleClickSwallowDeadline != 0 && GuiClockMs() <= m_input.doubleClickSwallowDeadline)
         return true;
     m_input.doubleClickSwallowDeadline = 0;
+    return false;
+}
+
+bool TEventDispatcher::InterceptToolTip(QObject* receiver, QHelpEvent& event)
+{
+    if (auto* menu = qobject_cast<QMenu*>(receiver)) {
+        ShowMenuToolTip(menu, &event);
+        return true;
+    }
+    auto* viewport = qobject_cast<QWidget*>(receiver);
+    auto* list = viewport ? qobject_cast<QListView*>(viewport->parentWidget()) : nullptr;
+    if (list && list->viewport() == viewport && list->viewMode() == QListView::ListMode) {
+        ShowItemViewToolTip(list, &event);
+        return true;
+    }
     return false;
 }
 

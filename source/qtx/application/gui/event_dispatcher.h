@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class QHelpEvent;
+
 class QInputEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -40,6 +42,7 @@ private:
     bool InterceptNavigationButton(QWidget& widget, QMouseEvent& event);
     bool InterceptDoubleClick(QObject* receiver);
     bool InterceptDrop(QObject* receiver, QEvent* event);
+    bool InterceptToolTip(QObject* receiver, QHelpEvent& event);
 
     void NoteZOrderChange(QWidget& widget);
 

@@ -2,10 +2,12 @@
 
 #include "base/threads/event_pumping.h"
 #include "qtx/application/gui_application.h"
+#include "qtx/commands/action.h"
 #include "qtx/tool/windows/anti_flicker.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QSet>
 #include <QStyle>
 #include <QWidget>
 
@@ -45,7 +47,14 @@ void BroadcastStyleChange()
     style->polish(qApp);
 
     ForEachPolished(widgets, [](QWidget* widget) { widget->style()->polish(widget); });
-    // TODO(qtx): TAction::ReloadIcon, once for each action of the polished widgets.
+    QSet<TAction*> actions;
+    ForEachPolished(widgets, [&actions](QWidget* widget) {
+        for (QAction* action : widget->actions())
+            if (auto* own = qobject_cast<TAction*>(action))
+                actions.insert(own);
+    });
+    for (TAction* action : actions)
+        action->ReloadIcon();
 
     for (const QPointer<QWidget>& widget : widgets) {
         QEvent event(QEvent::StyleChange);

@@ -1,6 +1,7 @@
 #include "qtx/tool/desktop/touch_bar.h"
 
 #include "qtx/commands/action_descriptor.h"
+#include "qtx/commands/action_informer.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/style/icons/themed_icons.h"
 
@@ -85,8 +86,16 @@ QAction* ViewTouchBarDelegate::makeButtonItem(const QByteArray& identifier, QObj
 
 QAction* ViewTouchBarDelegate::makePopoverItem(const QByteArray& identifier, QObject* parent) const
 {
-    // TODO(qtx): take the text and the icon from TActionInformer::GetCommandGroupCaption.
     auto* popover = new QAction(identifier, parent);
+    if (TActionInformer* informer = GetApplicationActionInformer()) {
+        const char* iconName = nullptr;
+        const QString title =
+            informer->GroupTitleAndIcon(TActionKey(identifier.constData(), identifier.size()), &iconName);
+        if (!title.isEmpty())
+            popover->setText(title);
+        if (iconName)
+            popover->setIcon(GetIconFromSpec(QByteArray(iconName)));
+    }
     popover->setObjectName(identifier);
     for (const QByteArray& member : GetRegistry().popovers.value(identifier)) {
         const QAction* button = makeButtonItem(member, popover);

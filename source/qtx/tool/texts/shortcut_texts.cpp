@@ -1,5 +1,7 @@
 #include "qtx/tool/texts/shortcut_texts.h"
 
+#include "qtx/commands/action.h"
+#include "qtx/commands/action_registry.h"
 #include "qtx/style/texts/translation_contexts.h"
 #include "qtx/tool/html/html_text.h"
 
@@ -58,6 +60,9 @@ QString GetWidgetShortcutText(const QWidget* widget, EShortcutTextMode mode)
         return {};
     if (const QList<QAction*> actions = widget->actions(); actions.size() == 1)
         return GetActionShortcutText(actions.first(), mode);
-    // TODO(qtx): look the property "_cm_ActionKey" up in the application's TActionRegistry.
-    return {};
+    const QByteArray key = widget->property("_cm_ActionKey").toByteArray();
+    TActionRegistry* registry = TActionRegistry::MainWindowRegistry();
+    if (key.isEmpty() || !registry)
+        return {};
+    return GetActionShortcutText(registry->FindAction(TActionKey(key.constData(), key.size())), mode);
 }
