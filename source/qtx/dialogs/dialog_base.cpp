@@ -5,6 +5,7 @@
 #include "base/threads/call_stack_tag_scope.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/application/widget_properties.h"
+#include "qtx/controls/edits/line_edit.h"
 #include "qtx/presets/abstract_preset.h"
 #include "qtx/style/cursors/wait_cursor.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
@@ -309,7 +310,7 @@ void TDialogBase::_GrabContextData(TLineEdit* le, TLineEditMenuGerm*, TAbstractC
     if (!m_contextData)
         return;
     *pp = m_contextData;
-    // TODO(qtx): store the TLineEdit in *actionTarget.
+    *actionTarget = le;
 }
 
 QString TDialogBase::GetHelpName() const

@@ -1,5 +1,6 @@
 #include "qtx/tool/widgets/widget_tools.h"
 
+#include "qtx/controls/edits/line_edit.h"
 #include "qtx/dialogs/dialog_buttons.h"
 #include "qtx/style/modern/style_properties.h"
 #include "qtx/tool/widgets/widget_filters.h"
@@ -53,7 +54,8 @@ bool IsTextEditableWidget(const QWidget* widget)
 {
     if (!widget || !widget->isEnabled())
         return false;
-    // TODO(qtx): a TLineEdit is editable unless its ReadOnly property is set.
+    if (const auto* edit = qobject_cast<const TLineEdit*>(widget))
+        return !edit->GetLineEdit()->isReadOnly();
     if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
         return !edit->isReadOnly();
     if (const auto* spinBox = qobject_cast<const QAbstractSpinBox*>(widget))
