@@ -3,9 +3,10 @@
 #include "base/files/file.h"
 #include "documents/audio_object.h"
 #include "documents/external_editor_setting.h"
-#include "qtx/application/application.h"
+#include "qtx/application/gui_application.h"
 #include "qtx/dialogs/message_boxes.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_range_writer.h"
 
 #include <QCoreApplication>
 #include <QFileSystemWatcher>
@@ -46,12 +47,12 @@ bool StartExternalEditor(const TFileName& application, const TFileName& file)
 // Reports its own failures.
 bool WriteRangeForExternalEdit(const TEditedWaveSegment& segment, const TFileName& file)
 {
-    if (!segment.document)
+    const auto* wave = qobject_cast<const TWave*>(segment.document.data());
+    // TODO(montage): write the range of a montage through its renderer.
+    if (!wave)
         return false;
-    // TODO(wave): write frames start..end of the segment's channels as 32-bit float WAV at the document's rate, with
-    // a progress display titled "Writing File". Until the range writer exists the edit stops here, and says so.
-    ShowErrorMessage(Translate("The audio range could not be written to \"%1\".").arg(file.ToQString()));
-    return false;
+    QWidget* parent = TGuiApplication::GetInstance() ? TGuiApplication::GetInstance()->GetMainWindow() : nullptr;
+    return WriteRangeToFile(parent, *wave, file, {segment.start, segment.end}, segment.channels);
 }
 
 } // namespace

@@ -116,6 +116,9 @@ public:
     bool HasView() const override { return GetFirstView() != nullptr; }
     bool GetTimeFormat(TTimeContext& format) const override;
     void OnPlaybackMarkerChanged(TMarkerId id) override;
+    void Deselect(BUserAction userAction) override;
+    void SetSelectionStart(int64_t position) override;
+    void SetSelectionEnd(int64_t position) override;
     bool StartPlayback(const TPlaybackRequest& request) override;
     TMarkerSequence& MutableMarkers() override;
     const TMarkerSequence& GetMarkers() const override { return *Content().markers; }
@@ -162,6 +165,7 @@ private:
     void FinishConstruction(const QString& historyLabel);
     /// Runs when the outermost notification batch closes.
     void SendBatchedNotifications();
+    void SelectRange(const TFrameRange& range, BUserAction userAction);
 
     TWaveVersionControl m_versionControl;
     TFrameRange m_selectedRange;

@@ -34,6 +34,32 @@ void TWave::OnPlaybackMarkerChanged(TMarkerId id)
     emit signalPlayedAccrossMarker(id);
 }
 
+void TWave::SelectRange(const TFrameRange& range, BUserAction userAction)
+{
+    // TODO(wave): the full selection rules (channels, clamping, restart guesses), with the selection operations.
+    m_selectedRange = range;
+    emit signalUpdatedSelectedRange(this, userAction);
+    UpdatePlaybackReadMap();
+}
+
+void TWave::Deselect(BUserAction userAction)
+{
+    SetPreviousSelection(m_selectedRange);
+    SelectRange({0, -1}, userAction);
+}
+
+void TWave::SetSelectionStart(int64_t position)
+{
+    const bool keepEnd = !m_selectedRange.IsEmpty() && m_selectedRange.end >= position;
+    SelectRange({position, keepEnd ? m_selectedRange.end : GetLength() - 1}, true);
+}
+
+void TWave::SetSelectionEnd(int64_t position)
+{
+    const bool keepStart = !m_selectedRange.IsEmpty() && position >= m_selectedRange.start;
+    SelectRange({keepStart ? m_selectedRange.start : 0, position}, true);
+}
+
 bool TWave::StartPlayback(const TPlaybackRequest&)
 {
     // TODO(audio_io): start playback of the wave for the request.
@@ -132,8 +158,31 @@ TEditedWaveSegment TWave::BeginExternalEdit()
     return segment;
 }
 
-bool TWave::FinishExternalEdit(const TRef<TAudioObject>&, const TEditedWaveSegment&)
+bool TWave::FinishExternalEdit(const TRef<TAudioObject>& editedCopy, const TEditedWaveSegment& segment)
 {
-    // TODO(wave): replace the edited range inside a scoped wave transaction ("External Edit").
-    return false;
+    const auto* edited = qobject_cast<const TWave*>(editedCopy.get());
+    if (!edited || segment.start > GetLength() - 1)
+        return false;
+    // TODO(wave): inside a scoped wave transaction named "External Edit", so that it is one undoable version.
+    const TScopedMutationTracker batch(*this);
+    const int64_t end = std::min(segment.end, GetLength() - 1);
+    int source = 0;
+    for (int channel = 0; channel < GetChannelCount() && channel < 64; ++channel) {
+        if (!(segment.channels & (uint64_t(1) << channel)))
+            continue;
+        const TAudioSegmentListRef& from =
+            edited->Content().segmentLists.value(std::min(source++, edited->GetChannelCount() - 1));
+        if (!from)
+            return false;
+        TAudioSegmentListRef copy = TAudioSegmentList::CopyRange(*from, 0, from->GetLength() - 1);
+        TAudioSegmentList& list = GetChannelSegmentListForEdit(channel);
+        TAudioSegmentList::RemoveRange(list, segment.start, end);
+        if (copy)
+            TAudioSegmentList::InsertListAt(list, segment.start, copy);
+    }
+    RebuildEditMarks();
+    m_versionControl.Publish();
+    SetModifiedFlag(true);
+    emit signalDataChanged();
+    return true;
 }
