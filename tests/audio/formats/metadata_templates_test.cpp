@@ -1,4 +1,5 @@
 #include "audio/formats/riff/bwf_fields.h"
+#include "audio/formats/riff/cd_import_metadata.h"
 #include "audio/formats/riff/chunk_lookups.h"
 #include "audio/formats/riff/metadata_merge.h"
 #include "audio/formats/riff/metadata_text_expander.h"
@@ -255,6 +256,27 @@ TEST(MetaDataTemplates, LoudnessTexts)
     QByteArray version1 = bext;
     version1[kBextVersion] = 1;
     EXPECT_TRUE(BextLoudnessText(version1, 100, EBextLoudnessKind::TruePeak, "-", WithReference).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MetaDataTemplates, CdImportTemplate)
+{
+    const QByteArray templateList = Info({{"INAM", "%Title% (%Album%)"}, {"ISRC", "%ISRC%"}});
+    QByteArray empty;
+    ApplyCdImportTemplate(empty, templateList, {{"title", "Intro"}, {"album", "Live"}});
+    EXPECT_EQ(InfoText(empty, "INAM"), "Intro (Live)");
+    EXPECT_EQ(InfoText(empty, "ISRC"), "");
+
+    QByteArray named = Info({{"INAM", "Kept"}});
+    ApplyCdImportTemplate(named, templateList, {{"title", "Intro"}});
+    EXPECT_EQ(InfoText(named, "INAM"), "Kept");
+
+    QByteArray untitled;
+    ApplyCdImportTemplate(untitled, templateList, {{"album", "Live"}});
+    EXPECT_TRUE(untitled.isEmpty());
 }
 
 } // namespace
