@@ -243,6 +243,7 @@ TEST_F(MetaDataChunks, BwfMarkerEntries)
     ASSERT_EQ(chunk.size(), 1u);
     ASSERT_EQ(chunk[0].size(), 8 + 2 * 320);
     EXPECT_EQ(uint8_t(chunk[0][8 + 320 + 308 + 1]), 67);
+    EXPECT_EQ(chunk[0].mid(8 + 288, 16).toHex(), "4b846adbc6914fdb86c6fe31ad6b44f8");
 
     QByteArray payload = chunk[0].mid(8);
     payload[304] = 40; // a kind that we do not know

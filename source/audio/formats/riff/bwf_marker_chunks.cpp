@@ -7,6 +7,7 @@
 #include "base/streams/byte_writer.h"
 
 #include <QHash>
+#include <QUuid>
 
 #include <bit>
 #include <cstring>
@@ -23,8 +24,11 @@ constexpr uint32_t kEntryValid = 0x1;
 constexpr uint32_t kLabelIsUtf8 = 0x10;
 
 /// Marks the entries that carry our own fields behind the label.
-constexpr uint8_t kEntryIdentifier[16] = {0x4B, 0x84, 0x6A, 0xDB, 0xC6, 0x91, 0x4F, 0xDB,
-                                          0x86, 0xC6, 0xFE, 0x31, 0xAD, 0x6B, 0x44, 0xF8};
+const QByteArray& EntryIdentifier()
+{
+    static const QByteArray identifier = QUuid("{4B846ADB-C691-4FDB-86C6-FE31AD6B44F8}").toRfc4122();
+    return identifier;
+}
 
 /// The UTF-8 form of the longest beginning of the text that fits into `limit` bytes.
 QByteArray Utf8Limited(const QString& text, int limit)
@@ -101,7 +105,7 @@ std::vector<QByteArray> BuildBwfMarkerChunk(const TMarkerSequence& markers)
         chunk.WriteU64(0);
         chunk.WriteBytes(LabelArea(*marker));
         chunk.WriteU32(0);
-        chunk.Write(kEntryIdentifier, sizeof kEntryIdentifier);
+        chunk.WriteBytes(EntryIdentifier());
         chunk.WriteI32(int32_t(marker->Type()));
         chunk.WriteU32(ChannelCode(marker->Data().channelMask) * 256 + (uint32_t(marker->Data().flags) & 2));
         chunk.WriteU32(number(marker->Data().rightId));
@@ -140,7 +144,7 @@ bool ReadBwfMarkerChunks(TRiffSubChunks& chunks, TEditableMarkers& target, bool 
             uint64_t mask = 0;
             TTakenMarker marker;
             QString comment;
-            if (identifier == std::string_view(reinterpret_cast<const char*>(kEntryIdentifier), 16)) {
+            if (identifier == std::string_view(EntryIdentifier().constData(), 16)) {
                 const uint32_t storedKind = reader.ReadU32();
                 kind = storedKind > 16 ? 0 : int32_t(storedKind);
                 const uint32_t channelAndFlags = reader.ReadU32();

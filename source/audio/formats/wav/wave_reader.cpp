@@ -9,6 +9,8 @@
 #include "base/core/exception.h"
 #include "base/files/file.h"
 #include "qtx/application/log/product_log_categories.h"
+#include "qtx/dialogs/message_boxes.h"
+#include "qtx/dialogs/preferred_answers.h"
 
 #include <QCoreApplication>
 
