@@ -1,6 +1,8 @@
 #include "qtx/documents/doc_view.h"
 
 #include "qtx/application/gui_application.h"
+#include "qtx/commands/action.h"
+#include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/document.h"
@@ -266,14 +268,28 @@ void TDocView::_SetFocusOnDefaultChildWidget()
     }
 }
 
-void TDocView::_ActUndo(const TActionRegistry*)
+namespace {
+
+/// A view that keeps no history answers its undo and redo commands as disabled, and runs nothing.
+void RefuseCommand(const TActionRegistry* registry)
 {
-    // TODO(qtx): mark the registry's request as handled and disable the command that it asks the state of.
+    if (!registry)
+        return;
+    const_cast<TActionRegistry*>(registry)->answered = true;
+    if (TAction* action = registry->GetActionToUpdate())
+        action->SetState(nullptr, nullptr, false, TAction::kKeepChecked);
 }
 
-void TDocView::_ActRedo(const TActionRegistry*)
+} // namespace
+
+void TDocView::_ActUndo(const TActionRegistry* registry)
 {
-    // TODO(qtx): mark the registry's request as handled and disable the command that it asks the state of.
+    RefuseCommand(registry);
+}
+
+void TDocView::_ActRedo(const TActionRegistry* registry)
+{
+    RefuseCommand(registry);
 }
 
 void TDocView::showEvent(QShowEvent* event)

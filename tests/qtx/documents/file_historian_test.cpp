@@ -1,3 +1,5 @@
+#include "qtx/commands/action.h"
+#include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/text_document.h"
@@ -201,6 +203,27 @@ TEST(DocView, AMissingFileIsCovered)
     EXPECT_EQ(view->GetMissingFileCover()->size(), view->size());
     const QImage picture = SavePicture(*view, "doc_view_missing_file");
     EXPECT_FALSE(picture.isNull());
+    view->CloseView();
+}
+
+TEST(DocView, UndoAndRedoAreOffForAViewThatKeepsNoHistory)
+{
+    TTextFactory factory;
+    TRef<TDocument> document = factory.NewDocument(nullptr, nullptr, false, 0);
+    auto* view = new TDocView(nullptr, document.get());
+    TActionRegistry registry(view, "TestView");
+    for (const char* key : {"ActUndo", "ActRedo2"}) {
+        TAction* action = registry.CreateAction(key);
+        ASSERT_TRUE(action) << key;
+        action->setEnabled(true);
+        QObject::connect(action, &TAction::signalUpdateRequest, view, [view, &registry, key] {
+            QMetaObject::invokeMethod(view, ("_" + QByteArray(key)).constData(),
+                                      Q_ARG(const TActionRegistry*, &registry));
+        });
+        registry.RefreshAction(action);
+        EXPECT_TRUE(registry.answered) << key;
+        EXPECT_FALSE(action->isEnabled()) << key;
+    }
     view->CloseView();
 }
 
