@@ -1,7 +1,6 @@
 #include "processing/passes/buffer_passes.h"
 
 #include "base/core/exception.h"
-#include "base/logging/log.h"
 #include "qtx/application/application.h"
 #include "qtx/dialogs/progress/scoped_progress_bar.h"
 
@@ -12,11 +11,6 @@
 #include <optional>
 
 namespace {
-
-/// A block function that keeps answering the end of the input with something else is broken; this many calls end it.
-constexpr int kMaxEndCalls = 1000;
-
-enum class EPassOutcome { Succeeded, Failed, NextPass };
 
 /// Appends what the staging block holds to the output, as far as it fits.
 void Take(TProcessBlock& staging, TProcessBlock& output)
@@ -32,20 +26,20 @@ void Take(TProcessBlock& staging, TProcessBlock& output)
 }
 
 /// Acts on one answer; an empty result means go on.
-std::optional<EPassOutcome> Apply(int32_t result, TProcessBlock& staging, TProcessBlock& output)
+std::optional<EPassEnd> Apply(int32_t result, TProcessBlock& staging, TProcessBlock& output)
 {
     switch (result) {
     case kBlockContinue: staging.frames = staging.offset = 0; return std::nullopt;
-    case kBlockDone: Take(staging, output); return EPassOutcome::Succeeded;
-    case kBlockNextPass: staging.frames = staging.offset = 0; return EPassOutcome::NextPass;
-    case kBlockFailed: return EPassOutcome::Failed;
+    case kBlockDone: Take(staging, output); return EPassEnd::Succeeded;
+    case kBlockNextPass: staging.frames = staging.offset = 0; return EPassEnd::NextPass;
+    case kBlockFailed: return EPassEnd::Failed;
     default: Take(staging, output); return std::nullopt;
     }
 }
 
 /// Calls the function, and again without input for as long as it asks for that.
-std::optional<EPassOutcome> Call(BlockFunction function, void* context, const TProcessInput& input,
-                                 TProcessBlock& staging, TProcessBlock& output, EBlockCall call)
+std::optional<EPassEnd> Call(BlockFunction function, void* context, const TProcessInput& input, TProcessBlock& staging,
+                             TProcessBlock& output, EBlockCall call)
 {
     int32_t result = function(context, input, staging, call);
     while (result == kBlockTakeAndCallAgain) {
@@ -86,7 +80,7 @@ bool ProcessBufferInPasses(QWidget* parent, const QString& text, const double* c
             const bool ownDisplay = !progress || !*progress;
             if (ownDisplay)
                 bar = std::make_unique<TScopedProgressBar>(parent, total, PassText(text, pass));
-            std::optional<EPassOutcome> outcome;
+            std::optional<EPassEnd> outcome;
             for (int64_t position = 0; position < total && !outcome;) {
                 if (ownDisplay)
                     ReportProgress(position, total);
@@ -105,15 +99,11 @@ bool ProcessBufferInPasses(QWidget* parent, const QString& text, const double* c
                 position += frames;
             }
             block.frames = 0;
-            for (int calls = 0; !outcome; ++calls) {
-                if (calls == kMaxEndCalls) {
-                    LOG_NO_GO_ZONE() << "the block function does not end";
-                    return false;
-                }
-                outcome = Call(function, context, block.AsInput(), staging, output, EBlockCall::End);
-            }
-            if (*outcome != EPassOutcome::NextPass)
-                return *outcome == EPassOutcome::Succeeded;
+            if (!outcome)
+                outcome =
+                    EndPass([&] { return Call(function, context, block.AsInput(), staging, output, EBlockCall::End); });
+            if (*outcome != EPassEnd::NextPass)
+                return *outcome == EPassEnd::Succeeded;
         }
     } catch (const TException& exception) {
         ReportError(exception);

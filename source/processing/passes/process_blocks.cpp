@@ -1,5 +1,7 @@
 #include "processing/passes/process_blocks.h"
 
+#include "base/logging/log.h"
+
 #include <algorithm>
 
 TProcessBlock::TProcessBlock(int channels, int frameCapacity)
@@ -25,4 +27,16 @@ int32_t CopyBlock(void*, const TProcessInput& input, TProcessBlock& output, EBlo
         output.frames = input.frames;
     }
     return kBlockTake;
+}
+
+EPassEnd EndPass(const std::function<std::optional<EPassEnd>()>& call)
+{
+    // A block function that keeps answering the end of the input with something else is broken.
+    constexpr int kMaxEndCalls = 1000;
+    for (int calls = 0; calls < kMaxEndCalls; ++calls) {
+        if (const std::optional<EPassEnd> end = call())
+            return *end;
+    }
+    LOG_NO_GO_ZONE() << "the block function does not end";
+    return EPassEnd::Failed;
 }

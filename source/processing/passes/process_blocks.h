@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // What the multi-pass runners hand to the block function of a process, and what they take back: blocks of up to
 // 4096 frames of 64-bit floats, one buffer per channel.
@@ -57,6 +58,13 @@ using BlockFunction = int32_t (*)(void* context, const TProcessInput& input, TPr
 
 /// Receives the share done and two amounts (-1 when the runner has none); false cancels.
 using ProgressFunction = std::function<bool(void* context, double fraction, int64_t processed, int64_t written)>;
+
+/// How a pass of a runner ended.
+enum class EPassEnd { Succeeded, Failed, NextPass };
+
+/// Makes the end-of-input call until the function ends the pass. `call` gives what an answer means, nothing while
+/// the pass goes on; a function that never ends it fails the pass.
+EPassEnd EndPass(const std::function<std::optional<EPassEnd>()>& call);
 
 /// Copies each input channel into the output channel of the same index and answers kBlockTake; kBlockDone at the end.
 int32_t CopyBlock(void* context, const TProcessInput& input, TProcessBlock& output, EBlockCall call);

@@ -3,7 +3,6 @@
 #include "audio/files/buffers/multi_file_buffer.h"
 #include "audio/files/segments/channel_reading.h"
 #include "base/core/exception.h"
-#include "base/logging/log.h"
 #include "processing/passes/buffer_passes.h"
 #include "qtx/application/application.h"
 #include "qtx/dialogs/progress/scoped_progress_bar.h"
@@ -16,11 +15,6 @@
 #include <optional>
 
 namespace {
-
-/// A block function that keeps answering the end of the input with something else is broken; this many calls end it.
-constexpr int kMaxEndCalls = 1000;
-
-enum class EPassEnd { Succeeded, Failed, NextPass };
 
 /// Reads the channels of a wave from a position on, through one buffer and one iterator per channel.
 class TWaveChannelReader {
@@ -122,13 +116,8 @@ bool ProcessWaveInPasses(QWidget* parent, const TWave& wave, int margin, BlockFu
                 position += frames;
             }
             block.frames = 0;
-            for (int calls = 0; !outcome; ++calls) {
-                if (calls == kMaxEndCalls) {
-                    LOG_NO_GO_ZONE() << "the block function does not end";
-                    return false;
-                }
-                outcome = Apply(function(context, block.AsInput(), unused, EBlockCall::End));
-            }
+            if (!outcome)
+                outcome = EndPass([&] { return Apply(function(context, block.AsInput(), unused, EBlockCall::End)); });
             if (*outcome != EPassEnd::NextPass)
                 return *outcome == EPassEnd::Succeeded;
         }

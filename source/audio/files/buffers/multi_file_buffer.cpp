@@ -145,26 +145,27 @@ char* TMultiFileBuffer::GetPointer(int64_t position, int slot, bool forward)
     return const_cast<char*>(m_cursors[slot].data) + (position - block.start);
 }
 
-void TMultiFileBuffer::SetMemoryFile(int slot, TMemoryFile* file, int64_t dataOffset, int64_t length, int channels,
-                                     int64_t bytesPerSample, int32_t blockSize, uint8_t mode)
+template <class TBuffered, class TFileKind>
+void TMultiFileBuffer::Install(int slot, TFileKind* file, int64_t dataOffset, int64_t length, int channels,
+                               int64_t bytesPerSample, int32_t blockSize, uint8_t mode)
 {
     const TAbstractBufferedFile* current = m_files[slot].get();
     if (current && current->IsSameRequest(file->GetId(), dataOffset, length, channels, bytesPerSample, blockSize, mode))
         return;
-    resetCurrentFile(
-        std::make_unique<TMemoryBufferedFile>(file, dataOffset, length, channels, bytesPerSample, blockSize, mode),
-        slot);
+    resetCurrentFile(std::make_unique<TBuffered>(file, dataOffset, length, channels, bytesPerSample, blockSize, mode),
+                     slot);
+}
+
+void TMultiFileBuffer::SetMemoryFile(int slot, TMemoryFile* file, int64_t dataOffset, int64_t length, int channels,
+                                     int64_t bytesPerSample, int32_t blockSize, uint8_t mode)
+{
+    Install<TMemoryBufferedFile>(slot, file, dataOffset, length, channels, bytesPerSample, blockSize, mode);
 }
 
 void TMultiFileBuffer::SetStandardFile(int slot, TFile* file, int64_t dataOffset, int64_t length, int channels,
                                        int64_t bytesPerSample, int32_t blockSize, uint8_t mode)
 {
-    const TAbstractBufferedFile* current = m_files[slot].get();
-    if (current && current->IsSameRequest(file->GetId(), dataOffset, length, channels, bytesPerSample, blockSize, mode))
-        return;
-    resetCurrentFile(
-        std::make_unique<TStandardBufferedFile>(file, dataOffset, length, channels, bytesPerSample, blockSize, mode),
-        slot);
+    Install<TStandardBufferedFile>(slot, file, dataOffset, length, channels, bytesPerSample, blockSize, mode);
 }
 
 void TMultiFileBuffer::resetCurrentFile(std::unique_ptr<TAbstractBufferedFile> file, int slot)

@@ -61,6 +61,10 @@ public:
     bool m_writeMode = false;
 
 private:
+    /// Installs a buffered file of that kind unless the slot already holds this request.
+    template <class TBuffered, class TFileKind>
+    void Install(int slot, TFileKind* file, int64_t dataOffset, int64_t length, int channels, int64_t bytesPerSample,
+                 int32_t blockSize, uint8_t mode);
     int ChooseBlock(const TAbstractBufferedFile& file, int sameFileCount);
     void MoveToFront(int orderPosition);
     void SetCursor(int slot, int blockIndex);
