@@ -223,6 +223,16 @@ TEST_F(DockSpace, AutoHidePanelsGoToTheirEdgeAndComeBack)
     EXPECT_EQ(site->ShownAutoHidePanel(), b);
     EXPECT_TRUE(site->FindAutoHidePanelFrame("b")->isVisible());
 
+    // Resting the pointer on the tab for half a second slides the panel out.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_EQ(site->ShownAutoHidePanel(), nullptr);
+    QTest::mouseMove(bar, bar->tabRect(0).center() + QPoint(0, bar->height()));
+    QCursor::setPos(bar->mapToGlobal(bar->tabRect(0).center()));
+    QTest::mouseMove(bar, bar->tabRect(0).center());
+    QTRY_VERIFY(site->ShownAutoHidePanel() == b);
+    bar->repaint();
+    EXPECT_TRUE(bar->OpenTabPositions().contains(bar->tabRect(0).top()));
+
     EXPECT_EQ(site->RemoveAutoHidePanel(b, 1), 0);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(site->ShownAutoHidePanel(), nullptr);

@@ -126,3 +126,46 @@ TEST(TabGroup, LoneToolWindowTabSpansTheBar)
     EXPECT_GE(group->TabBar()->minimumSizeHint().width(), 60);
     TWindowManager::Instance()->SetDockFactories({});
 }
+
+TEST(TabGroup, DraggingATabWithTheMouseMovesItsPage)
+{
+    TTabGroup group(nullptr, nullptr, kToolWindowTabs, "g");
+    auto* a = new TTestPanel("first");
+    auto* b = new TTestPanel("second");
+    auto* c = new TTestPanel("third");
+    for (auto* panel : {a, b, c})
+        group.tg_insertTabPanel(kTabPlacementLast, panel);
+    group.resize(500, 200);
+    group.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&group));
+    QTabBar* bar = group.TabBar();
+    const QPoint from = bar->tabRect(0).center();
+    const QPoint to = bar->tabRect(2).center() + QPoint(bar->tabRect(2).width() / 3, 0);
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step) {
+        const QPoint at = from + (to - from) * step / 10;
+        QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(bar, &move);
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+    QTRY_COMPARE(group.tg_tabPanel(2), a);
+    EXPECT_EQ(group.Stack()->widget(2), a);
+    EXPECT_EQ(group.tg_indexOf(a), 2);
+    EXPECT_EQ(group.tg_tabPanel(0), b);
+}
+
+TEST(TabGroup, BusySpinnerTakesTheTabIconsPlaceAndGivesItBack)
+{
+    TTabGroup group(nullptr, nullptr, kFileTabs, "files");
+    auto* panel = new TTestPanel("doc");
+    group.tg_insertTabPanel(kTabPlacementLast, panel);
+    TTabGroupBar* bar = group.TabBar();
+    QWidget* closeButton = bar->tabButton(0, QTabBar::RightSide);
+    ASSERT_TRUE(group.TabExtrasAt(0));
+    bar->SetTabBusy(0, true);
+    QWidget* spinner = bar->tabButton(0, QTabBar::RightSide);
+    EXPECT_NE(spinner, closeButton);
+    EXPECT_TRUE(qobject_cast<QWidget*>(spinner));
+    bar->SetTabBusy(0, false);
+    EXPECT_EQ(bar->tabButton(0, QTabBar::RightSide), closeButton);
+}
