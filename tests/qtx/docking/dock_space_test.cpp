@@ -282,3 +282,53 @@ TEST_F(DockSpace, ScreenshotOfPanelsAndTabGroups)
     EXPECT_TRUE(files->Widget()->isVisible());
     EXPECT_TRUE(site->EdgeTabBar(3)->isVisible());
 }
+
+TEST_F(DockSpace, MovingWithinASplitterKeepsIt)
+{
+    space->Dock(Panel("a"), At(space, 4));
+    space->Dock(Panel("b"), At(space->TabGroups().value(0), 1));
+    auto* root = space->RootSplitter();
+    const QByteArray rootKey = root->m_key;
+    auto* a = space->FindTabPanel("a");
+    auto* b = space->FindTabPanel("b");
+    TDockAreaLayout snapshot;
+    space->SaveLayout(snapshot);
+    EXPECT_EQ(TDockSpace::Move(space, b, At(a->m_group, 0), snapshot, 1, false), space);
+    ASSERT_EQ(space->RootSplitter(), root);
+    EXPECT_EQ(root->m_key, rootKey);
+    EXPECT_EQ(root->Count(), 2);
+    EXPECT_EQ(root->AreaAt(0), b->m_group);
+    EXPECT_EQ(root->AreaAt(1), a->m_group);
+    ASSERT_TRUE(space->Snapshot());
+    EXPECT_EQ(*space->Snapshot(), snapshot);
+}
+
+TEST_F(DockSpace, ShapesDecideWhereADockableFits)
+{
+    space->Dock(Panel("a"), At(space, 4));
+    auto* group = space->TabGroups().value(0);
+    group->TAbstractDockArea::m_widget->setFixedSize(100, 300);
+    TTestPanel landscapeOnly("wide", {"Common"}, kDockLandscape);
+    TTestPanel both("both", {"Common"}, kDockLandscape | kDockPortrait);
+    EXPECT_FALSE(space->CanDock(0, &landscapeOnly, group, false));
+    EXPECT_TRUE(space->CanDock(2, &landscapeOnly, group, false));
+    EXPECT_EQ(space->PredictOrientation(At(group, 0), &landscapeOnly), 0);
+    EXPECT_EQ(space->PredictOrientation(At(group, 4), &both), 1);
+    EXPECT_EQ(space->PredictOrientation(At(space, 1), &both), 1);
+    EXPECT_EQ(space->PredictOrientation(At(space, 3), &both), 0);
+    EXPECT_EQ(space->PredictOrientation(At(nullptr, 3), &both), 2);
+}
+
+TEST_F(DockSpace, ActiveTabGroupIsTheOneWithTheProperty)
+{
+    space->Dock(Panel("a"), At(space, 4));
+    space->Dock(Panel("b"), At(space->TabGroups().value(0), 1));
+    auto* first = space->TabGroups().value(0);
+    auto* second = space->TabGroups().value(1);
+    EXPECT_EQ(space->ActiveOrFirstTabGroup(), first);
+    second->TAbstractDockArea::m_widget->setProperty("_cm_ActiveGroup", false);
+    EXPECT_EQ(space->ActiveTabGroup(), second);
+    space->SetActiveTabGroup(first);
+    EXPECT_EQ(space->ActiveTabGroup(), first);
+    EXPECT_FALSE(second->TAbstractDockArea::m_widget->property("_cm_ActiveGroup").isValid());
+}
