@@ -4,6 +4,8 @@
 #include "qtx/commands/action_descriptor.h"
 #include "qtx/commands/action_germs.h"
 #include "qtx/commands/action_keys.h"
+#include "qtx/documents/doc_factory.h"
+#include "qtx/documents/doc_manager.h"
 
 #include <QCoreApplication>
 
@@ -86,11 +88,15 @@ void TActionInformer::ActionCreated(TActionRegistry*, TAction*) {}
 
 QString TActionInformer::ContextTitle(int context, QIcon* icon)
 {
-    Q_UNUSED(icon)
     if (context != kScriptContext)
         return {};
-    // TODO(qtx): the singular name and, when asked, the icon of the document factory registered under "Script".
-    return {};
+    TDocManager* manager = TDocManager::GetInstance();
+    TDocFactory* factory = manager ? manager->GetFactory(QByteArray("Script")) : nullptr;
+    if (!factory)
+        return {};
+    if (icon)
+        *icon = factory->GetIcon(nullptr);
+    return factory->displayName;
 }
 
 QList<QByteArray> TActionInformer::ContextDocumentTypes(int context)
