@@ -36,6 +36,41 @@ TSamplePattern MonoOf(const TSamplePattern& pattern)
     return mono;
 }
 
+// Silence at the end of a list, which the equalising replaces.
+int64_t TrailingSilence(const TAudioSegmentList& list)
+{
+    int64_t frames = 0;
+    for (const TAbstractAudioFileSegment* segment = list.Last(); segment && !segment->file;) {
+        frames += segment->length;
+        const TAbstractAudioFileSegment* previous = list.SegmentAt(segment->start - 1);
+        segment = previous == segment ? nullptr : previous;
+    }
+    return frames;
+}
+
+// Brings the channels to the length of the longest, after trimming their trailing silence.
+void EqualiseChannelLengths(TChannelSegmentLists& lists)
+{
+    if (lists.size() < 2)
+        return;
+    const auto lengthOf = [](const TAudioSegmentListRef& list) { return list ? list->GetLength() : 0; };
+    if (std::all_of(lists.begin(), lists.end(), [&](const auto& list) { return lengthOf(list) == lengthOf(lists[0]); }))
+        return;
+    int64_t longest = 0;
+    for (TAudioSegmentListRef& list : lists) {
+        if (!list)
+            list = MakeRef<TAudioSegmentList>();
+        TAudioSegmentList::Detach(list);
+        if (const int64_t silence = TrailingSilence(*list); silence > 0)
+            TAudioSegmentList::RemoveRange(*list, list->GetLength() - silence, list->GetLength() - 1);
+        longest = std::max(longest, list->GetLength());
+    }
+    for (TAudioSegmentListRef& list : lists) {
+        if (const int64_t missing = longest - list->GetLength(); missing > 0)
+            TAudioSegmentList::InsertSegment(*list, std::make_unique<TSilenceSegment>(missing), list->GetLength());
+    }
+}
+
 } // namespace
 
 // Notification batches
@@ -222,7 +257,7 @@ TWave::TWave(const TWave& source, const QString& name, bool duplicateMono, const
             if (copy)
                 TAudioSegmentList::InsertListAt(*content.segmentLists[i], 0, copy);
         }
-        // TODO(audio): bring the channels to one length once segment lists can be equalised.
+        EqualiseChannelLengths(content.segmentLists);
         if (start < end) {
             content.markers =
                 MakeRef<TMarkerSequence>(source.GetMarkers(), TFrameRange{start + 1, end}, 1, EMarkerIds::Renew);
@@ -397,6 +432,21 @@ std::pair<std::shared_ptr<TAudioFile>, int> RootAudioFilePtrForChannel(const TWa
     return {files.first(), 0};
 }
 
+void TWave::ReplaceSourceFile(std::shared_ptr<TAudioFile> file)
+{
+    const TScopedMutationTracker batch(*this);
+    {
+        TWaveReadContext& content = WritableContent();
+        content.pattern = file->pattern;
+        content.sourceFiles = {std::move(file)};
+    }
+    AdoptFormatOfFirstFile();
+    RebuildChannelSegments(-1);
+    RebuildEditMarks();
+    m_versionControl.Publish();
+    emit signalDataChanged();
+}
+
 void TWave::RebuildChannelSegments(int channel)
 {
     const TScopedMutationTracker batch(*this);
@@ -416,7 +466,7 @@ void TWave::RebuildChannelSegments(int channel)
         }
         content.segmentLists[i] = list;
     }
-    // TODO(audio): bring the channels to one length once segment lists can be equalised.
+    EqualiseChannelLengths(WritableContent().segmentLists);
     const int64_t length = GetLength();
     if (m_cursorPosition > length)
         m_cursorPosition = 0;

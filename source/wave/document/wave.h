@@ -72,6 +72,8 @@ public:
     /// Each channel's list as its source file holds it, over the whole file channel.
     TChannelSegmentLists GetSavedSegments() const;
     TAudioSegmentList& GetChannelSegmentListForEdit(int channel);
+    /// Makes the file the wave's only source, with its pattern and format, and rebuilds the channels over it.
+    void ReplaceSourceFile(std::shared_ptr<TAudioFile> file);
     /// -1 rebuilds every channel from its source file.
     void RebuildChannelSegments(int channel);
     /// A private copy of the published content, kept while the caller asks with the same index.

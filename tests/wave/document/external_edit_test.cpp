@@ -6,6 +6,7 @@
 #include "support/tools.h"
 #include "support/waiting.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_factory.h"
 #include "wave/document/wave_range_writer.h"
 
 namespace {
@@ -109,6 +110,28 @@ TEST(ExternalEdit, AnEditorThatCannotStartIsReported)
     editors = before;
     ASSERT_FALSE(user.Texts().isEmpty());
     EXPECT_TRUE(user.Texts()[0].contains("could not be started")) << user.Texts()[0].toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(RenderedWaveFile, TheOpenWaveTakesTheNewFile)
+{
+    const TScratchFolder folder;
+    const QString path = MakeTone(folder, "project.wav", "440");
+    const TRef<TDocument> document =
+        WaveFactory()->OpenDocument(nullptr, TFileName(path), nullptr, false, 0, false, nullptr, nullptr, false);
+    auto* wave = qobject_cast<TWave*>(document.get());
+    ASSERT_TRUE(wave);
+    ASSERT_EQ(wave->GetLength(), 1000);
+
+    ASSERT_EQ(RunTool("sox", {"-D", "-n", "-r", "8000", "-c", "2", "-b", "16", path, "synth", "0.25", "sine", "300"})
+                  .exitCode,
+              0);
+    ReloadRenderedWaveFile(TFileName(path));
+    EXPECT_EQ(wave->GetLength(), 2000);
+    ReloadRenderedWaveFile(TFileName(folder.Path("other.wav")));
 }
 
 } // namespace

@@ -263,3 +263,18 @@ TEST(Wave, AFileBecomesAnUnmodifiedDocument)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Wave, ChannelsOfACopyShareOneLength)
+{
+    const TRef<TWave> source = WaveOf(1000, 2);
+    TAudioSegmentList::RemoveRange(source->GetChannelSegmentListForEdit(1), 0, 299);
+    ASSERT_EQ(source->Content().segmentLists[1]->GetLength(), 700);
+    const TRef<TWave> copy = TWave::Create(*source, "Copy", false, {0, 999, 0});
+    EXPECT_EQ(copy->Content().segmentLists[0]->GetLength(), 1000);
+    EXPECT_EQ(copy->Content().segmentLists[1]->GetLength(), 1000);
+    EXPECT_FALSE(copy->Content().segmentLists[1]->SegmentAt(850)->file) << "padded with silence";
+}
+
+} // namespace
