@@ -71,3 +71,8 @@ void TCommandWindow::_ActTestRemoved()
     }
     ++runs;
 }
+
+void TCommandWindow::_ActTestGlobal()
+{
+    _ActTestRemoved();
+}

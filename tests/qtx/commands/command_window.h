@@ -33,4 +33,5 @@ public slots:
     void _ActTestToggle(const TActionRegistry* registry);
     void _ActTestLayout(const TActionRegistry* registry, const QVariant& argument);
     void _ActTestRemoved();
+    void _ActTestGlobal();
 };

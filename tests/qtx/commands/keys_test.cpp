@@ -1,5 +1,6 @@
 #include "qtx/commands/test_commands.h"
 
+#include "qtx/commands/action_caches.h"
 #include "qtx/commands/action_germs.h"
 #include "qtx/commands/action_informer.h"
 #include "qtx/commands/action_keys.h"
@@ -94,6 +95,28 @@ TEST(Action, SetStateChangesOnlyWhatItIsGiven)
     plain.setCheckable(true);
     plain.SetState(nullptr, nullptr, true, 1);
     EXPECT_FALSE(plain.isChecked()) << "without a descriptor the check state is left alone";
+}
+
+} // namespace
+
+namespace {
+
+TEST(ActionCaches, EntriesLeaveWithTheirActions)
+{
+    TActionCacheBA byName;
+    TActionCacheInt byNumber;
+    auto* action = new TAction(nullptr);
+    action->SetDataName("Loud");
+    byName.Insert(action);
+    EXPECT_EQ(byName.Find("Loud"), action);
+    auto* numbered = new TAction(nullptr);
+    numbered->setData(7);
+    byNumber.Insert(numbered);
+    EXPECT_EQ(byNumber.Find(7), numbered);
+    delete action;
+    delete numbered;
+    EXPECT_EQ(byName.Find("Loud"), nullptr);
+    EXPECT_EQ(byNumber.Find(7), nullptr);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -166,6 +167,56 @@ TEST_F(Commands, WindowScopedExecution)
     other.registry.FindAction("ActTestRun")->setEnabled(false);
     EXPECT_FALSE(TActionRegistry::ExecuteInWindow("ActTestRun", &window));
     EXPECT_FALSE(TActionRegistry::ExecuteInWindow("ActTestNowhere", nullptr));
+    EXPECT_TRUE(WaitUntil([] {
+        return QToolTip::isVisible() &&
+               QToolTip::text().contains("The command can not be executed in the current context.");
+    }));
+}
+
+TEST_F(Commands, RunInTheActiveWindowLater)
+{
+    TAction* run = Make("ActTestRun");
+    EXPECT_TRUE(TActionRegistry::RunInActiveWindow("ActTestRun", 0));
+    EXPECT_TRUE(TActionRegistry::RunInActiveWindow("ActTestRun", 2));
+    EXPECT_EQ(window.runs, 0);
+    EXPECT_TRUE(WaitUntil([this] { return window.runs == 1; }));
+    run->setEnabled(false);
+    EXPECT_FALSE(TActionRegistry::RunInActiveWindow("ActTestRun", 2));
+}
+
+TEST_F(Commands, MainWindowCommandsLiveInTheMainWindowsRegistry)
+{
+    TCommandWindow mainWindow("MainRegistry");
+    TGuiApplication::GetInstance()->SetMainWindow(&mainWindow);
+    TAction* global = window.registry.CreateAction("ActTestGlobal");
+    ASSERT_TRUE(global);
+    EXPECT_EQ(mainWindow.registry.FindAction("ActTestGlobal"), global);
+    EXPECT_EQ(window.registry.FindAction("ActTestGlobal"), nullptr);
+    EXPECT_TRUE(window.registry.Flags() & TActionRegistry::DelegatedToMainWindow);
+    window.registry.ConnectAllActions();
+    EXPECT_TRUE(global->isConnected);
+    global->trigger();
+    EXPECT_EQ(mainWindow.runs, 1);
+    TGuiApplication::GetInstance()->SetMainWindow(nullptr);
+}
+
+TEST_F(Commands, PopupMenusReturnTheChosenKey)
+{
+    const QPoint position(20, 20);
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        menu->setActiveAction(menu->actions().first());
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    EXPECT_EQ(window.registry.ExecPopupMenu(&window, "MenuBarTest/MenuTest", QVariant(1), &position, 1, {}),
+              TActionKey("ActTestRun"));
+    EXPECT_EQ(window.runs, 1);
+    QTimer::singleShot(0, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    EXPECT_TRUE(window.registry.ExecPopupMenu(&window, "MenuBarTest/MenuTest", &position, 1).IsEmpty());
 }
 
 TEST_F(Commands, ButtonsAreBoundToTheirCommands)

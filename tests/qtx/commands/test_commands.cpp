@@ -24,6 +24,7 @@ const TActionDescriptor kTestCommands[] = {
     {.key = "ActTestLayout", .context = kContextWindow, .text = "Apply Layout",
      .flags = F::UpdatingSlot | F::WithArgument | F::FileArgument},
     {.key = "ActTestRemoved", .context = kContextWindow, .text = "Removable", .shortcut = {kCtrl | Qt::Key_D}},
+    {.key = "ActTestGlobal", .context = kContextApplication, .text = "Global", .flags = F::MainWindowRegistry},
     {.key = "ActTestDeveloper", .context = kContextWindow, .text = "Developer Only", .flags = F::Developer},
     {},
 };
