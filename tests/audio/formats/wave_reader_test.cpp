@@ -177,6 +177,18 @@ TEST(WaveReader, LargeChunksAreRecordedButNotLoaded)
     EXPECT_TRUE(info.chunkSet.chunks[0].payload.isEmpty());
 }
 
+TEST(WaveReader, ClaimedSizesAreNotAllocated)
+{
+    const TScratchFolder folder;
+    QByteArray claimed("bext\0\0\0\0only ten b", 18);
+    WriteLittleEndian32(claimed.data() + 4, 50000000);
+    const QString path =
+        folder.Write("claimed.wav", MakeWave(Fmt16Stereo() + Chunk("data", QByteArray(8, '\0')) + claimed, 50000000));
+    TWaveFileInfo info;
+    ReadWaveInfo(info, path);
+    EXPECT_EQ(FindRiffChunk(info.metadata, "bext"), "only ten b");
+}
+
 TEST(WaveReader, CompressedTagsCountBytes)
 {
     const TScratchFolder folder;

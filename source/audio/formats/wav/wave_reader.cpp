@@ -85,14 +85,19 @@ int BytesPerSampleOf(const TSamplePattern& pattern)
     return pattern.sampleFormat.size > 0 ? (pattern.sampleFormat.size + 7) / 8 : 0;
 }
 
-/// Reads `size` bytes at a position, the part beyond the end of the file as zeros. Null when nothing was there.
+/// Reads `size` bytes at a position, but never more than the file holds: a size that a damaged header claims is not
+/// allocated. Null when nothing was there.
 QByteArray ReadPayload(TFile& file, int64_t position, int64_t size)
 {
-    QByteArray payload(int(size), '\0');
+    const int64_t available = std::min(size, file.GetSize() - position);
+    if (available <= 0)
+        return {};
+    QByteArray payload(int(available), '\0');
     file.Seek(position);
-    const int64_t got = file.ReadSome(payload.data(), size, false);
+    const int64_t got = file.ReadSome(payload.data(), available, false);
     if (got <= 0)
         return {};
+    payload.truncate(int(got));
     return payload;
 }
 
@@ -276,6 +281,12 @@ void ReadSubChunks(TWaveFileInfo& info, const TFileName& fileName, TFile& file, 
             record.payload = ReadPayload(file, header.dataPos, int64_t(size + (size & 1)));
             if (record.payload.isEmpty())
                 ThrowDamaged();
+            // A chunk that the file ends in is kept as far as it goes, not padded to what its header claims.
+            if (record.payload.size() < int64_t(size)) {
+                record.size = int32_t(record.payload.size());
+                if (record.payload.size() & 1)
+                    record.payload.append('\0');
+            }
         }
         if (loadPayload) {
             switch (header.id) {
