@@ -135,3 +135,24 @@ TEST(RenderedWaveFile, TheOpenWaveTakesTheNewFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ExternalEdit, TenMinutesAreAskedAbout)
+{
+    for (const int64_t frames : {int64_t(600000), int64_t(599999)}) {
+        const TRef<TWave> wave = TWave::CreateTemporary({}, 0, frames, 1, 1000, 16);
+        wave->SetSelectionStart(0);
+        TModalAnswers user;
+        if (frames == 600000)
+            user.Click(QMessageBox::Cancel);
+        // Editor 5 names no program, so without the question nothing at all happens.
+        wave->EditInExternalEditor(4);
+        EXPECT_TRUE(wave->GetEditedSegments().empty());
+        EXPECT_EQ(user.Texts().size(), frames == 600000 ? 1 : 0);
+        if (!user.Texts().isEmpty())
+            EXPECT_TRUE(user.Texts()[0].contains("more than 10 minutes"));
+    }
+}
+
+} // namespace
