@@ -48,24 +48,6 @@ void MergeInfo(QByteArray& result, const QByteArray& target, const QByteArray& s
         SetRiffChunk(MakeInfoListData(targetMap), result, "LIST", "INFO");
 }
 
-void MergeBext(QByteArray& result, const QByteArray& target, const QByteArray& source)
-{
-    const QByteArray sourceBext = FindRiffChunk(source, "bext");
-    if (sourceBext.isEmpty())
-        return;
-    const QByteArray targetBext = FindRiffChunk(target, "bext");
-    QByteArray fixed = FixedPartOrDefault(targetBext, kBextFixedSize, NewBextFixedPart);
-    const QByteArray templateFixed = FixedPartOrDefault(sourceBext, kBextFixedSize, NewBextFixedPart);
-    bool changed = false;
-    for (const TFixedField& field : kBextTextFields)
-        changed |=
-            MergeMetaDataFixedText(fixed.data() + field.offset, templateFixed.constData() + field.offset, field.width);
-    QByteArray history = GetBextCodingHistory(targetBext);
-    changed |= MergeMetaDataByteArray(history, GetBextCodingHistory(sourceBext));
-    if (changed)
-        SetRiffChunk(MakeBextChunkData(fixed, history), result, "bext");
-}
-
 void MergeAxml(QByteArray& result, const QByteArray& target, const QByteArray& source)
 {
     const QByteArray templateText = AxmlText(source);
@@ -76,22 +58,39 @@ void MergeAxml(QByteArray& result, const QByteArray& target, const QByteArray& s
         SetRiffChunk(text, result, "axml");
 }
 
-void MergeCart(QByteArray& result, const QByteArray& target, const QByteArray& source)
+/// A chunk of a fixed part with text fields and a free text behind it: bext and cart.
+struct TFixedChunkKind {
+    TChunkId id;
+    int fixedSize;
+    QByteArray (*makeDefault)();
+    std::span<const TFixedField> fields;
+    QByteArray (*getText)(const QByteArray& payload);
+    QByteArray (*makeData)(const QByteArray& fixedPart, const QByteArray& text);
+};
+
+const TFixedChunkKind kBextKind{"bext",          kBextFixedSize,       NewBextFixedPart,
+                                kBextTextFields, GetBextCodingHistory, MakeBextChunkData};
+const TFixedChunkKind kCartKind{"cart",          kCartFixedSize, DefaultCartData,
+                                kCartTextFields, GetCartTagText, MakeCartChunkData};
+
+/// Merges the text fields and the free text; dates, sizes and the like are never taken from the template.
+void MergeFixedChunk(const TFixedChunkKind& kind, QByteArray& result, const QByteArray& target,
+                     const QByteArray& source)
 {
-    const QByteArray sourceCart = FindRiffChunk(source, "cart");
-    if (sourceCart.isEmpty())
+    const QByteArray sourcePayload = FindRiffChunk(source, kind.id);
+    if (sourcePayload.isEmpty())
         return;
-    const QByteArray targetCart = FindRiffChunk(target, "cart");
-    QByteArray fixed = FixedPartOrDefault(targetCart, kCartFixedSize, DefaultCartData);
-    const QByteArray templateFixed = FixedPartOrDefault(sourceCart, kCartFixedSize, DefaultCartData);
+    const QByteArray targetPayload = FindRiffChunk(target, kind.id);
+    QByteArray fixed = FixedPartOrDefault(targetPayload, kind.fixedSize, kind.makeDefault);
+    const QByteArray templateFixed = FixedPartOrDefault(sourcePayload, kind.fixedSize, kind.makeDefault);
     bool changed = false;
-    for (const TFixedField& field : kCartTextFields)
+    for (const TFixedField& field : kind.fields)
         changed |=
             MergeMetaDataFixedText(fixed.data() + field.offset, templateFixed.constData() + field.offset, field.width);
-    QByteArray tags = GetCartTagText(targetCart);
-    changed |= MergeMetaDataByteArray(tags, GetCartTagText(sourceCart));
+    QByteArray text = kind.getText(targetPayload);
+    changed |= MergeMetaDataByteArray(text, kind.getText(sourcePayload));
     if (changed)
-        SetRiffChunk(MakeCartChunkData(fixed, tags), result, "cart");
+        SetRiffChunk(kind.makeData(fixed, text), result, kind.id);
 }
 
 /// A block of 128 bytes; a shorter one is completed with zeros, so that every field can be read.
@@ -132,6 +131,20 @@ bool ExpandFixedFields(QByteArray& fixed, std::span<const TFixedField> fields, I
     return changed;
 }
 
+void ExpandFixedChunk(const TFixedChunkKind& kind, QByteArray& result, const QByteArray& source,
+                      IMetaDataTextExpander& variables)
+{
+    const QByteArray payload = FindRiffChunk(source, kind.id);
+    if (payload.isEmpty())
+        return;
+    QByteArray fixed = FixedPartOrDefault(payload, kind.fixedSize, kind.makeDefault);
+    bool changed = ExpandFixedFields(fixed, kind.fields, variables);
+    QByteArray text = kind.getText(payload);
+    changed |= variables.ExpandUtf8(text);
+    if (changed)
+        SetRiffChunk(kind.makeData(fixed, text), result, kind.id);
+}
+
 } // namespace
 
 bool PassesChunkListTest(const QByteArray& list)
@@ -150,9 +163,9 @@ QByteArray MergeEditableMetaData(const QByteArray& target, const QByteArray& sou
 {
     QByteArray result = target;
     MergeInfo(result, target, source);
-    MergeBext(result, target, source);
+    MergeFixedChunk(kBextKind, result, target, source);
     MergeAxml(result, target, source);
-    MergeCart(result, target, source);
+    MergeFixedChunk(kCartKind, result, target, source);
     // TODO(audio): merge the ID3 tags frame by frame when the ID3 tag model can.
     MergeId3v1(result, target, source);
     return result;
@@ -179,26 +192,12 @@ QByteArray ReplaceVariablesInMetaData(IMetaDataTextExpander& variables, const QB
         if (changed)
             SetRiffChunk(MakeInfoListData(map), result, "LIST", "INFO");
     }
-    if (const QByteArray bext = FindRiffChunk(source, "bext"); !bext.isEmpty()) {
-        QByteArray fixed = FixedPartOrDefault(bext, kBextFixedSize, NewBextFixedPart);
-        bool changed = ExpandFixedFields(fixed, kBextTextFields, variables);
-        QByteArray history = GetBextCodingHistory(bext);
-        changed |= variables.ExpandUtf8(history);
-        if (changed)
-            SetRiffChunk(MakeBextChunkData(fixed, history), result, "bext");
-    }
+    ExpandFixedChunk(kBextKind, result, source, variables);
     if (QByteArray ixml = TextUpToZero(FindRiffChunk(source, "iXML")); !ixml.isEmpty() && variables.ExpandUtf8(ixml))
         SetRiffChunk(ixml, result, "iXML");
     if (QByteArray axml = TextUpToZero(AxmlText(source)); !axml.isEmpty() && variables.ExpandUtf8(axml))
         SetRiffChunk(axml, result, "axml");
-    if (const QByteArray cart = FindRiffChunk(source, "cart"); !cart.isEmpty()) {
-        QByteArray fixed = FixedPartOrDefault(cart, kCartFixedSize, DefaultCartData);
-        bool changed = ExpandFixedFields(fixed, kCartTextFields, variables);
-        QByteArray tags = GetCartTagText(cart);
-        changed |= variables.ExpandUtf8(tags);
-        if (changed)
-            SetRiffChunk(MakeCartChunkData(fixed, tags), result, "cart");
-    }
+    ExpandFixedChunk(kCartKind, result, source, variables);
     // TODO(audio): expand the variables of the ID3 tag, with the replay-gain frames that "RPG" asks for.
     return result;
 }
