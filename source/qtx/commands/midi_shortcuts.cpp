@@ -31,11 +31,12 @@ TMidiShortcut* FindStored(const TActionKey& key)
 }
 
 /// Note numbers as the shortcut texts write them: "60 (C3)".
+const MidiNoteDisplay MidiShortcutNotation{EMidiNoteStyle::Number, EMidiNoteStyle::MiddleC3,
+                                           MidiNoteDisplay::EArrangement::NumberAndKey};
+
 QString NoteText(int note)
 {
-    const MidiNoteDisplay notation{EMidiNoteStyle::Number, EMidiNoteStyle::MiddleC3,
-                                   MidiNoteDisplay::EArrangement::NumberAndKey};
-    return MidiNoteToQString(notation, note);
+    return MidiNoteToQString(MidiShortcutNotation, note);
 }
 
 struct TKindRow {

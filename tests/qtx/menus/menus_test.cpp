@@ -11,6 +11,8 @@
 #include "qtx/menus/menu_entries.h"
 #include "qtx/menus/menu_seeds.h"
 
+#include "support/waiting.h"
+
 #include <QTest>
 #include <QTimer>
 
@@ -269,6 +271,25 @@ TEST_F(Menus, FilesBecomeCommandsInFolderMenus)
     ASSERT_TRUE(factoryPlain);
     EXPECT_EQ(ActionKeyArgumentText(factoryPlain->key), "%factory%/Plain.dat");
     EXPECT_EQ(factoryPlain->text(), "Plain");
+}
+
+} // namespace
+
+namespace {
+
+TEST(MenuEntry, SubMenusEnableTheirEntryUnlessTold)
+{
+    TMenu parent(1, nullptr);
+    TMenu* free = parent.AddSubMenu(QIcon(), "Free", "free");
+    TMenu* held = parent.AddSubMenu(QIcon(), "Held", "held");
+    held->setProperty("_cm_PreventAutoEnablingMenu", true);
+    free->menuAction()->setEnabled(false);
+    held->menuAction()->setEnabled(false);
+    AddDataAction(free, "One", 1);
+    AddDataAction(held, "One", 1);
+    EXPECT_TRUE(WaitUntil([&] { return free->menuAction()->isEnabled(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(held->menuAction()->isEnabled());
 }
 
 } // namespace
