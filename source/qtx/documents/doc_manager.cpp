@@ -5,6 +5,7 @@
 #include "base/files/file.h"
 #include "base/streams/tagged_input_stream.h"
 #include "qtx/application/gui_application.h"
+#include "qtx/documents/application_calls.h"
 #include "qtx/documents/companion_file.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_memento.h"
@@ -16,18 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-bool IsIrreversiblyQuitting()
-{
-    auto* application = TApplication::GetInstance();
-    return application && application->IsIrreversiblyQuitting();
-}
-
-void WarnUser(const TException& exception)
-{
-    if (auto* application = TApplication::GetInstance())
-        application->WarnUser(exception);
-}
 
 bool FilterHoldsExtension(TDocFactory* factory, const TWString& extension)
 {

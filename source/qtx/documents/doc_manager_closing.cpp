@@ -2,6 +2,7 @@
 #include "base/logging/log.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/dialogs/message_boxes.h"
+#include "qtx/documents/application_calls.h"
 #include "qtx/documents/client_of_documents_proxy.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
@@ -13,12 +14,6 @@
 #include <QFile>
 
 namespace {
-
-bool IsIrreversiblyQuitting()
-{
-    auto* application = TApplication::GetInstance();
-    return application && application->IsIrreversiblyQuitting();
-}
 
 QWidget* MainWindow()
 {

@@ -3,6 +3,7 @@
 #include "base/files/file.h"
 #include "base/threads/call_stack_tag_scope.h"
 #include "qtx/application/gui_application.h"
+#include "qtx/documents/application_calls.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_memento.h"
@@ -28,12 +29,6 @@ TFileNameList ToList(const QVector<TFileName>& names)
     TFileNameList list;
     list.Assign(names);
     return list;
-}
-
-void WarnUser(const TException& exception)
-{
-    if (auto* application = TApplication::GetInstance())
-        application->WarnUser(exception);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "base/files/file.h"
 #include "base/files/file_format.h"
 #include "qtx/application/gui_application.h"
+#include "qtx/documents/application_calls.h"
 #include "qtx/documents/client_of_documents_proxy.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
@@ -23,12 +24,6 @@ QThread* MainThread()
     static QThread* const thread =
         QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread();
     return thread;
-}
-
-bool IsIrreversiblyQuitting()
-{
-    auto* application = TApplication::GetInstance();
-    return application && application->IsIrreversiblyQuitting();
 }
 
 } // namespace

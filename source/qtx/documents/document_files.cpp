@@ -3,6 +3,7 @@
 #include "base/files/file.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/dialogs/message_boxes.h"
+#include "qtx/documents/application_calls.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
@@ -14,12 +15,6 @@
 #include <QTimer>
 
 namespace {
-
-void WarnUser(const TException& exception)
-{
-    if (auto* application = TApplication::GetInstance())
-        application->WarnUser(exception);
-}
 
 /// The size with the unit that suits it, in steps of 1024.
 QString FormatSize(qint64 bytes)

@@ -5,6 +5,7 @@
 #include "qtx/application/gui_application.h"
 #include "qtx/dialogs/files/file_selector.h"
 #include "qtx/dialogs/message_boxes.h"
+#include "qtx/documents/application_calls.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
@@ -13,18 +14,6 @@
 #include <QFile>
 
 namespace {
-
-bool IsIrreversiblyQuitting()
-{
-    auto* application = TApplication::GetInstance();
-    return application && application->IsIrreversiblyQuitting();
-}
-
-void WarnUser(const TException& exception)
-{
-    if (auto* application = TApplication::GetInstance())
-        application->WarnUser(exception);
-}
 
 bool IsNameMode(int mode)
 {
