@@ -2,6 +2,9 @@
 
 #include "base/logging/log.h"
 #include "documents/audio_object.h"
+#include "documents/audio_object_ranges.h"
+#include "qtx/commands/action.h"
+#include "qtx/commands/action_registry.h"
 #include "qtx/style/icons/icon_caches.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/style/icons/skin_icons.h"
@@ -18,6 +21,19 @@ bool IsMasterSectionAvailableForPlayback()
 {
     // TODO(processing): the setting "MSPlay" and its temporary override, once the master section exists.
     return false;
+}
+
+// Marks the request as handled; true when it only asked for the state, which is then published.
+bool AnswerState(const TActionRegistry* registry, bool enabled, uint8_t checked = TAction::kKeepChecked)
+{
+    if (!registry)
+        return false;
+    const_cast<TActionRegistry*>(registry)->answered = true;
+    TAction* action = registry->GetActionToUpdate();
+    if (!action)
+        return false;
+    action->SetState(nullptr, nullptr, enabled, checked);
+    return true;
 }
 
 } // namespace
@@ -93,4 +109,55 @@ TAudioObjectWidget* TAudioObjectWidget::GetActiveAudioObjectWidget()
     // TODO(wave): the first view of the current or last activated wave window's document, and TODO(montage) that of
     // the montage window.
     return nullptr;
+}
+
+void TAudioObjectWidget::_ActPlayToggle(const TActionRegistry* registry)
+{
+    if (AnswerState(registry, m_audioObject != nullptr) || !m_audioObject)
+        return;
+    // TODO(processing): hand the toggle to the master section while its live source is active.
+    // TODO(audio_io): stop running playback, else start from the transport's anchor or this window's document.
+    m_audioObject->PlayOrStop();
+}
+
+void TAudioObjectWidget::_ActPlayAtMouse(const TActionRegistry* registry)
+{
+    // TODO(audio_io): start playback at the mouse position; until then the command is disabled.
+    AnswerState(registry, false);
+}
+
+void TAudioObjectWidget::_ActMoveCursorAtMouse(const TActionRegistry* registry)
+{
+    if (AnswerState(registry, true))
+        return;
+    TAudioObject* object = nullptr;
+    int64_t position = 0;
+    if (!GetAudioPositionUnderMouse(object, position))
+        return;
+    object->SetCursorPosition(position, 1);
+    // TODO(shell): select another window's document in the project.
+}
+
+void TAudioObjectWidget::_ActMoveCursorAtPlayPos(const TActionRegistry* registry)
+{
+    // TODO(audio_io): put the playing document's cursor at the playback position; until then disabled.
+    AnswerState(registry, false);
+}
+
+void TAudioObjectWidget::_ActJogAndShuttle(const TActionRegistry* registry)
+{
+    if (AnswerState(registry, m_audioObject != nullptr, m_audioObject && m_audioObject->IsJogAndShuttleActive()))
+        return;
+    ToggleJogAndShuttle();
+}
+
+void TAudioObjectWidget::ToggleJogAndShuttle()
+{
+    // TODO(audio_io): do nothing while a live input, the recorder or a montage recording is active.
+    if (!m_audioObject)
+        return;
+    if (m_audioObject->IsJogAndShuttleActive())
+        m_audioObject->deactivateJogAndShuttle();
+    else
+        m_audioObject->activateJogAndShuttle();
 }

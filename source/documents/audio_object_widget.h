@@ -46,8 +46,18 @@ public:
 
     void onObservedEvent(const TObservedEvent& event) override;
 
+    /// Also called directly by the transport bar.
+    void ToggleJogAndShuttle();
+
 signals:
     void signalNewTimeFormat(TTimeFlags format, const TTimeContext& metrics);
+
+public slots:
+    void _ActPlayToggle(const TActionRegistry* registry);
+    void _ActPlayAtMouse(const TActionRegistry* registry);
+    void _ActMoveCursorAtMouse(const TActionRegistry* registry);
+    void _ActMoveCursorAtPlayPos(const TActionRegistry* registry);
+    void _ActJogAndShuttle(const TActionRegistry* registry);
 
 protected:
     /// The windows set it to 2 after a scroll and on activation.
@@ -57,6 +67,5 @@ private:
     int m_cursorTickCount = 0;
     TRef<TAudioObject> m_audioObject;
     QByteArray m_routingIconKey;
-    // TODO(qtx): the status-bar progress display of background tasks, and the five playback commands, once the
-    // progress control and the action registry exist.
+    // TODO(qtx): the status-bar progress display of background tasks.
 };
