@@ -34,7 +34,7 @@ TAudioObject::~TAudioObject()
     m_positionListeners.clear();
     while (!m_editedFileMonitors.empty())
         m_editedFileMonitors.pop_back();
-    m_editedSegments.clear();
+    StopWatchingEditedSegments();
 }
 
 TAudioObject* TAudioObject::GetPlayingAudioObject()

@@ -241,6 +241,7 @@ private:
     bool ReturnToStartApplies() const;
     int64_t ReplacedByCursorGuess(int64_t position) const;
     void RemoveEditedSegment(int index);
+    void StopWatchingEditedSegments();
 
     int64_t m_contextMenuPosition = -1;
     TMarkerId m_lastPassedMarkerId = 0;

@@ -122,6 +122,12 @@ void TAudioObject::RemoveEditedSegment(int index)
         disconnect(&watcher, &QFileSystemWatcher::fileChanged, this, &TAudioObject::OnEditedFileChanged);
 }
 
+void TAudioObject::StopWatchingEditedSegments()
+{
+    while (!m_editedSegments.empty())
+        RemoveEditedSegment(int(m_editedSegments.size()) - 1);
+}
+
 void TAudioObject::OnEditedFileChanged(const QString& path)
 {
     const auto place = std::lower_bound(m_editedSegments.begin(), m_editedSegments.end(), path, IsLessByPath);

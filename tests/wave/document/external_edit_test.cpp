@@ -156,3 +156,30 @@ TEST(ExternalEdit, TenMinutesAreAskedAbout)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ExternalEdit, AResultThatCannotBeReadIsReported)
+{
+    const TScratchFolder folder;
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(MakeTone(folder, "take.wav", "440")), 0, nullptr, false);
+    wave->SetSelectionStart(0);
+    auto& editors = TAutoSetting_WaveExternalEditor::Instance().entries;
+    const auto before = editors;
+    editors[0] = TFileName("/bin/true");
+    wave->EditInExternalEditor(0);
+    editors = before;
+    ASSERT_EQ(wave->GetEditedSegments().size(), 1u);
+
+    TModalAnswers user;
+    user.Click(QMessageBox::Ok);
+    QFile target(wave->GetEditedSegments().front().tempFile);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    target.write("not audio");
+    target.close();
+    ASSERT_TRUE(WaitUntil([&] { return !user.Texts().isEmpty(); }));
+    EXPECT_FALSE(wave->IsModified());
+    EXPECT_TRUE(wave->GetEditedSegments().empty());
+}
+
+} // namespace
