@@ -2,6 +2,7 @@
 
 #include "qtx/docking/dock_layout.h"
 #include "qtx/docking/dock_site.h"
+#include "qtx/documents/doc_view.h"
 #include "qtx/tool/windows/anti_flicker.h"
 #include "qtx/windows/window_manager.h"
 
@@ -353,8 +354,7 @@ void TDockSpace::CollapseSplitter(TAbstractSplitter* splitter)
 void TDockSpace::RememberPlacement(const TAbstractTabPanel& panel) const
 {
     auto* manager = TWindowManager::Instance();
-    // Document views answer 0: only tool panels keep their place.
-    if (!manager || manager->IsBuildingLayout() || panel.ContentKind() == 0)
+    if (!manager || manager->IsBuildingLayout() || dynamic_cast<const TDocView*>(&panel))
         return;
     const TPanelPlacement placement = PlacementOf(panel);
     if (!placement.dockSpaceKey.isEmpty())

@@ -75,7 +75,8 @@ void TTabGroup::InitFrameStyleOption(QStyleOptionTabWidgetFrame* option) const
     auto cornerSize = [&](QWidget* corner) {
         if (!corner || IsSingleWide())
             return QSize(0, 0);
-        return corner->sizeHint().boundedTo(QSize(corner->width(), t.height() - exth));
+        const QSize hint = corner->sizeHint();
+        return QSize(hint.width(), std::clamp(hint.height(), 0, std::max(0, t.height() - exth)));
     };
     option->rightCornerWidgetSize = cornerSize(d->rightCorner);
     option->leftCornerWidgetSize = cornerSize(d->leftCorner);

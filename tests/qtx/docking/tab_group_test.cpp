@@ -122,6 +122,8 @@ TEST(TabGroup, LoneToolWindowTabSpansTheBar)
     group->tg_insertTabPanel(kTabPlacementLast, new TTestPanel("two"));
     EXPECT_TRUE(group->TabBar()->isMovable());
     EXPECT_TRUE(options->isVisible());
+    EXPECT_GT(options->width(), 0);
+    EXPECT_LT(group->TabBar()->geometry().right(), options->geometry().left());
     EXPECT_FALSE(group->TabBar()->tabButton(0, QTabBar::RightSide));
     EXPECT_GE(group->TabBar()->minimumSizeHint().width(), 60);
     TWindowManager::Instance()->SetDockFactories({});
