@@ -1,7 +1,16 @@
 #pragma once
 
+#include <qnamespace.h>
+
 #include <array>
 #include <cstdint>
+
+// Modifiers for default shortcuts, so that a row reads {.shortcut = {kCtrl | Qt::Key_N}}, and one of two strokes
+// {.shortcut = {kCtrl | Qt::Key_K, Qt::Key_P}}. Desktops take kMeta for themselves: use it only together with kCtrl.
+inline constexpr int kShift = Qt::SHIFT;
+inline constexpr int kCtrl = Qt::CTRL;
+inline constexpr int kAlt = Qt::ALT;
+inline constexpr int kMeta = Qt::META;
 
 /// The bits of TActionDescriptor::flags.
 struct EActionFlag {
@@ -74,7 +83,13 @@ enum EActionGroup : int {
     kGroupNumPadNavigation,
 };
 
-/// The static description of a command or menu. Texts are UTF-8 and untranslated. A table ends with a null key.
+/// The static description of a command or menu, one row of a table that ends with a row whose key is null. Texts are
+/// UTF-8 and untranslated; the registry translates them once per run. A row fits on a line or two:
+///
+///     {.key = "ActRenameDoc", .context = kContextWorkspace, .group = kGroupFile, .text = "Rename...",
+///      .icon = "rename", .shortcut = {Qt::Key_F2}, .flags = EActionFlag::MainWindowCommand},
+///
+/// With StandardKeyShortcut the first stroke is a QKeySequence::StandardKey: {.shortcut = {QKeySequence::Copy}}.
 struct TActionDescriptor {
     const char* key = nullptr;
     const char* defaultArgument = nullptr;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kCtrl = Qt::CTRL;
-
 class Shortcuts : public testing::Test {
 protected:
     void SetUp() override { RegisterTestCommands(); }

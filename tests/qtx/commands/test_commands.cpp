@@ -9,8 +9,6 @@ namespace {
 
 using F = EActionFlag;
 
-constexpr int kCtrl = Qt::CTRL;
-
 } // namespace
 
 // clang-format off

@@ -6,11 +6,6 @@ namespace {
 
 using F = EActionFlag;
 
-constexpr int kShift = Qt::SHIFT;
-constexpr int kCtrl = Qt::CTRL;
-constexpr int kAlt = Qt::ALT;
-constexpr int kMeta = Qt::META; // Desktops take this key, so it stays only where Ctrl is in use.
-
 } // namespace
 
 // clang-format off
