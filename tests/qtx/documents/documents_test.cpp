@@ -1,3 +1,5 @@
+#include "base/streams/tagged_input_stream.h"
+#include "base/streams/tagged_output_stream.h"
 #include "qtx/application/application.h"
 #include "qtx/documents/client_of_documents_proxy.h"
 #include "qtx/documents/doc_manager.h"
@@ -9,6 +11,7 @@
 #include "support/waiting.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -562,6 +565,46 @@ TEST_F(Documents, RevertOpensTheFileAgain)
     old->Revert(false);
     EXPECT_FALSE(old);
     EXPECT_EQ(m_factory.opened, 2);
+}
+
+} // namespace
+
+namespace {
+
+QByteArray SavedFolders(TDocFactory& factory)
+{
+    TTaggedOutputStream out(ETaggedEncoding::Binary, "Prefs");
+    factory.SaveSettings(out, "FactoryText");
+    return out.ToByteArray();
+}
+
+TEST_F(Documents, TheFoldersOfAKindSurviveARestart)
+{
+    m_factory.updateSavePathHistory(TFileName(m_folder.Path()), false);
+    EXPECT_EQ(m_factory.GetOpenFolder(), TFileName(m_folder.Path())) << "the open folder follows a save";
+    m_factory.lastUsedSaveFilter = "txt";
+    const QByteArray saved = SavedFolders(m_factory);
+
+    TTextFactory restarted("Other", 1 << 21, "998");
+    TTaggedInputStream in(ETaggedEncoding::Binary, saved);
+    EXPECT_TRUE(restarted.LoadSettings(in, "FactoryText"));
+    EXPECT_EQ(restarted.lastOpenFolder, TFileName(m_folder.Path()));
+    EXPECT_EQ(restarted.lastUsedSaveFilter, "txt");
+    EXPECT_EQ(restarted.favouriteFolders.ToVector(), restarted.defaultFavouriteFolders.ToVector());
+
+    m_factory.flags.resetOpenFolder = true;
+    TTaggedInputStream withReset(ETaggedEncoding::Binary, SavedFolders(m_factory));
+    restarted.LoadSettings(withReset, "FactoryText");
+    EXPECT_EQ(restarted.lastOpenFolder, m_factory.initialOpenFolder) << "a reset starts from the initial folder";
+}
+
+TEST_F(Documents, TheOpenFolderWalksUpToAFolderThatExists)
+{
+    const QString root = m_folder.Path();
+    QDir().mkpath(root + "/x");
+    m_factory.lastOpenFolder = TFileName();
+    m_factory.initialOpenFolder = TFileName(root + "/x/y/z/w");
+    EXPECT_EQ(m_factory.GetOpenFolder(), TFileName(root + "/x"));
 }
 
 } // namespace
