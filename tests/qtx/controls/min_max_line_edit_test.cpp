@@ -1,4 +1,8 @@
+#include "base/streams/tagged_input_stream.h"
+#include "base/streams/tagged_output_stream.h"
+#include "qtx/controls/edits/line_edit.h"
 #include "qtx/controls/edits/min_max_line_edit.h"
+#include "qtx/tool/widgets/dialog_histories.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +53,31 @@ TEST(MinMaxLineEdit, ASuggestionBecomesTheTextOnFocus)
     EXPECT_EQ(changed.size(), 1);
     QApplication::sendEvent(&line, &focusIn);
     EXPECT_EQ(changed.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LineEdit, KeepsItsHistoryWithTheDialogsHistories)
+{
+    QWidget dialog;
+    auto* edit = new TLineEdit(&dialog);
+    edit->setObjectName("name");
+    for (const char* text : {"one", " two ", "one"}) {
+        edit->SetText(text);
+        edit->UpdateHistory();
+    }
+    EXPECT_EQ(edit->GetHistory(), QStringList({"one", "two"}));
+    edit->SetText("three");
+    TTaggedOutputStream output(ETaggedEncoding::Binary, "DialogConfig");
+    SaveDialogHistories(&dialog, output, nullptr);
+    ClearDialogHistories(&dialog, nullptr);
+    EXPECT_TRUE(edit->GetHistory().isEmpty());
+
+    TTaggedInputStream input(ETaggedEncoding::Binary, output.ToByteArray());
+    LoadDialogHistories(&dialog, input, nullptr, true);
+    EXPECT_EQ(edit->GetHistory(), QStringList({"three", "one", "two"}));
 }
 
 } // namespace

@@ -19,6 +19,8 @@ public:
     /// Shows the folder without trailing separators, with native ones.
     void SetFolderPath(const TFileName& folder);
 
+    EHistoryKind GetHistoryKind() const override { return kFilePathHistory; }
+
     bool m_useShortcuts = false;
     bool m_fileOutputContext = true;
 

@@ -1,5 +1,8 @@
 #include "qtx/controls/edits/line_edit.h"
 
+#include "base/streams/tagged_input_stream.h"
+#include "base/streams/tagged_output_stream.h"
+
 #include <QAction>
 #include <QCompleter>
 #include <QDialog>
@@ -111,6 +114,19 @@ void TLineEdit::UpdateHistory()
     m_history.prepend(text);
     while (m_history.size() > kHistoryLength)
         m_history.removeLast();
+}
+
+void TLineEdit::SaveHistory(TTaggedOutputStream& stream, const char* name)
+{
+    UpdateHistory();
+    stream.WriteQStringList(m_history, name);
+}
+
+void TLineEdit::LoadHistory(TTaggedInputStream& stream, const char* name)
+{
+    QStringList history;
+    if (stream.ReadQStringList(history, name))
+        m_history = history;
 }
 
 bool TLineEdit::eventFilter(QObject* watched, QEvent* event)

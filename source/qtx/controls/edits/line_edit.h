@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qtx/tool/widgets/dialog_histories.h"
+
 #include <QIcon>
 #include <QWidget>
 
@@ -15,7 +17,7 @@ using FLineEditMenuParts = int;
 /// The single-line text field of the application: one inner QLineEdit with an optional left icon and erase
 /// button, the editor's text signals relayed, special keys reported, and a history of the texts entered.
 /// Main thread.
-class TLineEdit : public QWidget {
+class TLineEdit : public QWidget, public IHistoryControl {
     Q_OBJECT
     Q_PROPERTY(bool EraseButton READ HasEraseButton WRITE SetEraseButton)
     Q_PROPERTY(bool HintButton READ HasHintButton WRITE SetHintButton)
@@ -48,6 +50,12 @@ public:
     /// Puts the trimmed text at the front of the history, which keeps 25 entries.
     void UpdateHistory();
     const QStringList& GetHistory() const { return m_history; }
+
+    EHistoryKind GetHistoryKind() const override { return kTextHistory; }
+    /// Records the current text first.
+    void SaveHistory(TTaggedOutputStream& stream, const char* name) override;
+    void LoadHistory(TTaggedInputStream& stream, const char* name) override;
+    void ClearHistory() override { m_history.clear(); }
     void SetHistory(const QStringList& history) { m_history = history; }
 
     /// Outside dialogs, Return stays with the box instead of triggering a shortcut.

@@ -19,7 +19,7 @@ struct TNamedControl {
     QByteArray tag;
 };
 
-// TODO(qtx): TLineEdit, TFilePathEditBox and TAbstractNumericSpinBox are to implement IHistoryControl.
+// TODO(qtx): TAbstractNumericSpinBox is to implement IHistoryControl too.
 std::vector<TNamedControl> FindHistoryControls(const QWidget& root)
 {
     std::vector<TNamedControl> controls;
