@@ -1,5 +1,6 @@
 #include "audio/formats/riff/riff_chunk_list.h"
 #include "audio/formats/wav/wave_file_info.h"
+#include "audio/formats/wav/wave_format.h"
 #include "audio/formats/wav/wave_reader.h"
 #include "audio/formats/wav/wave_writer.h"
 #include "audio/values/wave_preferences.h"
@@ -89,6 +90,21 @@ TEST_F(WaveWriter, LaysOutTheHeader)
     EXPECT_EQ(factBytes.mid(12, 4), "fmt ");
     EXPECT_EQ(factBytes.mid(36, 4), "fact");
     EXPECT_EQ(ReadLittleEndian32(factBytes.constData() + withFact.factPosition), 100u);
+}
+
+TEST_F(WaveWriter, WritesACustomFormatBlockByItsExtensionSize)
+{
+    QByteArray block = SamplePatternToWaveFormat(MakePattern(kFormatInt16, 2), false) + QByteArray(24, '\x07');
+    WriteLittleEndian16(block.data(), 0x55);
+    WriteLittleEndian16(block.data() + 16, 12);
+    TRiffChunkSet none;
+    const QString path = folder.Path("mp3.wav");
+    WriteWaveHeader(path, none, MakePattern(kFormatInt16, 2), 0, {.wantFact = true, .customFormat = block});
+    TWaveFileInfo info;
+    QByteArray format;
+    ReadWaveInfo(info, path, {.formatOut = &format});
+    EXPECT_EQ(format, block.left(30));
+    EXPECT_EQ(info.encodingType, EFileType::Mp3);
 }
 
 TEST_F(WaveWriter, PadsTheAudioToBlocks)

@@ -169,8 +169,16 @@ TWaveHeaderResult WriteWaveHeader(const TFileName& fileName, TRiffChunkSet& chun
 
     if (request.wantFact)
         records.insert(records.begin(), MakeRecord("fact", QByteArray(4, '\0')));
-    const QByteArray format =
-        request.customFormat ? *request.customFormat : SamplePatternToWaveFormat(pattern, ambisonicMode > 0);
+    QByteArray format;
+    if (request.customFormat) {
+        // The block's own extension size says how long it is.
+        const QByteArray& custom = *request.customFormat;
+        const int extension = custom.size() >= 18 ? uint8_t(custom[16]) | uint8_t(custom[17]) << 8 : 0;
+        format = custom.left(18 + extension);
+        format.append(QByteArray(18 + extension - format.size(), '\0'));
+    } else {
+        format = SamplePatternToWaveFormat(pattern, ambisonicMode > 0);
+    }
     records.insert(records.begin(), MakeRecord("fmt ", format));
     if (!request.wantFact && request.riff64)
         records.insert(records.begin(), MakeRecord("JUNK", QByteArray(kPlaceholderSize, '\0')));
