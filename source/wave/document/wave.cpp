@@ -3,6 +3,7 @@
 #include "audio/files/creating/create_audio_file.h"
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/opening/open_audio_file.h"
+#include "audio/files/registry/fio_plugin.h"
 #include "audio/values/channels/channel_layouts.h"
 #include "base/core/exception.h"
 #include "base/core/type_id.h"
@@ -69,6 +70,29 @@ void EqualiseChannelLengths(TChannelSegmentLists& lists)
         if (const int64_t missing = longest - list->GetLength(); missing > 0)
             TAudioSegmentList::InsertSegment(*list, std::make_unique<TSilenceSegment>(missing), list->GetLength());
     }
+}
+
+// The name of the encoding: its module's, else one of the formats the host reads itself.
+QString FormatName(const TAudioFileFormat& format)
+{
+    if (format.module && !format.module->name.isEmpty())
+        return format.module->name;
+    static const std::pair<EFileType, const char*> kNames[] = {
+        {EFileType::Wav, "Microsoft Wave"},
+        {EFileType::Aiff, "Apple AIFF"},
+        {EFileType::Au, "Sun/NeXT"},
+        {EFileType::Paris, "Ensoniq Paris"},
+        {EFileType::Mp2, "MPEG Layer-2"},
+        {EFileType::Mp3, "MPEG Layer-3"},
+        {EFileType::MuLaw, "ulaw (US telephony format)"},
+        {EFileType::ALaw, "alaw (EU telephony format)"},
+        {EFileType(10002), "Audio Montage"},
+    };
+    for (const auto& [type, name] : kNames) {
+        if (format.encoding == type)
+            return QString::fromLatin1(name);
+    }
+    return QStringLiteral("Unknown");
 }
 
 } // namespace
@@ -517,10 +541,8 @@ QString TWave::GetFormatDescription() const
 {
     const TAudioFileFormat& format = Content().fileFormat;
     QString text = format.properties.text;
-    if (text.isEmpty()) {
-        // TODO(audio): the name of the format from its code, its module and the decoded format block.
-        text = format.module ? QString::fromUtf8(format.key.c_str()) : QString();
-    }
+    if (text.isEmpty())
+        text = FormatName(format);
     if (format.properties.bitRate != 0 && !text.contains(QLatin1String("kbps")))
         text += QStringLiteral(", %1 kbps").arg(format.properties.bitRate / 1000);
     return text;

@@ -254,6 +254,8 @@ TEST(Wave, AFileBecomesAnUnmodifiedDocument)
     EXPECT_FALSE(wave->IsModified());
     EXPECT_EQ(wave->GetSourceFileName().ToQString(), path);
     EXPECT_EQ(wave->GetNameForTexts(0, true), "tone");
+    EXPECT_FALSE(wave->GetFormatDescription().isEmpty());
+    EXPECT_FALSE(wave->GetFormatDescription().contains("kbps")) << wave->GetFormatDescription().toStdString();
 
     const TRef<TWave> copy = TWave::OpenAudioFile(TFileName(path), 0, nullptr, true);
     EXPECT_TRUE(copy->IsUntitled());
