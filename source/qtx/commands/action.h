@@ -65,8 +65,8 @@ public:
     bool isBaseAction = false;    ///< Stands for a command with argument under its plain key; never connected.
     bool hasNoUpdateSlot = false; ///< Its slot takes the checked state and so cannot be asked for the state.
     QPointer<QAbstractButton> boundButton;
-    TActionKey key;              ///< Empty until a registry sets it.
-    QObject* registry = nullptr; ///< The TActionRegistry that created the action.
+    TActionKey key;             ///< Empty until a registry sets it.
+    QPointer<QObject> registry; ///< The TActionRegistry that created the action; null once that is gone.
 
 signals:
     void signalDataChecked(bool checked);

@@ -252,3 +252,25 @@ TEST_F(Commands, MappedKeysRefreshOnTheirSignal)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Registry, ActionsOutliveTheirRegistrySafely)
+{
+    RegisterTestCommands();
+    QWidget window;
+    auto* registry = new TActionRegistry(&window, "ShortLived");
+    TAction* run = registry->CreateAction("ActTestRun");
+    ASSERT_TRUE(run);
+    delete registry;
+    EXPECT_EQ(run->registry, nullptr);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int triggered = 0;
+    QObject::connect(run, &QAction::triggered, [&] { ++triggered; });
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(triggered, 1);
+}
+
+} // namespace
