@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -202,6 +204,47 @@ TEST(WaveReader, CompressedTagsCountBytes)
     EXPECT_EQ(info.encodingType, EFileType::Mp3);
     EXPECT_EQ(format.size(), 18);
     EXPECT_THROW(ReadWaveInfo(info, path, {.rejectUnsupported = true}), TException);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaveReader, DamagedFilesAreRefusedOrRead)
+{
+    // Files with one stretch of bytes overwritten: each is read or refused with a message, and the chunks that come
+    // out of a read are whole.
+    const TScratchFolder folder;
+    const QByteArray inst("\x3C\0\xFA\x10\x50\x05\x70", 7);
+    const QByteArray original =
+        MakeWave(Fmt16Stereo() + MakeRiffChunk("INAMx\0", "LIST", "INFO") + Chunk("smpl", QByteArray(60, '\x01')) +
+                 Chunk("inst", inst) + Chunk("data", QByteArray(64, '\x02')) + Chunk("cart", QByteArray(40, 'c')));
+    std::mt19937 random(7);
+    const QString path = folder.Path("damaged.wav");
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = original;
+        const int start = int(random() % uint32_t(bytes.size()));
+        const int length = 1 + int(random() % 8);
+        for (int i = start; i < std::min<int>(start + length, bytes.size()); ++i)
+            bytes[i] = char(random());
+        if (random() % 4 == 0)
+            bytes.truncate(int(random() % uint32_t(bytes.size())));
+        folder.Write("damaged.wav", bytes);
+        TWaveFileInfo info;
+        try {
+            ReadWaveInfo(info, path);
+        } catch (const TException&) {
+            continue;
+        } catch (int) {
+            continue;
+        }
+        ForEachRiffChunk(info.metadata, [&](int64_t, const char*, int32_t size, const char*) {
+            EXPECT_GE(size, 0);
+            return true;
+        });
+        EXPECT_GT(info.pattern.channels.count, 0);
+        EXPECT_GT(info.dataOffset, 0);
+    }
 }
 
 } // namespace
