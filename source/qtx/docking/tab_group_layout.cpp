@@ -20,6 +20,22 @@ QSize BasicSize(bool horizontal, QSize lc, QSize rc, QSize s, QSize t)
             std::max(s.height(), t.height() + rc.height() + lc.height())};
 }
 
+/// A bar with scroll buttons asks for at most 200 x 200, any other for at most the screen.
+QSize BoundedBarSizeHint(const QTabBar& bar)
+{
+    QSize limit(200, 200);
+    if (!bar.usesScrollButtons()) {
+        const QScreen* screen = bar.screen();
+        limit = screen ? screen->size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    return bar.sizeHint().boundedTo(limit);
+}
+
+bool IsHorizontal(QTabWidget::TabPosition position)
+{
+    return position == QTabWidget::North || position == QTabWidget::South;
+}
+
 QTabBar::Shape ShapeFor(QTabWidget::TabPosition position, QTabWidget::TabShape shape)
 {
     return QTabBar::Shape(int(position) + (shape == QTabWidget::Triangular ? 4 : 0));
@@ -117,7 +133,7 @@ void TTabGroup::SetUpLayout(bool onlyCheck)
     }
     QRect bar = style()->subElementRect(QStyle::SE_TabWidgetTabBar, &option, this);
     if (bar != d->tabBar->geometry()) {
-        const bool horizontal = d->position == QTabWidget::North || d->position == QTabWidget::South;
+        const bool horizontal = IsHorizontal(d->position);
         if (horizontal && d->rightCorner && d->rightCorner->isVisibleTo(this))
             bar.setRight(d->rightCorner->geometry().left() - 1);
         else
@@ -172,13 +188,8 @@ QSize TTabGroup::sizeHint() const
     const QSize lc = d->leftCorner && !wide ? d->leftCorner->sizeHint() : QSize(0, 0);
     const QSize rc = d->rightCorner && !wide ? d->rightCorner->sizeHint() : QSize(0, 0);
     const QSize s = d->stack->sizeHint();
-    QSize limit(200, 200);
-    if (!d->tabBar->usesScrollButtons()) {
-        const QScreen* screen = this->screen();
-        limit = screen ? screen->size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    const QSize t = d->tabBar->sizeHint().boundedTo(limit);
-    const bool horizontal = d->position == QTabWidget::North || d->position == QTabWidget::South;
+    const QSize t = BoundedBarSizeHint(*d->tabBar);
+    const bool horizontal = IsHorizontal(d->position);
     const QSize size =
         style()->sizeFromContents(QStyle::CT_TabWidget, &option, BasicSize(horizontal, lc, rc, s, t), this);
     return size.expandedTo(QSize(0, 0));
@@ -195,7 +206,7 @@ QSize TTabGroup::minimumSizeHint() const
     InitFrameStyleOption(&option);
     option.palette = palette();
     option.state = QStyle::State_None;
-    const bool horizontal = d->position == QTabWidget::North || d->position == QTabWidget::South;
+    const bool horizontal = IsHorizontal(d->position);
     const QSize size =
         style()->sizeFromContents(QStyle::CT_TabWidget, &option, BasicSize(horizontal, lc, rc, s, t), this);
     return size.expandedTo(QSize(0, 0));
@@ -209,13 +220,8 @@ int TTabGroup::heightForWidth(int width) const
     const QSize margins = style()->sizeFromContents(QStyle::CT_TabWidget, &option, QSize(0, 0), this);
     const QSize lc = d->leftCorner ? d->leftCorner->sizeHint() : QSize(0, 0);
     const QSize rc = d->rightCorner && !IsSingleWide() ? d->rightCorner->sizeHint() : QSize(0, 0);
-    QSize limit(200, 200);
-    if (!d->tabBar->usesScrollButtons()) {
-        const QScreen* screen = this->screen();
-        limit = screen ? screen->size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    const QSize t = d->tabBar->sizeHint().boundedTo(limit);
-    const bool horizontal = d->position == QTabWidget::North || d->position == QTabWidget::South;
+    const QSize t = BoundedBarSizeHint(*d->tabBar);
+    const bool horizontal = IsHorizontal(d->position);
     int stackWidth = std::max(width, 0) - margins.width();
     if (!horizontal)
         stackWidth -= std::max({t.width(), lc.width(), rc.width()});
