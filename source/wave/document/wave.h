@@ -4,6 +4,7 @@
 #include "audio/markers/editing/marker_selection.h"
 #include "audio/markers/index/quick_markers.h"
 #include "documents/audio_object.h"
+#include "qtx/documents/client_of_documents_proxy.h"
 #include "wave/document/wave_version_control.h"
 
 #include <QVarLengthArray>
@@ -14,6 +15,21 @@
 
 class TAudioFileFormatConfig;
 class TAudioFile;
+
+class TWave;
+
+/// The registration through which a wave is a client of other documents; it ignores their changes and keeps none.
+class TWave_ClientOfDocumentsProxy final : public TClientOfDocumentsProxy {
+public:
+    explicit TWave_ClientOfDocumentsProxy(TWave* wave) : m_wave(wave) {}
+
+    void OnDocumentRenamed(TDocument*) override {}
+    bool KeepsDocument(TDocument*) override { return false; }
+    TWave* GetWave() const { return m_wave; }
+
+private:
+    TWave* m_wave;
+};
 
 /// The range that a range copy takes: frames start..end of the channels of the mask (0 for all).
 struct TWaveCopyRange {
@@ -98,6 +114,7 @@ public:
     float GetPeakProgress() const { return m_peakProgress; }
     void SetPeakProgress(float progress) { m_peakProgress = progress; }
     std::recursive_mutex& WaveMutex() const { return m_waveMutex; }
+    TWave_ClientOfDocumentsProxy& GetClientProxy() { return m_clientProxy; }
     /// Empty with `requireFile` when the document has no file name or is untitled.
     QString GetNameForTexts(int options, bool requireFile) const;
     /// The length plus the larger of 40 % of it and 60 seconds.
@@ -194,6 +211,7 @@ private:
     int m_contentState = kContentBuilding;
     bool m_clipboard = false;
     int64_t m_notifiedLength = 0;
+    TWave_ClientOfDocumentsProxy m_clientProxy{this};
     mutable std::recursive_mutex m_waveMutex;
 };
 
