@@ -110,29 +110,40 @@ void ExecAction(TActionRegistry* registry, TAction* action, QObject* receiver)
     }
 }
 
-void ForwardAction(TActionRegistry* ownRegistry, QObject* sender, QObject* target)
+namespace {
+
+/// The sending action, with the registry that made it; null when the sender stands for no command.
+TAction* SendingAction(TActionRegistry* ownRegistry, QObject* sender, TActionRegistry*& registry)
 {
     TAction* action = FindActionForObject(ownRegistry, sender);
-    if (!action)
-        return;
-    auto* registry = qobject_cast<TActionRegistry*>(action->registry);
+    registry = action ? qobject_cast<TActionRegistry*>(action->registry) : nullptr;
     if (!registry)
         registry = ownRegistry;
+    return action;
+}
+
+void ForwardTo(TActionRegistry* registry, TAction* action, QObject* target)
+{
     const TActionDescriptor* descriptor = action->Descriptor();
     if (descriptor && (descriptor->flags & EActionFlag::MainWindowParent))
         target = MainWindow();
     ExecAction(registry, action, target);
 }
 
+} // namespace
+
+void ForwardAction(TActionRegistry* ownRegistry, QObject* sender, QObject* target)
+{
+    TActionRegistry* registry = nullptr;
+    if (TAction* action = SendingAction(ownRegistry, sender, registry))
+        ForwardTo(registry, action, target);
+}
+
 void ForwardActionSimple(TActionRegistry* ownRegistry, QObject* sender)
 {
-    TAction* action = FindActionForObject(ownRegistry, sender);
-    if (!action)
-        return;
-    auto* registry = qobject_cast<TActionRegistry*>(action->registry);
-    if (!registry)
-        registry = ownRegistry;
-    ForwardAction(ownRegistry, sender, registry ? registry->Owner() : nullptr);
+    TActionRegistry* registry = nullptr;
+    if (TAction* action = SendingAction(ownRegistry, sender, registry))
+        ForwardTo(registry, action, registry ? registry->Owner() : nullptr);
 }
 
 void TActionRegistry::NoteExecution(const TActionKey& descriptorKey)

@@ -76,3 +76,8 @@ void TCommandWindow::_ActTestGlobal()
 {
     _ActTestRemoved();
 }
+
+void TCommandWindow::_ActTestPress(bool checked)
+{
+    presses << checked;
+}

@@ -24,6 +24,7 @@ public:
     bool lastByShortcut = false;
     bool lastRepeated = false;
     bool sawUpdateWhileRunning = false;
+    QList<bool> presses;
 
 public slots:
     void _ForwardActionSimple();
@@ -34,4 +35,5 @@ public slots:
     void _ActTestLayout(const TActionRegistry* registry, const QVariant& argument);
     void _ActTestRemoved();
     void _ActTestGlobal();
+    void _ActTestPress(bool checked);
 };

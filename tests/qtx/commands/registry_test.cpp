@@ -12,6 +12,7 @@
 #include "support/waiting.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
@@ -233,6 +234,27 @@ TEST_F(Commands, ButtonsAreBoundToTheirCommands)
     window.runEnabled = false;
     window.registry.UpdateAction("ActTestRun");
     EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_F(Commands, CheckableButtonsPassTheirStateAndKeepTheirCommandEnabled)
+{
+    auto* button = new QPushButton("Press", &window);
+    button->setObjectName("m_ActTestPress");
+    button->setCheckable(true);
+    window.registry.createActionForButton(&window);
+    window.registry.ConnectAllActions();
+    TAction* press = window.registry.FindAction("ActTestPress");
+    ASSERT_TRUE(press);
+    button->click();
+    button->click();
+    EXPECT_EQ(window.presses, QList<bool>({true, false}));
+    window.registry.UpdateAction("ActTestPress");
+    EXPECT_TRUE(press->isEnabled()) << "a slot that takes the checked state cannot be asked, and is not disabled";
+
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    press->SetState(nullptr, nullptr, true, 1);
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_EQ(clicks.count(), 0);
 }
 
 TEST_F(Commands, MappedKeysRefreshOnTheirSignal)

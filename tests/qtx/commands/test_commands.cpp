@@ -23,6 +23,7 @@ const TActionDescriptor kTestCommands[] = {
      .flags = F::UpdatingSlot | F::WithArgument | F::FileArgument},
     {.key = "ActTestRemoved", .context = kContextWindow, .text = "Removable", .shortcut = {kCtrl | Qt::Key_D}},
     {.key = "ActTestGlobal", .context = kContextApplication, .text = "Global", .flags = F::MainWindowRegistry},
+    {.key = "ActTestPress", .context = kContextWindow, .text = "Press", .flags = F::ButtonCheckable},
     {.key = "ActTestDeveloper", .context = kContextWindow, .text = "Developer Only", .flags = F::Developer},
     {},
 };
