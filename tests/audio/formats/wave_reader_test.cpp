@@ -168,7 +168,7 @@ TEST(WaveReader, SortsChunksIntoMetaDataAndRecords)
 TEST(WaveReader, LargeChunksAreRecordedButNotLoaded)
 {
     const TScratchFolder folder;
-    QByteArray huge("JUNQ\0\0\0\0", 8);
+    QByteArray huge("iXML\0\0\0\0", 8);
     WriteLittleEndian32(huge.data() + 4, 200000000);
     const QString path =
         folder.Write("huge.wav", MakeWave(Fmt16Stereo() + Chunk("data", QByteArray(8, '\0')) + huge, 200000000));
@@ -177,6 +177,7 @@ TEST(WaveReader, LargeChunksAreRecordedButNotLoaded)
     ASSERT_EQ(info.chunkSet.chunks.size(), 1u);
     EXPECT_EQ(info.chunkSet.chunks[0].size, 200000000);
     EXPECT_TRUE(info.chunkSet.chunks[0].payload.isEmpty());
+    EXPECT_TRUE(info.metadata.isEmpty());
 }
 
 TEST(WaveReader, ClaimedSizesAreNotAllocated)

@@ -180,6 +180,11 @@ QByteArray CollectMetaData(TRiffSubChunks& chunks)
     QByteArray list;
     for (size_t i = 0; i < chunks.size();) {
         const TRiffSubChunk& chunk = chunks[i];
+        // A chunk too large to load stays a record; its claimed size is never allocated.
+        if (chunk.payload.isEmpty()) {
+            ++i;
+            continue;
+        }
         const bool info = chunk.id == kList && chunk.payload.size() >= 5 && chunk.payload.startsWith("INFO");
         if (info || std::ranges::find(kMoved, chunk.id) != std::end(kMoved)) {
             list.append(RiffSubChunkToBytes(TakeRiffSubChunk(chunks, i)));
