@@ -162,6 +162,7 @@ void TKovioFacade::handleStreamingReturns()
     TKovioProcessor* processor = TKovioProcessor::Instance();
     if (!processor)
         return;
+    processor->LogDeviceThreadEvents();
     bool emergency = false;
     for (TInplaceAny value; processor->returnQueue.Pop(value);) {
         if (TTypeId::Find(value.Type()) == TTypeId::Of<EventId::EmergencyStopEvent_tag>())

@@ -9,6 +9,8 @@
 
 #include <QThread>
 
+#include <pthread.h>
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -88,6 +90,26 @@ void TKovioProcessor::doBeforeLaunchingThread()
     m_preliminaryChecksDone = false;
 }
 
+void TKovioProcessor::LogDeviceThreadEvents()
+{
+    const int events = m_unloggedEvents.exchange(0);
+    if (events & kPreliminaryChecksDone)
+        qCInfo(LogCategoryAudioStreaming) << "preliminaryChecks done";
+    if (const qint64 sizes = m_lateBlockSizes.exchange(0))
+        qCInfo(LogCategoryAudioStreaming, "emergency: block size has changed LATE %d / %d", int(sizes >> 32),
+               int(qint32(sizes)));
+    if (events & kNoBuffer)
+        LogNoBufferOnce();
+}
+
+void TKovioProcessor::LogNoBufferOnce()
+{
+    // Once per run, named after the place that found no container.
+    static std::atomic<bool> reported = false;
+    if (!reported.exchange(true))
+        qCWarning(LogCategoryNoGoZone).noquote() << FormatCodeLocation("handleNoBuffer", __LINE__);
+}
+
 TPlayPositionRecord TKovioProcessor::PlayPosition()
 {
     std::lock_guard lock(m_playPositionMutex);
@@ -111,7 +133,7 @@ Quillmark::tresult TKovioProcessor::process(qint64, qint64 b)
     const qint32 size = manager->getBlockSize();
     if (size != m_blockSize) {
         if (m_blockSize != 0) {
-            qCInfo(LogCategoryAudioStreaming, "emergency: block size has changed LATE %d / %d", m_blockSize, size);
+            m_lateBlockSizes = (qint64(m_blockSize) << 32) | quint32(size);
             m_emergency = true;
             m_emergencyUnseen = true;
             TInplaceAny event{EventId::EmergencyStopEvent_tag{}};
@@ -124,14 +146,14 @@ Quillmark::tresult TKovioProcessor::process(qint64, qint64 b)
     if (!m_preliminaryChecksDone) {
         if (!m_threadSetUp) {
             m_threadSetUp = true;
-            QThread::currentThread()->setObjectName(QStringLiteral("Kovio Thread"));
+            pthread_setname_np(pthread_self(), "Kovio Thread");
         }
         if (m_poolStack.expired())
             m_poolStack = m_exchange.pool.sharedLocalStack();
         m_preliminaryChecksDone = true;
         m_stopwatchMark = ProcessClockNanoseconds();
         m_stopwatchStarted = true;
-        qCInfo(LogCategoryAudioStreaming) << "preliminaryChecks done";
+        m_unloggedEvents.fetch_or(kPreliminaryChecksDone);
     }
 
     const qint64 start = ProcessClockNanoseconds();
@@ -213,7 +235,7 @@ void TKovioProcessor::copyInputPorts(TPortBufferContainer& container)
 void TKovioProcessor::handleNoBuffer()
 {
     // TODO(audio_io): add "TKovioProcessor::No Buffer" to the exchange's "Warnings" channel without waiting.
-    LOG_NO_GO_ZONE_ONCE();
+    m_unloggedEvents.fetch_or(kNoBuffer);
 }
 
 void TKovioProcessor::appendSink(TRef<ILiveInputSink> sink)

@@ -50,6 +50,8 @@ public:
 
     /// A copy of the play position; locks. Any thread but the device thread.
     TPlayPositionRecord PlayPosition();
+    /// Writes what the device thread had to say, which it never logs itself. Main thread.
+    void LogDeviceThreadEvents();
     /// Whether an emergency stop is waiting to be seen by the main thread; clears it.
     bool TakeEmergencyStop() { return m_emergencyUnseen.exchange(false); }
 
@@ -75,6 +77,9 @@ private:
     void copyInputPorts(TPortBufferContainer& container);
     void stopwatchLap(TTimeValueMonitoredChannel& channel, qint64 now);
     void appendSink(TRef<ILiveInputSink> sink);
+    static void LogNoBufferOnce();
+
+    enum : int { kPreliminaryChecksDone = 1, kNoBuffer = 2 };
 
     TPortBufferExchange& m_exchange;
     TRef<TTimeValueMonitoredChannel> m_callbackDurationChannel;
@@ -104,5 +109,8 @@ private:
     /// lose one.
     std::atomic<bool> m_emergencyUnseen = false;
     bool m_preliminaryChecksDone = false;
+    std::atomic<int> m_unloggedEvents = 0;
+    /// The old size in the high half, the new one in the low half; 0 when there is nothing to log.
+    std::atomic<qint64> m_lateBlockSizes = 0;
     quint8 m_currentSession = 0;
 };
