@@ -412,7 +412,7 @@ void TWave::AdoptFormatOfFirstFile()
     }
 }
 
-void TWave::RebuildEditMarks()
+void TWave::UpdateEditMarks()
 {
     std::vector<const IAudioFile*> roots;
     for (int channel = 0; channel < GetChannelCount(); ++channel)
@@ -424,7 +424,7 @@ void TWave::RebuildEditMarks()
 void TWave::FinishConstruction(const QString& historyLabel)
 {
     m_versionControl.SetupHistory(historyLabel);
-    RebuildEditMarks();
+    UpdateEditMarks();
     m_notifiedLength = GetLength();
     if (m_contentState != kContentReady) {
         m_contentState = kContentReady;
@@ -466,7 +466,7 @@ void TWave::ReplaceSourceFile(std::shared_ptr<TAudioFile> file)
     }
     AdoptFormatOfFirstFile();
     RebuildChannelSegments(-1);
-    RebuildEditMarks();
+    UpdateEditMarks();
     m_versionControl.Publish();
     emit signalDataChanged();
 }

@@ -110,7 +110,7 @@ public:
     void SetRecording(bool recording) { m_recording = recording; }
     /// One list for each channel, drawn by the views.
     const std::vector<TEditMarks>& GetEditMarks() const { return m_editMarks; }
-    void RebuildEditMarks();
+    void UpdateEditMarks();
     float GetPeakProgress() const { return m_peakProgress; }
     void SetPeakProgress(float progress) { m_peakProgress = progress; }
     std::recursive_mutex& WaveMutex() const { return m_waveMutex; }

@@ -180,7 +180,7 @@ bool TWave::FinishExternalEdit(const TRef<TAudioObject>& editedCopy, const TEdit
         if (copy)
             TAudioSegmentList::InsertListAt(list, segment.start, copy);
     }
-    RebuildEditMarks();
+    UpdateEditMarks();
     m_versionControl.Publish();
     SetModifiedFlag(true);
     emit signalDataChanged();

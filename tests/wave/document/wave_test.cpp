@@ -229,7 +229,7 @@ TEST(Wave, OpensAFileAndMarksItsEdits)
     ASSERT_EQ(wave->GetEditMarks().size(), 1u);
     EXPECT_TRUE(wave->GetEditMarks()[0].empty());
     TAudioSegmentList::RemoveRange(wave->GetChannelSegmentListForEdit(0), 100, 199);
-    wave->RebuildEditMarks();
+    wave->UpdateEditMarks();
     EXPECT_FALSE(wave->GetEditMarks()[0].empty());
 }
 

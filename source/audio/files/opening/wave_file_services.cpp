@@ -44,9 +44,10 @@ bool UpdatePeakFileProgress(const TAudioFile& file, bool notify, float progress)
             continue;
         wave->SetPeakProgress(progress);
         if (wave->HasView()) {
-            // TODO(wave): recompute the edit marks, and ask each view to update with the notify flag.
-            Q_UNUSED(notify);
+            wave->UpdateEditMarks();
             emit wave->signalPossibleStyleSwitch();
+            // TODO(wave): ask each view in turn to update with the notify flag, stopping at the first that refuses.
+            Q_UNUSED(notify);
         }
         emit wave->signalDataChanged();
         // TODO(wave): tell the wave notification centre when this is its current wave.
