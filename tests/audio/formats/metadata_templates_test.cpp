@@ -8,6 +8,8 @@
 #include "audio/formats/riff/xml_text_edits.h"
 #include "audio/values/loudness_texts.h"
 #include "audio/values/riff_chunk_set.h"
+#include "base/streams/tagged_input_stream.h"
+#include "base/streams/tagged_output_stream.h"
 #include "base/streams/tagged_stream.h"
 #include "support/log_capture.h"
 
@@ -208,6 +210,35 @@ TEST(MetaDataTemplates, UmidAndCart)
     rest[2047] = 1;
     EXPECT_FALSE(IsZeroBlock(rest.constData(), rest.size()));
     EXPECT_TRUE(IsZeroBlock(nullptr, 10));
+}
+
+TEST(MetaDataTemplates, UmidSettingsAreStored)
+{
+    TUmidSettings settings;
+    settings.altitude = 1234;
+    settings.latitude = 48.5;
+    settings.country = "AT";
+    settings.signature = true;
+    settings.instanceNumber = 9;
+    TTaggedOutputStream out(ETaggedEncoding::Binary, "RiffEditor");
+    WriteUmidSettings(settings, out, "Umid");
+    out.WriteInt32(7, "after");
+    const QByteArray bytes = out.ToByteArray();
+
+    TTaggedInputStream in(ETaggedEncoding::Binary, bytes);
+    TUmidSettings back;
+    EXPECT_TRUE(ReadUmidSettings(back, in, "Umid"));
+    EXPECT_EQ(back.altitude, 1234);
+    EXPECT_EQ(back.latitude, 48.5);
+    EXPECT_EQ(back.country, "AT");
+    EXPECT_TRUE(back.signature);
+    EXPECT_EQ(back.instanceNumber, 9);
+    EXPECT_EQ(in.ReadInt32(0, "after"), 7);
+
+    TUmidSettings untouched;
+    untouched.altitude = 5;
+    EXPECT_FALSE(ReadUmidSettings(untouched, in, "Other"));
+    EXPECT_EQ(untouched.altitude, 5);
 }
 
 TEST(MetaDataTemplates, XmlEditsAndRandomCodes)
