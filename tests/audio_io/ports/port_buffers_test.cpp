@@ -2,6 +2,8 @@
 #include "audio_io/ports/audio_stream_reader.h"
 #include "audio_io/ports/port_buffer_exchange.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -389,6 +391,29 @@ TEST(MockDevice, PortsAndBuffers)
     EXPECT_EQ(port.getBuffer()->sampleData(), data);
     port.buffer().setSize(16, 40000);
     EXPECT_EQ(port.buffer().capacity(), 40000);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PortBufferContainerPool, LowStockAsksTheMainThreadForOneRefill)
+{
+    TPortBufferContainerPool pool;
+    pool.Prepare(100, Shape(16, 1), 48000, nullptr);
+    std::vector<TRef<TPortBufferContainer>> taken;
+    while (pool.sharedCount() > pool.lowStock)
+        taken.push_back(pool.takeOne());
+    taken.push_back(pool.takeOne());
+    EXPECT_FALSE(pool.refillArmed) << "one request per low-stock episode";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pool.refillCount(), 20);
+
+    const int before = pool.sharedCount();
+    taken.push_back(pool.takeOne());
+    EXPECT_TRUE(pool.refillArmed);
+    EXPECT_EQ(pool.refillCount(), 0);
+    EXPECT_GE(pool.sharedCount(), before + 20 - 1 - 5);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "audio_io/streaming/deferred_releases.h"
 #include "audio_io/streaming/input_streamer.h"
+#include "base/core/type_id.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,41 @@ TEST(InputStreamer, FullPositionRingDoesNotDisturbPlayback)
         ASSERT_EQ(samples[size_t(i)], (i / 10) * 20 + i % 10) << i;
     EXPECT_EQ(streamer.PositionRing().Count(), TAbstractAudioInputStreamer::kPositionRingCells - 1);
     EXPECT_EQ(streamer.PositionRing().LastOffered().position, 99 * 20);
+}
+
+} // namespace
+
+namespace {
+
+TEST(InputStreamer, WrapFlagCarriesThePlaceInTheLoopOver)
+{
+    auto loop = [](qint64 begin, qint64 jump, qint64 target) {
+        auto map = MakeRef<TReadMap>();
+        map->Append(begin, jump);
+        map->segments.push_back({jump, target, NextUniqueId(), 3});
+        map->Append(jump, jump + 5000, TReadMapSegment::kTerminal);
+        return map;
+    };
+    TReadMapSystem first;
+    first.map = loop(0, 1000, 200);
+    first.Locate(0, false, true);
+    TPositionStreamer streamer(first);
+    std::vector<double> samples(1300);
+    double* channels[] = {samples.data()};
+    TStreamBlock block;
+    block.channels = channels;
+    block.frames = 1300; // 0..999, then 200..499 in the first repeat
+    ASSERT_EQ(streamer.ReadBlock(block), 1300);
+    ASSERT_EQ(streamer.ReadMap().position, 500);
+
+    auto request = std::make_shared<TReadMapSystem>();
+    request->map = loop(1000, 3000, 1200);
+    request->Locate(1000, false, true);
+    request->wrap = 1;
+    streamer.SetReadMap(request);
+    EXPECT_EQ(streamer.ReadMap().position, 1500);
+    EXPECT_EQ(streamer.ReadMap().TimesTaken(streamer.ReadMap().map->segments[1].id), 1);
+    DeferredReleases::Drain();
 }
 
 } // namespace
