@@ -4,6 +4,7 @@
 #include "qtx/docking/tab_group_bar.h"
 #include "qtx/tool/windows/hover_popup.h"
 
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -12,7 +13,6 @@
 class QGridLayout;
 class QMimeData;
 class QStackedWidget;
-class QStyleOptionTabWidgetFrame;
 class TTabGroupBar;
 struct TTabExtras;
 struct TTabGroupPrivate;
@@ -49,7 +49,10 @@ struct TTabInsertInfo {
 };
 
 /// The style option of a tab group's frame, with the bar's kind and whether the first tab is current or hovered.
-struct TTabGroupFrameOption;
+struct TTabGroupFrameOption : QStyleOptionTabWidgetFrame {
+    bool firstTabActive = false;
+    int barKind = 0; ///< An ETabBarKind.
+};
 
 /// Docked panels shown one at a time under a row of tabs: a tab bar over a page stack. Tool-window groups show each
 /// panel's widget as its page; lazy groups (file tabs) wrap pages and create a tab's panel when it is first shown.
@@ -144,11 +147,11 @@ public:
     void SetCornerWidget(QWidget* widget, Qt::Corner corner);
     QWidget* CornerWidget(Qt::Corner corner) const;
     void SetUpLayout(bool onlyCheck = false);
-    void InitFrameStyleOption(QStyleOptionTabWidgetFrame* option) const;
+    void InitFrameStyleOption(TTabGroupFrameOption* option) const;
     void UpdateTabBarPosition();
     /// Shows the bar when it has more than one tab or the lone-tab setting asks for it.
     void UpdateTabBarVisibility();
-    int FirstTabActive() const;
+    bool FirstTabActive() const;
     /// Shows the bar, its corners and the dock-menu button as the number of tabs asks.
     virtual void UpdateTabBarState();
 

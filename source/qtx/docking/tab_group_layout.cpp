@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 
 namespace {
@@ -48,7 +47,7 @@ bool TTabGroup::IsSingleWide() const
     return d->tabBar->property("_cm_SingleTabIsWide").isValid() && d->tabBar->count() == 1;
 }
 
-int TTabGroup::FirstTabActive() const
+bool TTabGroup::FirstTabActive() const
 {
     return d->tabBar->currentIndex() == 0 || d->tabBar->HoveredTab() == 0;
 }
@@ -69,11 +68,12 @@ QWidget* TTabGroup::CornerWidget(Qt::Corner corner) const
     return corner == Qt::TopLeftCorner || corner == Qt::BottomLeftCorner ? d->leftCorner : d->rightCorner;
 }
 
-void TTabGroup::InitFrameStyleOption(QStyleOptionTabWidgetFrame* option) const
+void TTabGroup::InitFrameStyleOption(TTabGroupFrameOption* option) const
 {
     if (!option)
         return;
     option->initFrom(this);
+    option->barKind = d->tabBar->Kind();
     option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     if (property("_cm_ActiveGroup").isValid())
         option->state = QStyle::State_Active;
@@ -101,13 +101,14 @@ void TTabGroup::InitFrameStyleOption(QStyleOptionTabWidgetFrame* option) const
     option->tabBarRect = d->tabBar->geometry();
     const QRect selected = d->tabBar->tabRect(d->tabBar->currentIndex());
     option->selectedTabRect = selected.translated(d->tabBar->geometry().topLeft());
+    option->firstTabActive = FirstTabActive();
 }
 
 void TTabGroup::SetUpLayout(bool onlyCheck)
 {
     if (onlyCheck && !d->dirty)
         return;
-    QStyleOptionTabWidgetFrame option;
+    TTabGroupFrameOption option;
     InitFrameStyleOption(&option);
     if (!isVisible()) {
         d->dirty = true;
@@ -181,7 +182,7 @@ void TTabGroup::UpdateTabBarState()
 
 QSize TTabGroup::sizeHint() const
 {
-    QStyleOptionTabWidgetFrame option;
+    TTabGroupFrameOption option;
     InitFrameStyleOption(&option);
     option.state = QStyle::State_None;
     const bool wide = IsSingleWide();
@@ -202,7 +203,7 @@ QSize TTabGroup::minimumSizeHint() const
     const QSize rc = d->rightCorner && !wide ? d->rightCorner->minimumSizeHint() : QSize(0, 0);
     const QSize s = TrialMinimumSize(*this, d->stack->minimumSizeHint());
     const QSize t = d->tabBar->minimumSizeHint();
-    QStyleOptionTabWidgetFrame option;
+    TTabGroupFrameOption option;
     InitFrameStyleOption(&option);
     option.palette = palette();
     option.state = QStyle::State_None;
@@ -214,7 +215,7 @@ QSize TTabGroup::minimumSizeHint() const
 
 int TTabGroup::heightForWidth(int width) const
 {
-    QStyleOptionTabWidgetFrame option;
+    TTabGroupFrameOption option;
     InitFrameStyleOption(&option);
     option.state = QStyle::State_None;
     const QSize margins = style()->sizeFromContents(QStyle::CT_TabWidget, &option, QSize(0, 0), this);
@@ -246,7 +247,7 @@ void TTabGroup::paintEvent(QPaintEvent*)
     base.rect = QRect(0, 0, width(), height() - d->panelRect.height());
     base.shape = d->tabBar->shape();
     style()->drawPrimitive(QStyle::PE_FrameTabBarBase, &base, &painter, d->tabBar);
-    QStyleOptionTabWidgetFrame frame;
+    TTabGroupFrameOption frame;
     InitFrameStyleOption(&frame);
     frame.rect = d->panelRect;
     painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);

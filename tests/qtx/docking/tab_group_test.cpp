@@ -171,3 +171,16 @@ TEST(TabGroup, BusySpinnerTakesTheTabIconsPlaceAndGivesItBack)
     bar->SetTabBusy(0, false);
     EXPECT_EQ(bar->tabButton(0, QTabBar::RightSide), closeButton);
 }
+
+TEST(TabGroup, FrameOptionTellsTheStyleAboutTheGroup)
+{
+    TTabGroup group(nullptr, nullptr, kFileTabs, "files");
+    group.tg_insertTabPanel(kTabPlacementLast, new TTestPanel("doc"));
+    group.setEnabled(false);
+    group.setProperty("_cm_ActiveGroup", false);
+    TTabGroupFrameOption option;
+    group.InitFrameStyleOption(&option);
+    EXPECT_EQ(option.state, QStyle::State_Active);
+    EXPECT_EQ(option.barKind, kFileTabs);
+    EXPECT_TRUE(option.firstTabActive);
+}
