@@ -283,3 +283,50 @@ TEST(HeaderToolTips, ShowTheWhatsThisTextInsteadOfThePlainTip)
 }
 
 } // namespace
+
+namespace {
+
+/// Leaves out the rows whose size is below a limit, as the plug-in list filters by its category.
+class TSizeFilter : public TFilterProxyModel {
+public:
+    int minimum = 0;
+    void Refilter() { invalidateFilter(); }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        return sourceModel()->index(row, 1, parent).data().toInt() >= minimum &&
+               TFilterProxyModel::filterAcceptsRow(row, parent);
+    }
+};
+
+TEST_F(TableViews, AHeldFilterOutlivesTheSearchText)
+{
+    auto* sizes = new TSizeFilter;
+    TProbeTable view;
+    view.m_viewHelper.CreateFilterEdit(&view, 60, 200);
+    view.m_viewHelper.InstallFilterModel("Held", &m_model, &m_selection, kColumns, sizes);
+    sizes->setParent(&view);
+    TViewHelper& helper = view.m_viewHelper;
+
+    helper.BeginFilterChange();
+    sizes->minimum = 2;
+    sizes->Refilter();
+    helper.EndFilterChange(true);
+    EXPECT_EQ(view.model(), sizes);
+    EXPECT_EQ(view.model()->rowCount(), 2);
+
+    helper.GetFilterEdit()->SetText("c*b");
+    EXPECT_EQ(view.model()->rowCount(), 1);
+    helper.GetFilterEdit()->SetText("");
+    EXPECT_EQ(view.model(), sizes) << "the held filter stays when the text goes";
+    EXPECT_EQ(view.model()->rowCount(), 2);
+
+    helper.BeginFilterChange();
+    sizes->minimum = 0;
+    sizes->Refilter();
+    helper.EndFilterChange(false);
+    EXPECT_EQ(view.model(), &m_model);
+}
+
+} // namespace
