@@ -56,7 +56,7 @@ TDocument* DocumentOf(const QTableWidgetItem* item)
     return item ? static_cast<TDocument*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
 }
 
-void AddRow(QTableWidget* list, TDocument* document, Qt::ItemFlags nameFlags)
+void AddRow(QTableWidget* list, TDocument* document, Qt::ItemFlags nameFlags, Qt::ItemFlags pathFlags)
 {
     const int row = list->rowCount();
     list->insertRow(row);
@@ -65,7 +65,7 @@ void AddRow(QTableWidget* list, TDocument* document, Qt::ItemFlags nameFlags)
     name->setFlags(nameFlags);
     list->setItem(row, kNameColumn, name);
     auto* path = new QTableWidgetItem(QDir::toNativeSeparators(document->GetFolder().ToQString()));
-    path->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    path->setFlags(pathFlags);
     list->setItem(row, kPathColumn, path);
 }
 
@@ -128,7 +128,7 @@ TDocumentSelectionDialog::TDocumentSelectionDialog(QWidget* parent, TDocFactory*
         for (const TRef<TDocument>& document : manager->CollectDocuments(filter)) {
             if (document.get() == current)
                 currentRow = m_list->rowCount();
-            AddRow(m_list, document.get(), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            AddRow(m_list, document.get(), Qt::ItemIsSelectable | Qt::ItemIsEnabled, Qt::ItemIsEnabled);
         }
     }
     DressList(m_list);
@@ -190,7 +190,7 @@ TDocSelectionDialog::TDocSelectionDialog(QWidget* parent, const QVector<TDocumen
     if (mode == kDocSelectByTicks)
         nameFlags |= Qt::ItemIsUserCheckable;
     for (TDocument* document : documents) {
-        AddRow(m_list, document, nameFlags);
+        AddRow(m_list, document, nameFlags, Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         m_list->item(m_list->rowCount() - 1, kNameColumn)->setCheckState(Qt::Unchecked);
     }
     DressList(m_list);
