@@ -18,6 +18,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -296,6 +298,44 @@ TEST_F(MetaDataChunks, LabelSizesAndStoredKinds)
     AddMarker(temporary, "t", 1, EMarkerType::kTemporary);
     EXPECT_TRUE(BuildRiffMarkerChunks(temporary).empty());
     EXPECT_TRUE(BuildBwfMarkerChunk(temporary).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MarkerChunks, DamagedChunksGiveWhatTheyHold)
+{
+    // The chunks of a real marker set with stretches overwritten: reading never leaves the payloads and ends.
+    const TMarkerSequence markers = MakeMarkers();
+    std::vector<QByteArray> chunks = BuildRiffMarkerChunks(markers);
+    const std::vector<QByteArray> bwf = BuildBwfMarkerChunk(markers);
+    chunks.insert(chunks.end(), bwf.begin(), bwf.end());
+    QByteArray cart = DefaultCartData();
+    std::memcpy(cart.data() + kCartPostTimers, "SEGs", 4);
+    chunks.push_back(MakeRiffChunk(cart, "cart"));
+    std::mt19937 random(11);
+    for (int round = 0; round < 2000; ++round) {
+        TRiffSubChunks records;
+        for (const QByteArray& chunk : chunks) {
+            QByteArray payload = chunk.mid(8);
+            const int start = int(random() % uint32_t(payload.size()));
+            for (int i = start; i < std::min<int>(start + 1 + int(random() % 6), payload.size()); ++i)
+                payload[i] = char(random());
+            if (random() % 3 == 0)
+                payload.truncate(int(random() % uint32_t(payload.size())));
+            const int32_t size = random() % 5 == 0 ? int32_t(random()) : int32_t(payload.size());
+            records.push_back({size, ReadLittleEndian32(chunk.constData()), 0, 1, payload});
+        }
+        TMarkerSequence back;
+        TEditableMarkers target(back);
+        for (const char* id : {"cue ", "r64m", "cart"})
+            ReadMarkerChunks(records, target, id, false);
+        for (const TMarkerRef& marker : back) {
+            EXPECT_GE(marker->Position(), 0);
+            EXPECT_LT(int(marker->Type()), kMarkerTypeCount);
+        }
+    }
 }
 
 } // namespace
