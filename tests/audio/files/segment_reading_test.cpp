@@ -1,3 +1,4 @@
+#include "audio/files/buffers/buffered_file.h"
 #include "audio/files/buffers/multi_file_buffer.h"
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/segments/channel_reading.h"
@@ -82,6 +83,20 @@ TEST_F(SegmentReading, IteratorsReadTheFramesOfTheSegments)
     TAudioSegmentListReadIterator all(&buffer, 0, list, -5, -1, 0, 0, 65536);
     EXPECT_EQ(all.rangeStart, 0);
     EXPECT_EQ(all.rangeEnd, list->GetLength() - 1);
+}
+
+TEST_F(SegmentReading, AShortReadShrinksTheReadAheadWhenAllowed)
+{
+    const auto file = OpenRaw(100000);
+    TAudioSegmentListRef list(new TAudioSegmentList);
+    TAudioSegmentList::InsertSegment(*list, std::make_unique<TAudioFileSegment>(file, 0, 0, 100000), 0);
+    TAudioFileReadBuffer buffer(1);
+    // 1250 stereo 16-bit frames are 5000 bytes: two blocks of 4096.
+    const TAudioSegmentListReadIterator shrinking(&buffer, 0, list, 0, 1249, 0, 0,
+                                                  65536 | TAudioSegmentListIterator::kShrinkToHint);
+    EXPECT_EQ(buffer.GetFile(0)->m_requestedBlockSize, 8192);
+    const TAudioSegmentListReadIterator keeping(&buffer, 0, list, 0, 1249, 0, 0, 65536);
+    EXPECT_EQ(buffer.GetFile(0)->m_requestedBlockSize, 65536);
 }
 
 TEST_F(SegmentReading, ATruncatedFileIsCutToItsWholeFrames)

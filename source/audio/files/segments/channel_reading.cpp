@@ -97,7 +97,7 @@ int64_t ReadChannelsDouble(TChannelReadContext& reader, const TChannelSegmentLis
 }
 
 void MakeReadIterators(TSegmentIterators& out, const TChannelSegmentLists& channels, TMultiFileBuffer* buffer,
-                       int count, uint32_t readAhead, int64_t from, int64_t to)
+                       int count, uint64_t readAhead, int64_t from, int64_t to)
 {
     out.reserve(out.size() + size_t(count));
     for (int k = 0; k < count && k < channels.size(); ++k)

@@ -40,7 +40,7 @@ int64_t ReadChannelsDouble(TChannelReadContext& reader, const TChannelSegmentLis
 
 /// One read iterator for each of the first `count` channels, on slot k for channel k.
 void MakeReadIterators(TSegmentIterators& out, const TChannelSegmentLists& channels, TMultiFileBuffer* buffer,
-                       int count, uint32_t readAhead, int64_t from, int64_t to);
+                       int count, uint64_t readAhead, int64_t from, int64_t to);
 /// One write iterator for each of the first `count` channels, over the whole lists, with 64 KiB of read-ahead.
 void MakeWriteIterators(TSegmentIterators& out, int count, TMultiFileBuffer* buffer,
                         const TChannelSegmentLists& channels);

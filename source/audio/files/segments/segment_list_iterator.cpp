@@ -4,11 +4,18 @@
 #include "components/dsp/conversion/sample_conversion.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
 /// Frames converted in one call, so that a long silence never overflows the converter's counts.
 constexpr int64_t kMaxFramesPerConversion = 1 << 20;
+
+int32_t ReadAheadBytes(uint64_t word)
+{
+    const uint32_t bytes = uint32_t(word);
+    return bytes == 0 || bytes > uint32_t(INT32_MAX) ? 65536 : int32_t(bytes);
+}
 
 int64_t LastFrame(const TAbstractAudioFileSegment& segment)
 {
@@ -33,10 +40,9 @@ void Convert(const char* data, int64_t offset, int channels, int sourceChannel, 
 
 TAudioSegmentListIterator::TAudioSegmentListIterator(TMultiFileBuffer* readBuffer, int bufferSlot,
                                                      const TAudioSegmentListRef& walked, int64_t from, int64_t to,
-                                                     int64_t firstFrame, uint8_t bufferMode, uint32_t readAheadWord)
+                                                     int64_t firstFrame, uint8_t bufferMode, uint64_t readAheadWord)
     : list(walked), buffer(readBuffer), baseFrame(firstFrame), slot(bufferSlot), mode(bufferMode),
-      readAhead(int32_t(readAheadWord & 0xFFFF ? readAheadWord & 0xFFFF : 65536)),
-      shrinkToHint(readAheadWord & kShrinkToHint)
+      readAhead(ReadAheadBytes(readAheadWord)), shrinkToHint(readAheadWord & kShrinkToHint)
 {
     SetRange(from, to, true);
     constructed = true;
@@ -44,10 +50,9 @@ TAudioSegmentListIterator::TAudioSegmentListIterator(TMultiFileBuffer* readBuffe
 
 TAudioSegmentListIterator::TAudioSegmentListIterator(TPrivateCopy, TMultiFileBuffer* readBuffer, int bufferSlot,
                                                      const TAudioSegmentListRef& walked, int64_t from, int64_t to,
-                                                     int64_t firstFrame, uint8_t bufferMode, uint32_t readAheadWord)
+                                                     int64_t firstFrame, uint8_t bufferMode, uint64_t readAheadWord)
     : buffer(readBuffer), baseFrame(firstFrame), slot(bufferSlot), mode(bufferMode),
-      readAhead(int32_t(readAheadWord & 0xFFFF ? readAheadWord & 0xFFFF : 65536)),
-      shrinkToHint(readAheadWord & kShrinkToHint)
+      readAhead(ReadAheadBytes(readAheadWord)), shrinkToHint(readAheadWord & kShrinkToHint)
 {
     if (!walked)
         return;

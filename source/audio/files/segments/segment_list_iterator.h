@@ -9,16 +9,17 @@ class TMultiFileBuffer;
 /// file's ReadSamples fills in the window. Keeps its list alive; the buffer must outlive it. One thread at a time.
 class TAudioSegmentListIterator {
 public:
-    /// The read-ahead word: bytes in the low half, and in bit 16 the permission to shrink it to a read-length hint.
-    static constexpr uint32_t kShrinkToHint = 0x10000;
+    /// The read-ahead word: bytes in the low 32 bits, and in bit 32 the permission to shrink them to a read-length
+    /// hint. No bytes stand for 64 KiB.
+    static constexpr uint64_t kShrinkToHint = uint64_t(1) << 32;
 
     /// Walks the caller's list, which then must not change.
     TAudioSegmentListIterator(TMultiFileBuffer* buffer, int slot, const TAudioSegmentListRef& list, int64_t from,
-                              int64_t to, int64_t baseFrame, uint8_t mode, uint32_t readAhead);
+                              int64_t to, int64_t baseFrame, uint8_t mode, uint64_t readAhead);
     /// Walks a private copy of the list, with the same ids, so that the caller may go on changing its own.
     struct TPrivateCopy {};
     TAudioSegmentListIterator(TPrivateCopy, TMultiFileBuffer* buffer, int slot, const TAudioSegmentListRef& list,
-                              int64_t from, int64_t to, int64_t baseFrame, uint8_t mode, uint32_t readAhead);
+                              int64_t from, int64_t to, int64_t baseFrame, uint8_t mode, uint64_t readAhead);
     virtual ~TAudioSegmentListIterator() = default;
 
     /// A negative `to` stands for the list's last frame. With `whole` the file is told how much will be read.
