@@ -2,6 +2,9 @@
 #include "qtx/controls/edits/line_edit.h"
 #include "qtx/controls/progress/status_bar_progress.h"
 #include "qtx/dialogs/files/folder_preferences.h"
+#include "qtx/dialogs/input_dialog.h"
+#include "qtx/dialogs/selection/document_dialogs.h"
+#include "qtx/dialogs/selection/list_dialogs.h"
 #include "qtx/documents/text_document.h"
 #include "qtx/style/theme_fixture.h"
 #include "qtx/views/item_view_find_widget.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -86,6 +90,33 @@ TEST_F(Pictures, TableWithFilterAndFindBar)
         find->activate();
         find->GetLineEdit()->setText("ro");
         SavePicture(window, "table_filter_find" + theme);
+    });
+}
+
+TEST_F(Pictures, SelectionDialogs)
+{
+    TTextFactory kind;
+    QVector<TRef<TDocument>> documents;
+    for (const char* name : {"/tmp/songs/intro.txt", "/tmp/songs/verse.txt"}) {
+        const QVector<TFileName> names{TFileName(name)};
+        documents << TRef<TDocument>(new TTextDocument(&kind, &names, {}));
+    }
+    InBothThemes([&](const QString& theme) {
+        TDocSelectionDialog documentsDialog(nullptr, {documents[0].get(), documents[1].get()}, kDocSelectByTicks);
+        documentsDialog.show();
+        SavePicture(documentsDialog, "doc_selection" + theme);
+
+        TPickupListDialog pickup(nullptr);
+        pickup.m_items->addItems({"Marker 1", "Marker 2", "Region"});
+        pickup.m_items->setCurrentRow(1);
+        pickup.show();
+        SavePicture(pickup, "pickup_list" + theme);
+
+        TInputDialog input(nullptr);
+        input.setWindowTitle("Account");
+        input.AddTextField("User ID");
+        input.show();
+        SavePicture(input, "input_dialog" + theme);
     });
 }
 
