@@ -15,6 +15,7 @@
 #include "support/tools.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -336,6 +337,51 @@ TEST(MarkerChunks, DamagedChunksGiveWhatTheyHold)
             EXPECT_LT(int(marker->Type()), kMarkerTypeCount);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MarkerChunks, MetaDataFollowsAudioNearTheRiffLimit)
+{
+    // The audio ends just short of 2 GiB, and the chunks behind it cross the limit: the file becomes RF64 and keeps
+    // them, where they would otherwise be left out without a word.
+    const TScratchFolder folder;
+    const QString path = folder.Path("near_limit.wav");
+    TRiffChunkSet none;
+    const TWaveHeaderResult header = WriteWaveHeader(path, none, kDefaultSamplePattern, 0);
+    const int64_t dataOffset = header.dataSizePosition + 4;
+    const int64_t dataSize = (kRf64Threshold - 100 - dataOffset) & ~int64_t(3);
+    TWaveFileInfo info;
+    info.dataSizePosition = header.dataSizePosition;
+    {
+        TFile file(path, kFileReadWrite);
+        file.Resize(dataOffset + dataSize);
+        ASSERT_TRUE(FinishWaveFile(info, file, dataSize, dataSize / 4, {}));
+        ASSERT_TRUE(file.Close());
+    }
+    TMarkerSequence markers;
+    AddMarker(markers, "late", dataSize / 4 - 10, EMarkerType::kGeneric);
+    TRenderedFileMetaData meta;
+    meta.markers = &markers;
+    const QByteArray comment = MakeRiffChunk(QByteArray(40000, 'x'), "iXML");
+    meta.chunks.chunks.push_back({40000, MakeFourCc("iXML"), 0, 1, comment.mid(8)});
+    AppendMetaDataChunks(path, meta, kDefaultSamplePattern, {});
+
+    TWaveFileInfo back;
+    ReadWaveInfo(back, path);
+    EXPECT_EQ(back.frameCount, dataSize / 4);
+    EXPECT_EQ(FindRiffChunk(back.metadata, "iXML").size(), 40000);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(4), "RF64");
+    TRiffSubChunks chunks = back.chunkSet.chunks;
+    TMarkerSequence read;
+    TEditableMarkers target(read);
+    EXPECT_TRUE(ReadMarkerChunks(chunks, target, "r64m", false));
+    ASSERT_EQ(read.Count(), 1);
+    EXPECT_EQ(read.At(0).Position(), dataSize / 4 - 10);
 }
 
 } // namespace
