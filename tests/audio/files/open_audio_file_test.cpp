@@ -3,6 +3,7 @@
 #include "audio/files/opening/format_detection.h"
 #include "audio/files/opening/open_audio_file.h"
 #include "audio/files/segments/channel_reading.h"
+#include "audio/formats/riff/riff_chunk_list.h"
 #include "base/core/exception.h"
 #include "base/threads/call_stack_tag_scope.h"
 #include "base/threads/tag_types.h"
@@ -152,6 +153,29 @@ TEST(OpenAudioFile, GivenPatternsAndRawRecordings)
     EXPECT_EQ(take->length, 300);
     EXPECT_EQ(take->pattern.sampleRate, 48000);
     EXPECT_TRUE(take->GetFileName().ToQString().endsWith("take.$$$"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(AudioFileMetadata, TextsFromTheHeaderChunks)
+{
+    TAudioFile file;
+    file.headerChunks = MakeRiffChunk(MakeInfoListData({{"ICMT", "a comment"}, {"INAM", "a title"}}), "LIST", "INFO");
+    QByteArray cart(kCartFixedSize, '\0');
+    std::memcpy(cart.data() + 68, "cart artist", 11);
+    file.headerChunks += MakeRiffChunk(cart, "cart");
+    EXPECT_EQ(GetAudioFileMetadataText(file, "message"), "a comment");
+    EXPECT_EQ(GetAudioFileMetadataText(file, "title"), "a title");
+    EXPECT_EQ(GetAudioFileMetadataText(file, "artist"), "cart artist") << "the cart chunk when INFO has none";
+    EXPECT_TRUE(GetAudioFileMetadataText(file, "composer").isEmpty());
+
+    TAudioFile bwf;
+    QByteArray bext(602, '\0');
+    std::memcpy(bext.data(), "A\r\nB   C", 8);
+    bwf.headerChunks = MakeRiffChunk(bext, "bext");
+    EXPECT_EQ(GetAudioFileMetadataText(bwf, "BwfDescr"), "A B  C") << "one pass of merging spaces";
 }
 
 } // namespace
