@@ -350,9 +350,11 @@ double TKovioProcessor::measureExternalFxLatency(QVector<qint16> sendPorts, QVec
     m_latencySendPorts = std::move(sendPorts);
     m_latencyReturnPorts = std::move(returnPorts);
     m_latencyResult = -1;
-    m_latencyCountdown = qint32(std::lround(rate * 100 * 0.001)) + frames;
+    const qint32 countdown = qint32(std::lround(rate * 100 * 0.001)) + frames;
+    m_latencyCountdown = countdown;
+    // From here on the countdown belongs to the device thread.
     m_latencyState = 1;
-    const qint64 deadline = ProcessClockNanoseconds() / 1'000'000 + qint64(m_latencyCountdown) * 1000 / rate + 200;
+    const qint64 deadline = ProcessClockNanoseconds() / 1'000'000 + qint64(countdown) * 1000 / rate + 200;
     while (m_latencyState.load() != 0 && ProcessClockNanoseconds() / 1'000'000 < deadline)
         QThread::msleep(1);
     m_latencyState = 0;

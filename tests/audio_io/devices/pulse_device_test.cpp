@@ -73,7 +73,11 @@ public:
         m_server.waitForFinished();
     }
 
-    static bool Available() { return !QStandardPaths::findExecutable("pulseaudio").isEmpty(); }
+    static bool Available()
+    {
+        return !QStandardPaths::findExecutable("pulseaudio").isEmpty() &&
+               !QStandardPaths::findExecutable("parec").isEmpty();
+    }
 
 private:
     // The server takes no spaces in its arguments, and a socket's path must be short.
