@@ -87,3 +87,30 @@ TEST(MultiFileBuffer, WritesSequentiallyThroughOneBlock)
 }
 
 } // namespace
+
+namespace {
+
+/// The block that a read of a fresh file gets, after a block was left idle at `idleStamp` and the pass is now 5.
+int BlockAfterIdleAt(int idleStamp)
+{
+    TMemoryFile a(1000), c(1000), b(1000);
+    TMultiFileBuffer buffer(0, 2, 4, {});
+    buffer.m_passStamp = idleStamp;
+    buffer.SetMemoryFile(0, &a, 0, 1000, 1, 1, 0, 0);
+    buffer.GetPointer(0, 0, true); // block 0
+    buffer.m_passStamp = std::max(idleStamp, 4);
+    buffer.SetMemoryFile(0, &c, 0, 1000, 1, 1, 0, 0);
+    buffer.GetPointer(0, 0, true); // block 1; block 0 is idle
+    buffer.m_passStamp = 5;
+    buffer.SetMemoryFile(1, &b, 0, 1000, 1, 1, 0, 0);
+    buffer.GetPointer(0, 1, true);
+    return buffer.m_cursors[1].blockIndex;
+}
+
+TEST(MultiFileBuffer, BlocksIdleForMoreThanAPassAreRecycledFirst)
+{
+    EXPECT_EQ(BlockAfterIdleAt(3), 0);
+    EXPECT_EQ(BlockAfterIdleAt(4), 2) << "idle for one pass only: a never-used block is taken";
+}
+
+} // namespace
