@@ -234,7 +234,7 @@ void TKovioProcessor::copyInputPorts(TPortBufferContainer& container)
 
 void TKovioProcessor::handleNoBuffer()
 {
-    // TODO(audio_io): add "TKovioProcessor::No Buffer" to the exchange's "Warnings" channel without waiting.
+    m_exchange.logWarning("TKovioProcessor::No Buffer");
     m_unloggedEvents.fetch_or(kNoBuffer);
 }
 
@@ -284,16 +284,20 @@ void TKovioProcessor::handleStreamingEvent(TInplaceAny& event)
             m_currentSession = next->session;
             m_exchange.requestRegulation(m_currentSession, old);
         }
+        m_exchange.logState("TEventNewPlaySession received", m_blockCounter, m_currentSession);
     } else if (Holds<EventId::FadeOutTransition_tag>(event)) {
+        m_exchange.logState("EventId::FadeOutTransition received", m_blockCounter, m_currentSession);
         if (m_currentSession != 0) {
             m_exchange.fadeState = 2;
             m_exchange.fadeOutRequestCounter = m_blockCounter;
             m_exchange.dropOut = false;
         }
     } else if (auto* dropOut = event.GetIf<TEventDropOutPotential>()) {
+        m_exchange.logState(dropOut->potential ? "TEventDropOutPotential 1 received"
+                                               : "TEventDropOutPotential 0 received",
+                            m_blockCounter, m_currentSession);
         m_exchange.dropOut = dropOut->potential;
     }
-    // TODO(audio_io): log each command to the exchange's "KovioMess" channel without waiting.
 }
 
 void TKovioProcessor::runLatencyBlock()

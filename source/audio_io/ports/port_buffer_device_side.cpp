@@ -35,9 +35,36 @@ const Kovio::TSpeakerMap::TRedirection* FindRedirection(const Kovio::TSpeakerMap
 
 } // namespace
 
-void TPortBufferExchange::logState(const char*, qint64, quint8)
+void TPortBufferExchange::logState(const char* message, qint64 counter, qint32 session)
 {
-    // TODO(audio_io): append the message to the "KovioMess" channel without waiting, when it is enabled.
+    if (stateChannel && stateChannel->IsActive())
+        stateChannel->AddEntry(TStreamingLogEntry(counter, session, message));
+}
+
+void TPortBufferExchange::logState(const char* message, qint64 counter, qint32 session, qint32 value)
+{
+    if (stateChannel && stateChannel->IsActive()) {
+        TStreamingLogEntry entry(counter, session, message);
+        entry.value = value;
+        entry.hasValue = true;
+        stateChannel->AddEntry(entry);
+    }
+}
+
+void TPortBufferExchange::logStateSinceStartRequest(const char* message, qint64 counter, qint32 session)
+{
+    if (stateChannel && stateChannel->IsActive()) {
+        TStreamingLogEntry entry(counter, session, message);
+        entry.duration = entry.timeStamp - lastPlaybackStartRequest.load(std::memory_order_relaxed);
+        entry.hasDuration = true;
+        stateChannel->AddEntry(entry);
+    }
+}
+
+void TPortBufferExchange::logWarning(const char* text)
+{
+    if (warningsChannel && warningsChannel->IsActive())
+        warningsChannel->AddEntry(TTextLogEntry(text, eLogError));
 }
 
 void TPortBufferExchange::requestRegulation(quint8 newSession, quint8 oldSession)
@@ -85,12 +112,12 @@ TRef<TPortBufferContainer> TPortBufferExchange::dequeueForDevice(qint64 counter,
         }
         consumed += dropped;
         if (dropped != 0)
-            logState("Discard in Regul:", counter, session);
+            logState("Discard in Regul:", counter, outputRing.Peek() ? outputRing.Peek()->session : session, dropped);
         if (outputRing.Count() != outputRing.Slots() - 1)
             return silentContainer(); // The new session has not filled the guard yet.
         regulating = false;
         regulationEndCounter = counter + 2;
-        logState("Regulation done!", counter, session);
+        logStateSinceStartRequest("Regulation done!", counter, session);
     }
 
     TRef<TPortBufferContainer> container = outputRing.Take();
@@ -139,7 +166,7 @@ TRef<TPortBufferContainer> TPortBufferExchange::dequeueForDevice(qint64 counter,
             ramp = kFadeIn;
         fadeState = 1;
         targetSession = 0;
-        logState("do Fade IN", counter, session);
+        logStateSinceStartRequest("do Fade IN", counter, session);
     } else if (fadeState == 4) {
         container->Zero();
     }

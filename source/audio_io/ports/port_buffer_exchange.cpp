@@ -63,8 +63,14 @@ void TPortBufferExchange::setupChannels(qint32 frames, qint32 rate)
     if (rate <= 0)
         return;
     if (!guardBlocksChannel) {
-        // TODO(audio_io): the "Warnings" and "KovioMess" channels of the streaming log, whose entries the device side
-        // writes without waiting.
+        warningsChannel = MakeRef<TWarningsChannel>(LogCategoryAudioStreamingTiming(), "Warnings",
+                                                    kMonitoredChannelCapacity, ELogChannelKind::Text);
+        stateChannel = MakeRef<TStreamingStateChannel>(LogCategoryAudioStreamingState(), "KovioMess",
+                                                       kMonitoredChannelCapacity, ELogChannelKind::Text);
+        if (gAsyncLogger) {
+            gAsyncLogger->AddChannel(warningsChannel);
+            gAsyncLogger->AddChannel(stateChannel);
+        }
         guardBlocksChannel =
             MakeChannel<TFloatValueMonitoredChannel>(LogCategoryAudioStreamingTiming(), "Guard Blocks");
         liveInputQueueChannel =

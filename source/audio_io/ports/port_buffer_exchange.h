@@ -2,6 +2,7 @@
 
 #include "audio_io/ports/container_ring.h"
 #include "audio_io/ports/port_buffer_container_pool.h"
+#include "audio_io/ports/streaming_log.h"
 
 #include <QVarLengthArray>
 
@@ -10,7 +11,6 @@
 #include <vector>
 
 class IAudioStreamReader;
-class TAbstractLogChannel;
 class TFloatValueMonitoredChannel;
 class TTimeValueMonitoredChannel;
 
@@ -134,8 +134,10 @@ public:
     bool IsMultiBufferPort(qint16 port) const;
     static const TPortEntry* FindPort(const TPortTable& table, qint16 port);
 
-    TRef<TAbstractLogChannel> warningsChannel;
-    TRef<TAbstractLogChannel> stateChannel;
+    TRef<TWarningsChannel> warningsChannel;
+    TRef<TStreamingStateChannel> stateChannel;
+    /// The clock reading at which playback was last requested; the playback start command stores it.
+    static inline std::atomic<qint64> lastPlaybackStartRequest = 0;
     TPortTable inputPorts;
     TPortTable outputPorts;
     QVarLengthArray<TWrittenPort, 64> writtenPorts;
@@ -197,7 +199,16 @@ public:
 
 private:
     TRef<TPortBufferContainer> silentContainer();
-    void logState(const char* message, qint64 counter, quint8 session);
+
+public:
+    /// Adds to "KovioMess" without waiting, when it is enabled. Any thread.
+    void logState(const char* message, qint64 counter, qint32 session);
+    void logState(const char* message, qint64 counter, qint32 session, qint32 value);
+    void logStateSinceStartRequest(const char* message, qint64 counter, qint32 session);
+    /// Adds to "Warnings" without waiting, when it is enabled. Any thread.
+    void logWarning(const char* text);
+
+private:
     static void Lap(TExchangeWatch& watch, qint64 now, qint64& lap);
 };
 

@@ -417,3 +417,21 @@ TEST(PortBufferContainerPool, LowStockAsksTheMainThreadForOneRefill)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StreamingLog, EntriesReadAsLines)
+{
+    TStreamingLogEntry entry(1234, 3, "Discard in Regul:");
+    entry.value = 2;
+    entry.hasValue = true;
+    EXPECT_EQ(entry.ValueAsText(), "1234 / 3 : Discard in Regul: -> 2");
+    entry.hasDuration = true;
+    entry.duration = 2'500'000;
+    EXPECT_EQ(entry.ValueAsText(), "1234 / 3 : Discard in Regul: -> 2.5 ms");
+    EXPECT_EQ(TStreamingLogEntry(7, 0, "queue exhausted!").ValueAsText(), "7 / 0 : queue exhausted!");
+    EXPECT_EQ(StreamingDurationText(0), "0");
+    EXPECT_EQ(StreamingDurationText(999), "999 ns");
+}
+
+} // namespace
