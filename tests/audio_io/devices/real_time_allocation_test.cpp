@@ -1,0 +1,119 @@
+#include "audio_io/devices/kovio_processor.h"
+#include "audio_io/devices/mock_device.h"
+#include "audio_io/ports/audio_stream_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+// Counts the allocations of the threads that ask for it, so that a test sees whether the device thread allocates.
+
+namespace {
+
+thread_local bool tCounting = false;
+thread_local int tAllocations = 0;
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (tCounting)
+        ++tAllocations;
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+namespace {
+
+class TSteadyManager : public Quillmark::IDeviceManager {
+public:
+    Quillmark::tresult queryInterface(Quillmark::TInterfaceId, void**) override { return Quillmark::kNoInterface; }
+    quint32 addRef() override { return 1; }
+    quint32 release() override { return 1; }
+    Quillmark::tresult initialize(Quillmark::IHostClasses*) override { return 0; }
+    Quillmark::tresult terminate() override { return 0; }
+    Quillmark::tresult start() override { return 0; }
+    Quillmark::tresult stop(bool) override { return 0; }
+    bool isStarted() override { return true; }
+    Quillmark::tresult suspend(bool) override { return 0; }
+    qint32 countRegisteredDevices() override { return 0; }
+    QString getDeviceName(qint32) override { return {}; }
+    QByteArray getDeviceId(qint32) override { return {}; }
+    Quillmark::Kovio::IDevice* loadDevice(const QByteArray&, QString&) override { return nullptr; }
+    Quillmark::tresult unloadDevice(Quillmark::Kovio::IDevice*) override { return 0; }
+    Quillmark::tresult performPortActivations() override { return 0; }
+    Quillmark::tresult setProcessor(Quillmark::Kovio::IProcessor*) override { return 0; }
+    Quillmark::tresult setOption(qint32) override { return 0; }
+    Quillmark::tresult setMessageReceiver(Quillmark::IMessageReceiver*) override { return 0; }
+    qint32 getBlockSize() override { return 128; }
+    bool isSampleRateSupported(double) override { return true; }
+    double getSampleRate() override { return 48000; }
+    Quillmark::tresult setSampleRate(double) override { return 0; }
+};
+
+class TSine : public IAudioStreamReader {
+public:
+    bool ReadPortSamples(qint32, qint32, qint64 position, quint8, double* destination, qint32 frames, qint32,
+                         qint32) override
+    {
+        for (qint32 i = 0; i < frames; ++i)
+            destination[i] = double((position + i) % 100) / 100;
+        return true;
+    }
+};
+
+TEST(RealTime, SteadyPlaybackAllocatesNothingOnTheDeviceThread)
+{
+    TMockKovioDevice device;
+    device.createPorts(2, 2);
+    TPortBufferExchange exchange;
+    exchange.buildPortTables(device);
+    exchange.prepare(128, 48000, {128, 3}, true);
+    TSteadyManager manager;
+    TKovioProcessor processor(exchange);
+    processor.deviceManager = &manager;
+    processor.doBeforeLaunchingThread();
+    processor.clientReadyToProcess = 1;
+    TInplaceAny session{TEventNewPlaySession{1}};
+    processor.commandQueue.Push(session);
+
+    std::thread producer([&] {
+        TSine source;
+        for (qint64 position = 0; !exchange.stopRequested; position += 128) {
+            exchange.writeFromSource(source, position, 128, 1 | (1u << 16));
+            exchange.liveBlocks.clear(); // what the readers of captured input would have trimmed
+        }
+    });
+    int allocations = -1;
+    std::thread deviceThread([&] {
+        for (int i = 0; i < 50; ++i) // the first blocks set the thread up
+            processor.process(0, 0);
+        tCounting = true;
+        for (int i = 0; i < 2000; ++i) {
+            processor.process(0, 0);
+            std::this_thread::yield();
+        }
+        tCounting = false;
+        allocations = tAllocations;
+    });
+    deviceThread.join();
+    exchange.requestStop(true);
+    producer.join();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(processor.BlockCounter(), 2000);
+}
+
+} // namespace
