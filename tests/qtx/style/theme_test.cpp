@@ -105,6 +105,9 @@ TEST_F(ColorTheme, TextIsReadableInBothFactoryThemes)
             {t.editArea.rulerTicks, t.editArea.rulerRange},
             {t.editArea.trackheaderBarForegroundSelected, t.editArea.trackheaderBarsSelected},
             {t.basePalette.light().color(), t.gradientColors.orange},
+            {t.basePalette.buttonText().color(), t.basePalette.button().color()},
+            {t.basePalette.text().color(), t.basePalette.base().color()},
+            {t.basePalette.windowText().color(), window},
         };
         for (int kind = int(ETextColor::Blue); kind <= int(ETextColor::Gray); ++kind) {
             pairs.emplace_back(t.GetTextColor(ETextColor(kind)), window);
