@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -148,6 +149,16 @@ TEST(PulseDevice, SoundReachesTheServerAndItsDeathStopsTheStream)
                    << exchange.regulating << "outputs" << exchange.outputPorts.size() << "played"
                    << exchange.lastPlayedPosition.load();
     }
+
+    // A new rate restarts the stream, and the device reports it on the main thread.
+    QSignalSpy rates(&facade, &TKovioFacade::signalSampleRateMessage);
+    ASSERT_TRUE(facade.setKovioSampleRate(48000));
+    EXPECT_TRUE(WaitUntil([&] {
+        facade.Idle();
+        return !rates.isEmpty();
+    }));
+    EXPECT_EQ(rates.value(0).value(1).toInt(), 48000);
+    EXPECT_EQ(facade.activeSampleRate(), 48000);
 
     server.Kill();
     const bool stopped = WaitUntil([&] {
