@@ -99,6 +99,34 @@ public:
     uint64_t GetEditId() const { return m_editId; }
     int GetContentState() const { return m_contentState; }
 
+    // Selection, channels and cursor (main thread)
+
+    /// The selected channels that edits cover: the file's under the all-channels cursor mode, else the selected ones
+    /// of the file, or all of the file's when none of them is selected.
+    uint64_t GetEffectiveChannelMask() const;
+    /// Clips the range to the audio; start after end clears the selection. Answers the selection as now stored.
+    TWaveCopyRange SetSelectedRange(int64_t start, int64_t end, uint64_t channels, BUserAction userAction);
+    void SetSelectedChannels(uint64_t channels, bool updateAudibleChannels, bool notifyViews);
+    void SelectAll();
+    void SelectFromCursorToEnd();
+    /// What an operation works on; end before start when there is nothing to process.
+    TWaveCopyRange GetRangeToProcess() const;
+    bool CanCopyToStereo() const;
+    bool IsStereoPairToProcess() const;
+    /// Recomputes the muted and audible channels and tells a running playback.
+    void UpdatePlayedChannels();
+    void SetMutedChannels(uint64_t muted, int playKind);
+    uint64_t GetAudibleChannels() const { return m_audibleChannels; }
+    /// False when neither the cursor nor its channels changed. A quiet move hides the edit cursor meanwhile.
+    bool SetCursorPositionAndChannels(uint64_t channels, int64_t position, bool quiet, BUserAction userIntent);
+    void MoveCursorToEnd();
+    void MoveCursorToSelectionStart();
+    void MoveCursorToSelectionEnd();
+    /// Steps the cursor's channels through the channel choices of the file.
+    void ToggleCursorChannel(bool backwards, bool skipBoth);
+    /// Sends the hint to the views in order until one answers false.
+    void SendUpdateHint(int hint, int64_t first = 0, int64_t second = 0);
+
     // Editing state
 
     uint64_t GetSelectedChannels() const { return m_selectedChannels; }
@@ -135,9 +163,21 @@ public:
     bool HasView() const override { return GetFirstView() != nullptr; }
     bool GetTimeFormat(TTimeContext& format) const override;
     void OnPlaybackMarkerChanged(TMarkerId id) override;
+    /// Clears a selection, remembering it as the previous one.
     void Deselect(BUserAction userAction) override;
+    /// Selects from the position to the selection end, or to the end of the file.
     void SetSelectionStart(int64_t position) override;
+    /// Selects from the selection start, or from the file start, to the position.
     void SetSelectionEnd(int64_t position) override;
+    /// Options other than 0 mark a move by the user.
+    void SetCursorPosition(int64_t position, int userIntent) override;
+    /// 0 when playback of the wave begins to be followed, 1 when it no longer is.
+    void OnPlayingStateChanged(int state) override;
+    void OnPlaybackPosition(int64_t position) override;
+    void ForwardViewNotification(int value) override;
+    void UpdateAnalysisAtCursor() override;
+    /// Moves the cursor by pixels of the first view; `scrollMode` 1 centres the view on it.
+    void MoveCursorBySteps(int steps, int scrollMode) override;
     bool StartPlayback(const TPlaybackRequest& request) override;
     TMarkerSequence& MutableMarkers() override;
     const TMarkerSequence& GetMarkers() const override { return *Content().markers; }
@@ -184,7 +224,15 @@ private:
     void FinishConstruction(const QString& historyLabel);
     /// Runs when the outermost notification batch closes.
     void SendBatchedNotifications();
-    void SelectRange(const TFrameRange& range, BUserAction userAction);
+    /// Clears a non-empty selection; false when there was none.
+    bool ClearStoredSelection(BUserAction userAction);
+    int64_t ClampCursor(int64_t position) const;
+    void StoreCursor(int64_t position);
+    /// Posts the muted channels to a running playback and remembers what stays audible.
+    void PostMutedChannels(uint64_t muted, int playKind);
+    bool IsBeingPlayed() const;
+    /// The spectral tools work on a region in place of the time range.
+    bool IsSpectralToolActive() const;
 
     TWaveVersionControl m_versionControl;
     TFrameRange m_selectedRange;

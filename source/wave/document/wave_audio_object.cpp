@@ -17,11 +17,6 @@ TSamplePattern& TWave::MutableSamplePattern()
     return WritableContent().pattern;
 }
 
-bool TWave::IsStereoPairSelected() const
-{
-    return !m_selectedRange.IsEmpty() && m_selectedChannels == 3;
-}
-
 bool TWave::GetTimeFormat(TTimeContext&) const
 {
     // TODO(wave): copy the time format of the first view, once the wave views exist.
@@ -32,32 +27,6 @@ void TWave::OnPlaybackMarkerChanged(TMarkerId id)
 {
     // TODO(wave): only while the preference "markersFollowPlayback" is on.
     emit signalPlayedAccrossMarker(id);
-}
-
-void TWave::SelectRange(const TFrameRange& range, BUserAction userAction)
-{
-    // TODO(wave): the full selection rules (channels, clamping, restart guesses), with the selection operations.
-    m_selectedRange = range;
-    emit signalUpdatedSelectedRange(this, userAction);
-    UpdatePlaybackReadMap();
-}
-
-void TWave::Deselect(BUserAction userAction)
-{
-    SetPreviousSelection(m_selectedRange);
-    SelectRange({0, -1}, userAction);
-}
-
-void TWave::SetSelectionStart(int64_t position)
-{
-    const bool keepEnd = !m_selectedRange.IsEmpty() && m_selectedRange.end >= position;
-    SelectRange({position, keepEnd ? m_selectedRange.end : GetLength() - 1}, true);
-}
-
-void TWave::SetSelectionEnd(int64_t position)
-{
-    const bool keepStart = !m_selectedRange.IsEmpty() && position >= m_selectedRange.start;
-    SelectRange({keepStart ? m_selectedRange.start : 0, position}, true);
 }
 
 bool TWave::StartPlayback(const TPlaybackRequest&)
