@@ -6,6 +6,7 @@
 #include "audio_io/ports/port_buffer_exchange.h"
 #include "base/time/stopwatch.h"
 #include "qtx/application/log/product_log_categories.h"
+#include "qtx/style/cursors/wait_cursor.h"
 
 #include <QThread>
 
@@ -141,7 +142,7 @@ Quillmark::Kovio::IDevice* TKovioSystem::loadDevice(const TKovioDevice& device, 
     while (!m_loadedDevices.empty())
         unloadDevice(m_loadedDevices.back()->device);
     qCInfo(LogCategoryAudioConnections, "Will load device: %s / %s", qPrintable(device.name), device.id.constData());
-    // TODO(qtx): show the busy cursor (TWaitCursor) while the device loads.
+    const TWaitCursor busy;
     QString error;
     Quillmark::Kovio::IDevice* loaded = m_deviceManager->loadDevice(device.id, error);
     m_processStarted = m_restartPending = false;
