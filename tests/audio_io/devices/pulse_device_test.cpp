@@ -159,6 +159,13 @@ TEST(PulseDevice, SoundReachesTheServerAndItsDeathStopsTheStream)
     }));
     EXPECT_EQ(rates.value(0).value(1).toInt(), 48000);
     EXPECT_EQ(facade.activeSampleRate(), 48000);
+    // The server opens a rate that it does not list.
+    ASSERT_TRUE(facade.setKovioSampleRate(88200));
+    EXPECT_TRUE(WaitUntil([&] {
+        facade.Idle();
+        return rates.size() == 2;
+    }));
+    EXPECT_EQ(facade.activeSampleRate(), 88200);
 
     server.Kill();
     const bool stopped = WaitUntil([&] {
