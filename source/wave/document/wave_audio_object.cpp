@@ -6,12 +6,6 @@
 
 #include <QCoreApplication>
 
-void TWave::CreateInputStreamer(std::shared_ptr<TAbstractAudioInputStreamer>& destination, const TPlaySettings&)
-{
-    // TODO(wave): the wave input streamer over the published content, once it exists.
-    destination.reset();
-}
-
 TSamplePattern& TWave::MutableSamplePattern()
 {
     return WritableContent().pattern;

@@ -19,7 +19,34 @@ private:
 
 } // namespace
 
-TWaveVersionControl::TWaveVersionControl() : m_current(TWaveReadContext::SharedEmpty()), m_published(m_current) {}
+void TWavePublishedSlot::Store(TRef<TWaveReadContext> content)
+{
+    {
+        const TSpinGuard guard(m_lock);
+        std::swap(m_content, content);
+    }
+    // The old content is released here, outside the lock.
+}
+
+TRef<TWaveReadContext> TWavePublishedSlot::Take() const
+{
+    const TSpinGuard guard(m_lock);
+    return m_content;
+}
+
+bool TWavePublishedSlot::TryTake(TRef<TWaveReadContext>& content) const noexcept
+{
+    if (m_lock.test_and_set(std::memory_order_acquire))
+        return false;
+    content = m_content;
+    m_lock.clear(std::memory_order_release);
+    return true;
+}
+
+TWaveVersionControl::TWaveVersionControl()
+    : m_current(TWaveReadContext::SharedEmpty()), m_published(MakeRef<TWavePublishedSlot>(m_current))
+{
+}
 
 TWaveVersionControl::~TWaveVersionControl() = default;
 
@@ -31,18 +58,12 @@ TWaveReadContext& TWaveVersionControl::Detach()
 
 void TWaveVersionControl::Publish()
 {
-    TRef<TWaveReadContext> old;
-    {
-        const TSpinGuard guard(m_publishLock);
-        old = std::exchange(m_published, m_current);
-    }
-    // The old content is released outside the lock.
+    m_published->Store(m_current);
 }
 
 TRef<TWaveReadContext> TWaveVersionControl::GetPublishedContent() const
 {
-    const TSpinGuard guard(m_publishLock);
-    return m_published;
+    return m_published->Take();
 }
 
 void TWaveVersionControl::SetupHistory(const QString& initialLabel)

@@ -14,6 +14,24 @@ struct TWaveHistoryEntry {
     TRef<TWaveReadContext> content;
 };
 
+/// Where a wave publishes its content to reader threads. Counted, so that a streamer may outlive the wave. The lock
+/// is held only while one reference is copied or swapped.
+class TWavePublishedSlot : public TRefCounted<TAtomicReferenceCounter> {
+public:
+    explicit TWavePublishedSlot(TRef<TWaveReadContext> content) : m_content(std::move(content)) {}
+
+    /// Main thread. The replaced content is released outside the lock.
+    void Store(TRef<TWaveReadContext> content);
+    /// Any thread; waits for the lock.
+    TRef<TWaveReadContext> Take() const;
+    /// Any thread, the real-time one included: one attempt, false when the lock is busy.
+    bool TryTake(TRef<TWaveReadContext>& content) const noexcept;
+
+private:
+    TRef<TWaveReadContext> m_content;
+    mutable std::atomic_flag m_lock = ATOMIC_FLAG_INIT;
+};
+
 /// Holds a wave's current content, publishes it to reader threads and keeps the history of versions. The content is
 /// changed only through Detach, so whatever readers and history entries hold stays as it was.
 /// Main thread, except GetPublishedContent.
@@ -33,6 +51,7 @@ public:
     void Publish();
     /// Any thread, after the first publication.
     TRef<TWaveReadContext> GetPublishedContent() const;
+    const TRef<TWavePublishedSlot>& PublishedSlot() const { return m_published; }
 
     /// Starts a fresh history whose one entry is the current content under the label, and takes it as saved.
     void SetupHistory(const QString& initialLabel);
@@ -48,8 +67,7 @@ public:
 
 private:
     TRef<TWaveReadContext> m_current;
-    TRef<TWaveReadContext> m_published;
-    mutable std::atomic_flag m_publishLock = ATOMIC_FLAG_INIT;
+    TRef<TWavePublishedSlot> m_published;
     QVector<TWaveHistoryEntry> m_history;
     uint64_t m_currentEntryId = 0;
     uint64_t m_savedEntryId = 0;
