@@ -127,6 +127,26 @@ public:
     /// Sends the hint to the views in order until one answers false.
     void SendUpdateHint(int hint, int64_t first = 0, int64_t second = 0);
 
+    // Files (main thread)
+
+    /// The wave edits a decoded copy, or its format module does more than read and write a header.
+    bool IsDecoded() const;
+    /// A stereo wave held as two mono files.
+    bool IsTwoFileWave() const { return GetSourceFiles().size() == 2 && GetFileNames().size() == 2; }
+    /// The marker file beside the audio file: its extension replaced by "mrk".
+    static TFileName GetMarkerFileName(const TFileName& audioFile);
+
+    bool CanRename(bool report) override;
+    bool CheckRenameTarget(const TFileName& name, TFileName* existing) override;
+    /// Refuses while background tasks run; otherwise stops playback.
+    bool ConfirmRename() override;
+    bool doc_doRenameAs(const TFileName& newName, QVector<TFileName>* oldNames, QVector<TFileName>* newNames,
+                        int index) override;
+    bool PrepareDeletion(bool report, TFileNameList* files) override;
+    bool GetFileNamesForUse(TFileNameList& names, bool flag, bool report) override;
+    bool SetFileNames(const QVector<TFileName>& names) override;
+    bool FileNamesDiffer(const QVector<TFileName>& names) const override;
+
     // Editing state
 
     uint64_t GetSelectedChannels() const { return m_selectedChannels; }
