@@ -99,19 +99,6 @@ QString FormatName(const TAudioFileFormat& format)
 
 // Notification batches
 
-TScopedMutationTracker::TScopedMutationTracker(TWave& wave) : m_wave(&wave)
-{
-    ++wave.m_versionControl.BatchNesting();
-}
-
-TScopedMutationTracker::~TScopedMutationTracker()
-{
-    if (!m_wave)
-        return;
-    if (--m_wave->m_versionControl.BatchNesting() == 0)
-        m_wave->SendBatchedNotifications();
-}
-
 void TWave::SendBatchedNotifications()
 {
     if (m_contentState == kContentBuilding)
@@ -308,7 +295,7 @@ TRef<TWave> TWave::CreateFromAudioFile(std::shared_ptr<TAudioFile> file, const T
         TRef<TWave> wave(new TWave(std::move(file), name));
         if (markers) {
             wave->WritableContent().markers = markers;
-            wave->m_versionControl.SetupHistory(InitialVersionLabel());
+            wave->m_versionControl.setupRepository(*wave);
         }
         return wave;
     }
@@ -324,7 +311,7 @@ TRef<TWave> TWave::CreateFromAudioFile(std::shared_ptr<TAudioFile> file, const T
             content.markers = markers;
         copy->SetModifiedFlag(true);
         emit copy->signalDataChanged();
-        copy->m_versionControl.SetupHistory(InitialVersionLabel());
+        copy->m_versionControl.setupRepository(*copy);
     }
     return copy;
 }
@@ -423,7 +410,8 @@ void TWave::UpdateEditMarks()
 
 void TWave::FinishConstruction(const QString& historyLabel)
 {
-    m_versionControl.SetupHistory(historyLabel);
+    Q_UNUSED(historyLabel);
+    m_versionControl.setupRepository(*this);
     UpdateEditMarks();
     m_notifiedLength = GetLength();
     if (m_contentState != kContentReady) {

@@ -3,6 +3,7 @@
 #include "audio/files/marks/edit_marks.h"
 #include "audio/markers/editing/marker_selection.h"
 #include "audio/markers/index/quick_markers.h"
+#include "base/undo/scoped_mutation_tracker.h"
 #include "documents/audio_object.h"
 #include "qtx/documents/client_of_documents_proxy.h"
 #include "wave/document/wave_version_control.h"
@@ -80,6 +81,16 @@ public:
     // The content
 
     const TWaveVersionControl& VersionControl() const { return m_versionControl; }
+    TWaveVersionControl& MutableVersionControl() { return m_versionControl; }
+    /// What the scoped transactions and mutation scopes count in.
+    TAbstractVersionControl& GetMutationControl() { return m_versionControl; }
+    /// The selection that versions keep and restore.
+    TWaveSelectionState GetSelectionState() const;
+    void ApplySelectionState(const TWaveSelectionState& state);
+    /// Tells readers that the content changed, after a change made through the version control.
+    void RenewEditId();
+    /// Also while the history is away from the saved version.
+    bool IsModified() const override;
     const TWaveReadContext& Content() const { return m_versionControl.Current(); }
     int GetChannelCount() const { return Content().pattern.channels.count; }
     const TSourceFiles& GetSourceFiles() const { return Content().sourceFiles; }
@@ -232,7 +243,8 @@ signals:
     void signalMuteSoloChange();
 
 private:
-    friend class TScopedMutationTracker;
+    friend class TWaveVersionControl;
+    friend class TScopedWaveTransaction;
 
     /// The set-up that every constructor starts with; the document base is built by then.
     void CommonSetup();
@@ -286,15 +298,3 @@ private:
 /// The source file of a wave channel, and the channel inside it. A channel that no file holds gets file 0, channel
 /// 0, after a warning; a wave without files gets none.
 std::pair<std::shared_ptr<TAudioFile>, int> RootAudioFilePtrForChannel(const TWave& wave, int channel);
-
-/// Collects the notifications of a wave and sends them when the outermost batch closes. A wave destroyed meanwhile is
-/// skipped. Main thread.
-class [[nodiscard]] TScopedMutationTracker {
-public:
-    explicit TScopedMutationTracker(TWave& wave);
-    ~TScopedMutationTracker();
-    Q_DISABLE_COPY_MOVE(TScopedMutationTracker)
-
-private:
-    QPointer<TWave> m_wave;
-};

@@ -18,7 +18,7 @@ TEST(LocateEdit, TheAudioAtTheCursorCameWithTheFirstVersion)
     const std::vector<uint64_t> ids = CollectLocateIds(*wave);
     ASSERT_EQ(ids.size(), 2u) << "one segment per channel at the cursor";
     EXPECT_EQ(ids[0], wave->Content().segmentLists[0]->First()->id);
-    EXPECT_EQ(LocateEditInHistory(*wave, ids), wave->VersionControl().History().size() > 0 ? 0 : -1);
+    EXPECT_EQ(LocateEditInHistory(*wave, ids), wave->VersionControl().Repository().Count() > 0 ? 0 : -1);
     EXPECT_EQ(LocateEditInHistory(*wave, {}), -1);
     EXPECT_EQ(LocateEditInHistory(*wave, {ids[0] + 1000000}), -1);
 }

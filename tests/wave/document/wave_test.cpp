@@ -35,8 +35,8 @@ TEST(Wave, SplitStereoHasTwoMonoFiles)
     EXPECT_EQ(channel, 0);
     EXPECT_EQ(wave->GetSourceFiles()[0]->pattern.channels.count, 1);
     EXPECT_EQ(wave->GetContentState(), TWave::kContentReady);
-    EXPECT_EQ(wave->VersionControl().History().size(), 1);
-    EXPECT_EQ(wave->VersionControl().History().first().label, "Initial Version");
+    EXPECT_EQ(wave->VersionControl().Repository().Count(), 1);
+    EXPECT_EQ(wave->VersionControl().Repository().Entries().front().label, "Initial Version");
     EXPECT_FALSE(wave->IsModified());
 }
 

@@ -35,20 +35,19 @@ int LocateEditInHistory(const TWave& wave, const std::vector<uint64_t>& ids)
 {
     if (ids.empty())
         return -1;
-    const QVector<TWaveHistoryEntry>& history = wave.VersionControl().History();
-    for (const TWaveHistoryEntry& entry : history) {
-        if (!entry.content)
-            continue;
-        for (const TAudioSegmentListRef& list : std::as_const(entry.content->segmentLists)) {
+    const std::vector<TVersionEntry>& history = wave.VersionControl().Repository().Entries();
+    for (const TVersionEntry& entry : history) {
+        for (const TAudioSegmentListRef& list : std::as_const(TWaveVersionControl::VersionOf(entry).segmentLists)) {
             for (const TAbstractAudioFileSegment* segment = list ? list->First() : nullptr; segment;
                  segment = segment->next) {
                 if (std::find(ids.begin(), ids.end(), segment->id) == ids.end())
                     continue;
-                if (entry.id == 0)
+                if (entry.entryId == 0)
                     return -1;
                 TIdIndexMap map;
                 const int index = map.IndexOf(
-                    int(history.size()), [&](int i) { return int64_t(history[i].id); }, int64_t(entry.id));
+                    int(history.size()), [&](int i) { return int64_t(history[size_t(i)].entryId); },
+                    int64_t(entry.entryId));
                 // TODO(wave): reveal "HistoryWindow" with the attention highlight and select the row of the index in
                 // its history control.
                 return index;
