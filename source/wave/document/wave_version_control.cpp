@@ -50,7 +50,35 @@ void NormaliseChangedMarkers(TWaveReadContext& content)
     content.MutableMarkers().EnsurePositionOrder();
 }
 
-TWaveVersionControl::TWaveVersionControl() : m_current(TWaveReadContext::SharedEmpty()), m_lastNotified(m_current) {}
+void TWavePublishedSlot::Store(TRef<TWaveReadContext> content)
+{
+    {
+        const TSpinGuard guard(m_lock);
+        std::swap(m_content, content);
+    }
+    // The old content is released here, outside the lock.
+}
+
+TRef<TWaveReadContext> TWavePublishedSlot::Take() const
+{
+    const TSpinGuard guard(m_lock);
+    return m_content;
+}
+
+bool TWavePublishedSlot::TryTake(TRef<TWaveReadContext>& content) const noexcept
+{
+    if (m_lock.test_and_set(std::memory_order_acquire))
+        return false;
+    content = m_content;
+    m_lock.clear(std::memory_order_release);
+    return true;
+}
+
+TWaveVersionControl::TWaveVersionControl()
+    : m_current(TWaveReadContext::SharedEmpty()), m_lastNotified(m_current),
+      m_published(MakeRef<TWavePublishedSlot>(m_current))
+{
+}
 
 TWaveVersionControl::~TWaveVersionControl() = default;
 
