@@ -21,4 +21,12 @@ public:
     virtual void RefreshWindowTitle();
     /// The key of a tab group of the file group to place a view in; empty when there is none.
     virtual QByteArray GetTabGroupKey(const QUuid& fileGroupId, bool searchInDockSite, int mode);
+
+public slots:
+    /// Closes the window, which quits the application.
+    void _ActExitApp();
+
+protected:
+    /// The quit procedure: the application may refuse, and the documents are closed first.
+    void closeEvent(QCloseEvent* event) override;
 };

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "app/application_event_queue.h"
+#include "qtx/application/gui_application.h"
+
+#include <QHash>
+#include <QUuid>
+
+#include <memory>
+
+class QSharedMemory;
+class TCommandLineParser;
+class TDocument;
+class TPollingThread;
+class TTranslator;
+
+/// The one application object of the program. The start-up driver creates it, calls PostCtorInit once the
+/// single-instance check has let the process run, PreDtorDeinit once the event loop has returned, and destroys it.
+/// Every other area reaches it through GetInstance(). Main thread, except the pushes into the event queue.
+class TSonarixApplication : public TGuiApplication {
+    Q_OBJECT
+
+public:
+    TSonarixApplication(const TAppStartupInfo& info, int& argc, char** argv);
+    ~TSonarixApplication() override;
+
+    /// Null while there is no application object. Any thread.
+    static TSonarixApplication* GetInstance() { return s_sonarixInstance; }
+
+    void PostCtorInit() override;
+    void PreDtorDeinit() override;
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    /// Builds the pending command line from the process's arguments and `extraArguments`, and either hands it to
+    /// a running instance or gives it the early pass. A result with the stop bit ends the process.
+    ECommandLineResults preProcessCommandLine(const QStringList& extraArguments);
+    ECommandLineResults interpretCommandLineTokens(const QStringList& tokens) override;
+    /// The parser's message about the last command line that failed to parse; empty when there is none.
+    const QString& GetLastCommandLineError() const { return m_lastCommandLineError; }
+
+    /// Worker threads push events here; the main thread handles one of them on each timer tick. Any thread.
+    TApplicationEventQueue& GetEventQueue() { return *m_eventQueue; }
+    void ProcessOneApplicationEvent();
+
+    /// An application-wide command by its key; null when there is none.
+    QObject* GetGlobalCommand(const QByteArray& key) const;
+    void StoreGlobalCommand(const QByteArray& key, QObject* command);
+
+    double GetDspPerformanceIndex() const { return m_dspPerformanceIndex; }
+    const QString& GetVersionText() const { return m_versionText; }
+    const QString& GetBuildText() const { return m_buildText; }
+    const QUuid& GetSequencerFileId() const { return m_sequencerFileId; }
+    /// Raised while a generic plug-in editor runs a modal dialog.
+    int& PluginDialogCounter() { return m_pluginDialogCounter; }
+
+    // The product's answers to the framework.
+    bool CanQuit(bool interactive) override;
+    bool ContextsOverlap(int a, int b) override;
+    bool AcceptMenuSeedEntry(const QByteArray& key, const QByteArray& menuPath) override;
+    QHash<QString, QByteArray> AdjustHash(QHash<QString, QByteArray> keywords) override;
+    QIcon GetMainWindowIcon() override;
+    QString ResolveIconName(const QString& name) override;
+    int FindDockWindowSortIndex(const QByteArray& windowName) override;
+    QWidget* FindWindowByName(const QByteArray& name) override;
+    QWidget* GetFocusedTopWidget() override;
+    void MouseButtonPhase(int phase) override;
+    void WidgetShown(QWidget* widget) override;
+    Qt::KeyboardModifiers TranslateModifiers(Qt::KeyboardModifiers modifiers) override;
+    TFileName ResolveFileName(const QByteArray& kindName, const TFileName& fileName) override;
+    void MainWindowAboutToClose() override;
+    void OnGuiTimerTick() override;
+    void OnGuiTimer100ms() override;
+    void OnGuiTimer1000ms() override;
+
+    /// The application-level parameters that remote controls reach, by name. Unknown names read as -1.
+    virtual void SetControllableParameterValue(const QByteArray& name, int index, double value);
+    virtual double GetControllableParameterValue(const QByteArray& name, int index) const;
+
+    /// The folders that the main preferences show, as parallel lists.
+    void CollectSettingsLocations(QStringList& names, std::vector<TFileName>& locations,
+                                  QStringList& descriptions) const;
+
+signals:
+    void signalChangeAboutSequencerAudioFileEvent();
+    void signalAudioConnectionsConfig();
+    void signalMontageClipboardEvent();
+    void signalUpdatedAudioClipboard();
+    void signalNewMidiNoteFormat();
+    void signalNewAes17Setting();
+    void signalNewLoudnessReference();
+    void signalMasterSectionCreated();
+    void signalNoReadCdrDevice();
+    void signalUpdatedPluginOrganization();
+    void signalExternalToolChange(const QByteArray& id);
+    void signalLiveInputActivationChange();
+
+public slots:
+    void _OpenFromSequencer(const QString& fn);
+    void _CancelFromSequencer();
+    void _CleanupOnDocDestruction(TDocument& document);
+    void _StopPlayback();
+
+private slots:
+    void _AboutToQuitGui();
+    void _onStartParsingCommandLine();
+    void _onCommandLineSuccessfulParsingEnd();
+    void _commandLineSwitchFound(const QString& name, ECommandLineResults* result);
+    void _commandLineParameterFound(const QString& name, const QVariant& value, ECommandLineResults* result);
+    void _onCommandLineTaglessParameterFound(const QString& name, const QVariant& value);
+    void _onAllCommandLineTaglessParameterFound(const QStringList& strings);
+    void _onCommandLineParseError(const QString& text);
+
+private:
+    void ConstructTranslators();
+    void ReadStartupSwitches();
+    void RegisterGlobalCommands();
+    ECommandLineResults HandOverCommandLine();
+    bool HandleKey(QObject* receiver, QKeyEvent* event);
+    void HandleFileOpen(QEvent* event);
+
+    static TSonarixApplication* s_sonarixInstance;
+
+    QString m_versionText;
+    QString m_buildText;
+    QString m_applicationFolder;
+    int m_pluginDialogCounter = 0;
+    std::unique_ptr<TPollingThread> m_pollingThread;
+    std::unique_ptr<TApplicationEventQueue> m_eventQueue;
+    QHash<QByteArray, QObject*> m_globalCommands;
+    TTranslator* m_translator = nullptr;
+    QUuid m_sequencerFileId;
+    std::unique_ptr<QSharedMemory> m_watchFolderMarker;
+    double m_dspPerformanceIndex = 1.0;
+    int m_modalRaiseCount = 0;
+    qint64 m_lastReissuedOpenMs = 0;
+    qint64 m_nextAutoSaveMs = -1;
+    TCommandLineParser* m_commandLineParser = nullptr;
+    bool m_sequencerContext = false;
+    QString m_lastCommandLineError;
+};
+
+/// The modifiers that remote controls hold: bits 0 to 3 act as Shift, Alt, Control and Meta, bits 4 and up are the
+/// remote controls' own. Any thread.
+quint32 RemoteControlModifierWord();
+/// `index` runs from -4 (Shift) to 27.
+void SetRemoteControlModifierBit(int index, bool on);

@@ -1,0 +1,171 @@
+#include "app/sonarix_application.h"
+
+#include "app/messages/open_wave_file_message.h"
+#include "audio/files/log/audio_file_log.h"
+#include "base/logging/log.h"
+#include "base/time/stopwatch.h"
+#include "qtx/application/shortcut_log.h"
+
+#include <QFileOpenEvent>
+#include <QKeyEvent>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+constexpr char kProtocolScheme[] = "net-quillmark-sonarixzenit";
+constexpr int kModalRaiseTicks = 5;
+
+/// Bit 0 Shift, bit 1 Alt, bit 2 Control, bit 3 Meta; bits 4 and up are the remote controls' own modifiers.
+std::atomic<quint32> gRemoteModifierWord{0};
+std::atomic<quint32> gCombinedModifierWord{0};
+int gLastPressedKey = 0;
+
+constexpr std::pair<Qt::KeyboardModifier, quint32> kModifierBits[] = {
+    {Qt::ShiftModifier, 0x1}, {Qt::AltModifier, 0x2}, {Qt::ControlModifier, 0x4}, {Qt::MetaModifier, 0x8}};
+
+quint32 KeyboardBits(Qt::KeyboardModifiers modifiers)
+{
+    quint32 bits = 0;
+    for (const auto& [modifier, bit] : kModifierBits)
+        if (modifiers & modifier)
+            bits |= bit;
+    return bits;
+}
+
+Qt::KeyboardModifiers ModifierOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift: return Qt::ShiftModifier;
+    case Qt::Key_Control: return Qt::ControlModifier;
+    case Qt::Key_Meta: return Qt::MetaModifier;
+    case Qt::Key_Alt: return Qt::AltModifier;
+    default: return {};
+    }
+}
+
+qint64 NowMs()
+{
+    return ProcessClockNanoseconds() / 1'000'000;
+}
+
+} // namespace
+
+quint32 RemoteControlModifierWord()
+{
+    return gRemoteModifierWord.load();
+}
+
+void SetRemoteControlModifierBit(int index, bool on)
+{
+    const quint32 bit = 1u << (index + 4);
+    if (on)
+        gRemoteModifierWord.fetch_or(bit);
+    else
+        gRemoteModifierWord.fetch_and(~bit);
+    gCombinedModifierWord.store((gCombinedModifierWord.load() & 0xF) | gRemoteModifierWord.load());
+}
+
+bool TSonarixApplication::notify(QObject* receiver, QEvent* event)
+{
+    // The base opens the dispatch scope of every event.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (receiver->isWidgetType() && HandleKey(receiver, static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    case QEvent::FileOpen: HandleFileOpen(event); break;
+    default: break;
+    }
+    const bool result = TGuiApplication::notify(receiver, event);
+    if (event->type() == QEvent::ShortcutOverride && event->isAccepted())
+        qCInfo(LogCategoryShortcuts) << "Retained:" << QKeySequence(static_cast<QKeyEvent*>(event)->key()).toString();
+    return result;
+}
+
+bool TSonarixApplication::HandleKey(QObject*, QKeyEvent* event)
+{
+    Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (event->type() == QEvent::KeyPress)
+        modifiers |= ModifierOfKey(event->key());
+    const quint32 remote = gRemoteModifierWord.load();
+    gCombinedModifierWord.store((KeyboardBits(modifiers) | (remote & 0xF)) | (remote & ~0xFu));
+
+    const bool press = event->type() == QEvent::KeyPress;
+    const QString keyText = QKeySequence(event->key()).toString();
+    if (press)
+        qCInfo(LogCategoryShortcuts) << "Key pressed:" << keyText;
+    else if (event->key() != gLastPressedKey)
+        qCInfo(LogCategoryShortcuts) << "Key pressed and retained:" << keyText;
+    gLastPressedKey = press ? event->key() : 0;
+    // TODO(audio_io): keys F13 to F20 go to the jog and shuttle handler (TShuttleAction).
+    // TODO(shell): keypad Enter, keypad 0 and Space start and stop playback through the main workspace's
+    // _ActGlobalPlay, _ActGlobalPlayStart and _ActGlobalPlayStop.
+    return false;
+}
+
+void TSonarixApplication::HandleFileOpen(QEvent* event)
+{
+    const QUrl url = static_cast<QFileOpenEvent*>(event)->url();
+    if (url.scheme() != kProtocolScheme)
+        return;
+    AppendPendingCommandLine("--protocol-uri=" + url.toString());
+    if (State().started)
+        PostCall(this, "_processPendingCommandLine");
+}
+
+Qt::KeyboardModifiers TSonarixApplication::TranslateModifiers(Qt::KeyboardModifiers modifiers)
+{
+    const quint32 remote = gRemoteModifierWord.load();
+    for (const auto& [modifier, bit] : kModifierBits)
+        if (remote & bit)
+            modifiers |= modifier;
+    return TGuiApplication::TranslateModifiers(modifiers);
+}
+
+void TSonarixApplication::ProcessOneApplicationEvent()
+{
+    std::optional<std::any> event = m_eventQueue->TryPop();
+    if (!event)
+        return;
+    // TODO(montage): dispatch TStopTrackRecordingOrder and TEventFxSwitching; TODO(integration): dispatch
+    // TProgessThumbnailEvent. No producer exists yet, so any event is one of an unknown type.
+    LOG_NO_GO_ZONE() << "application event of an unknown type" << event->type().name();
+}
+
+void TSonarixApplication::OnGuiTimerTick()
+{
+    TGuiApplication::OnGuiTimerTick();
+    // TODO(audio_io): drain the playback controller's notification ring, advance jog and shuttle, track the playing
+    // document and deliver the play position.
+    // TODO(integration): send the remote-control devices their periodic feedback.
+    ProcessOneApplicationEvent();
+}
+
+void TSonarixApplication::OnGuiTimer100ms()
+{
+    TGuiApplication::OnGuiTimer100ms();
+    // TODO(audio_io): deliver the device layer's queued notifications and streaming log entries.
+    // TODO(integration): unless "NoExchange", poll the exchange channel with the sequencer application.
+    if (!activeModalWidget()) {
+        m_modalRaiseCount = 0;
+    } else if (activeWindow() && ++m_modalRaiseCount >= kModalRaiseTicks) {
+        activeModalWidget()->raise();
+        m_modalRaiseCount = 0;
+    }
+    if (!IsReady())
+        return;
+    // TODO(app): when settings synchronisation reported a failure, clear it and warn "An error has occurred while
+    // synchronizing the settings."
+    ReissueOnePendingOpen(NowMs());
+    // TODO(montage): every minute while a non-modal window is active, let the montages save themselves when due.
+    // TODO(batch): let the watch-folder engine do its periodic work.
+    // TODO(wave): save the registry of file information when it changed.
+    TAudioFileLog::Save();
+}
+
+void TSonarixApplication::OnGuiTimer1000ms()
+{
+    TGuiApplication::OnGuiTimer1000ms();
+}

@@ -1,0 +1,292 @@
+#include "app/sonarix_main.h"
+
+#include "app/global_settings_file.h"
+#include "app/sonarix_application.h"
+#include "audio/files/log/audio_file_log.h"
+#include "base/files/file.h"
+#include "base/logging/log.h"
+#include "base/logging/log_scope.h"
+#include "base/settings/auto_setting.h"
+#include "qtx/application/log/product_logger.h"
+#include "qtx/application/run_modes.h"
+#include "qtx/application/settings/app_settings.h"
+#include "qtx/tool/deferred/single_shot_timer.h"
+#include "qtx/windows/app_main_window.h"
+
+#include <QDir>
+#include <QKeySequence>
+#include <QSettings>
+
+#include <cstring>
+
+// The toolkit's own switch for mnemonics in key sequences; it has no public declaration.
+void qt_set_sequence_auto_mnemonic(bool on);
+
+const char kMakerName[] = "Quillmark";
+const char kMakerFullName[] = "Quillmark Media Works";
+
+namespace {
+
+constexpr char kApplicationName[] = "Sonarix Zenit 11";
+constexpr char kFirstReleaseName[] = "Sonarix Zenit 11.0";
+
+/// The exit code of a process whose command line was refused, or could not be handed over.
+constexpr int kCommandLineFailed = 1;
+
+bool Is(const char* argument, const char* text)
+{
+    return std::strcmp(argument, text) == 0;
+}
+
+/// A settings folder of the first release of this version takes the place of this version's, unless that one
+/// holds files.
+void RenameFirstReleaseSettingsFolder()
+{
+    const TFileName firstRelease = GetVersionSettingsFolder(kUserSettingsFolder, kFirstReleaseName);
+    if (!QDir(firstRelease.ToQString()).exists())
+        return;
+    const TFileName current = GetVersionSettingsFolder(kUserSettingsFolder, kApplicationName);
+    if (QDir(current.ToQString()).exists())
+        QDir().rmpath(current.ToQString());
+    TFile::Rename(firstRelease, current, false, false);
+}
+
+bool ReadHighDpiPassThrough()
+{
+    const TFileName folder = GetVersionSettingsFolder(kUserSettingsFolder, QCoreApplication::applicationName());
+    const QSettings startup(TFileName(folder, kStartupFileName).ToQString(), QSettings::IniFormat);
+    const QVariant value = startup.value("vhdpi", true);
+    return value.canConvert<bool>() ? value.toBool() : true;
+}
+
+void SaveEarlySettingsLast()
+{
+    TAutoSetting::DeinitEarlySettings();
+}
+
+} // namespace
+
+TAppStartupInfo MakeProductStartupInfo()
+{
+    TAppStartupInfo info;
+    info.productTitle = "Sonarix Zenit";
+    info.productName = "Sonarix";
+    info.productId = "SonarixZenit";
+    info.versionedProductId = "SonarixZenit11";
+    info.singleInstanceId = "SonarixZenit-11";
+    if (serviceMode)
+        info.singleInstanceId += "-service";
+    else if (oneShotMode)
+        info.singleInstanceId += "-oneShot";
+    info.organizationName = kMakerName;
+    info.organizationDomain = "quillmark.example";
+    info.applicationName = kApplicationName;
+    info.versionText = "Sonarix Zenit 11.1.10 (build 39)";
+    info.displayName = kApplicationName;
+    info.splashPictureName = "splash-zenit";
+    info.aboutPictureName = "about-zenit";
+    info.startupPictureName = "startup-zenit";
+    info.editionWord = "Zenit";
+    info.testerName = testerName;
+    info.refreshLoggingRules = &ApplyLoggingSettings;
+    info.startCallback = [](TApplication& application) {
+        if (application.GetTesterName().isEmpty())
+            return;
+        // TODO(acceptance): delete every file of the active settings folder except the plug-in registry file,
+        // then the folders left empty.
+    };
+    info.profilerContext = profilerContextRequested;
+    return info;
+}
+
+TSonarixMain::TSonarixMain(int argc, char** argv) : m_argc(argc), m_argv(argv), m_remainingArgc(argc - 1) {}
+
+TSonarixMain::~TSonarixMain() = default;
+
+int TSonarixMain::Run(int argc, char** argv)
+{
+    TSonarixMain state(argc, argv);
+    const int result = state.initWithoutGui();
+    state.m_endOfMain.reset();
+    return result;
+}
+
+void TSonarixMain::ScanRawArguments()
+{
+    if (m_argc >= 2) {
+        const char* first = m_argv[1];
+        if (Is(first, "--testIntegration") || Is(first, "--testIntegrationUi")) {
+            m_testArguments.assign(m_argv + 2, m_argv + m_argc);
+            --m_remainingArgc;
+            if (Is(first, "--testIntegration")) {
+                integrationTestMode = EIntegrationTestMode::Batch;
+                oneShotMode = true;
+            } else if (m_argc > 2 && *m_argv[2]) {
+                integrationTestName = m_argv[2];
+                integrationTestMode = EIntegrationTestMode::Windowed;
+            } else {
+                m_testArguments.clear();
+            }
+        } else if (std::strncmp(first, "--tester=", 9) == 0) {
+            testerName = QString::fromLatin1(first + 9);
+        }
+        for (int i = 0; i < m_argc && !profilerContextRequested; ++i)
+            profilerContextRequested = std::strstr(m_argv[i], "--profilerContext") != nullptr;
+    }
+    m_automaticService = false;
+    for (int i = 0; i < m_argc; ++i) {
+        const char* argument = m_argv[i];
+        if (Is(argument, "--serviceLaunch") || Is(argument, "--serviceCommand") || Is(argument, "--serviceStatus"))
+            serviceMode = true;
+        else if (Is(argument, "--serviceAuto"))
+            serviceMode = m_automaticService = true;
+        else if (Is(argument, "--oneShot"))
+            oneShotMode = true;
+    }
+}
+
+void TSonarixMain::PrepareToolkit()
+{
+    // Dictation entries in menus do not exist on this system.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    qt_set_sequence_auto_mnemonic(true);
+    QGuiApplication::setDesktopSettingsAware(false);
+
+    m_startupInfo = MakeProductStartupInfo();
+    m_startupInfo.ApplyIdentity();
+    RenameFirstReleaseSettingsFolder();
+    // TODO(app): ImportOlderStartupFile: bring "Startup.ini" over from the newest older version when this version's
+    // settings folder has none, and set m_startupInfo.startupFileImported.
+    m_startupInfo.highDpiPassThrough = ReadHighDpiPassThrough();
+
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    if (m_startupInfo.highDpiPassThrough)
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    if (!m_startupInfo.dpiAware)
+        qputenv("QT_PGO_DPI_AWARENESS_LEVEL", "0");
+}
+
+int TSonarixMain::initWithoutGui()
+{
+    TAutoSetting::InitEarlySettings();
+    try {
+        qputenv("UNICODEMAP_JP", "cp932");
+        ApplyBuiltInLogFilter(false);
+        ScanRawArguments();
+        m_endOfMain = std::make_unique<TEndOfMainMarker>(mainExited);
+        PrepareToolkit();
+        m_exitCode = BringUpAndRun();
+    } catch (...) {
+        SaveEarlySettingsLast();
+        throw;
+    }
+    SaveEarlySettingsLast();
+    return m_exitCode;
+}
+
+int TSonarixMain::BringUpAndRun()
+{
+    m_application = std::make_unique<TSonarixApplication>(m_startupInfo, m_argc, m_argv);
+    TAudioFileLog::InitAudioFileLog();
+
+    QStringList startCommands;
+    if (m_automaticService) {
+        // TODO(batch): ReadWatchFolderStartCommands: the lines of "Preferences/WatchFolderStartCommand.txt" in the
+        // active settings folder.
+        if (startCommands.isEmpty()) {
+            m_application->AbandonStart();
+            m_application.release();
+            return -1;
+        }
+    }
+    if (integrationTestMode == EIntegrationTestMode::None) {
+        const ECommandLineResults result = m_application->preProcessCommandLine(startCommands);
+        if (EndsCommandLine(result)) {
+            // This process ends without taking the application down: its end is not a crash.
+            m_application->AbandonStart();
+            m_application.release();
+            return result == eCommandLineError ? kCommandLineFailed : 0;
+        }
+    }
+
+    if (RunsWithUserInterface())
+        BringUpWithWindows();
+    else
+        BringUpWithoutWindows();
+    // Reopening the application from the system's dock does not exist on this system.
+
+    if (!RunsWithUserInterface()) {
+        m_application->SetStarted();
+        TSingleShotTimer::CallLater(m_application.get(), "_processPendingCommandLine", kDelayQueued);
+    }
+    // TODO(batch): create the TWatchFolderEngine and, with a main workspace, connect its signalStatus to the
+    // workspace's _ServiceStatus.
+
+    int exitCode = 0;
+    if (integrationTestMode == EIntegrationTestMode::Batch) {
+        // TODO(acceptance): RunNonUiIntegrationTests with m_remainingArgc and m_testArguments; until then no test
+        // runs and the run fails.
+        exitCode = 1;
+        m_application->SetIrreversiblyQuitting();
+    } else {
+        exitCode = QApplication::exec();
+    }
+    TakeDown();
+    return exitCode;
+}
+
+void TSonarixMain::initGlobalObjects()
+{
+    const TLogScope scope(LogCategoryStartup(), "TSonarixMain::initGlobalObjects");
+    m_globalSettings =
+        std::make_unique<TGlobalSettingsFile>(m_application->GetSettings().GetFolder(kActiveSettingsFolder));
+}
+
+void TSonarixMain::BringUpWithoutWindows()
+{
+    const TLogScope scope(LogCategoryStartup(), "TSonarixMain::initWithoutGui()");
+    initGlobalObjects();
+    m_application->PostCtorInit();
+    // TODO(pxn): initialise the plug-ins (InitPlugIns).
+    m_application->SetStarted();
+}
+
+void TSonarixMain::BringUpWithWindows()
+{
+    {
+        const TLogScope scope(LogCategoryStartup(), "TSonarixMain::initWithGui");
+        m_application->SplahScreen();
+        // TODO(app): pass OlderVersionAppNames, the names of the older versions whose settings can be imported.
+        m_application->PossiblyImportOldAppSettings({}, m_startupInfo.displayName);
+        // TODO(app): SyncSettings, the synchronisation of the settings with the master folder, and
+        // SetupFactoryDocTemplates.
+        initGlobalObjects();
+        m_application->PostCtorInit();
+        // TODO(shell): create the TMainWorkspace and call its InitApplicationWindow; it shows itself, then starts
+        // the application and posts the late pass over the command line once its layout is restored. Until it
+        // exists the application's main window stands in for it.
+        auto* window = new TAppMainWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(m_startupInfo.productTitle);
+        window->resize(1024, 700);
+        m_mainWorkspace = window;
+        window->winId();
+        window->show();
+        m_application->FinishSplashScreen();
+        QObject::connect(m_application.get(), SIGNAL(lastWindowClosed()), m_application.get(),
+                         SLOT(_LastWindowClosed()));
+    }
+    m_application->SetStarted();
+    TSingleShotTimer::CallLater(m_application.get(), "_processPendingCommandLine", kDelayQueued);
+}
+
+void TSonarixMain::TakeDown()
+{
+    m_application->PreDtorDeinit();
+    delete m_mainWorkspace.data();
+    m_globalSettings.reset();
+    m_application.reset();
+    if (LogCategoryQuitting().isInfoEnabled())
+        qCInfo(LogCategoryQuitting) << "Before quitting main";
+}

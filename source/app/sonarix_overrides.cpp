@@ -1,0 +1,213 @@
+#include "app/sonarix_application.h"
+
+#include "base/logging/log.h"
+#include "qtx/application/settings/app_settings.h"
+#include "qtx/commands/action_descriptor.h"
+#include "qtx/documents/document.h"
+#include "qtx/style/icons/named_icons.h"
+#include "qtx/windows/app_main_window.h"
+
+#include <QDockWidget>
+#include <QMdiSubWindow>
+
+namespace {
+
+bool InRange(int value, int low, int high)
+{
+    return value >= low && value <= high;
+}
+
+bool IsApplicationOrWorkspace(int context)
+{
+    return context == kContextApplication || context == kContextWorkspace;
+}
+
+/// One direction of the overlap rule; the rule holds when it holds either way.
+bool OverlapsOneWay(int a, int b)
+{
+    if (InRange(a, 0x400, 0x4FF) && IsApplicationOrWorkspace(b))
+        return true;
+    if (a == kContextApplication && b == kContextWorkspace)
+        return true;
+    if ((a & 0xFF) == 0 && (a & ~0xFF) == (b & ~0xFF))
+        return true;
+    if (a == 0x10300 && InRange(b, 0x10100, 0x102FF))
+        return true;
+    return IsApplicationOrWorkspace(a) && (InRange(b, 0x10000, 0x104FF) || InRange(b, 0x10600, 0x108FF));
+}
+
+// clang-format off
+const std::pair<const char*, const char*> kToolWindowKeywords[] = {
+    {"cw1", "ActControlWindow1"}, {"cw2", "ActControlWindow2"}, {"cw3", "ActControlWindow3"},
+    {"cw4", "ActControlWindow4"}, {"levelmeter", "ActAudioLevelMeter"}, {"loudmeter", "ActAudioLoudnessMeter"},
+    {"phasescope", "ActAudioPhasescope"}, {"spectroscope", "ActAudioSpectroscope"},
+    {"liveSpectrogram", "ActLiveSpectrogram"}, {"spectrometer", "ActAudioSpectrometer"},
+    {"bitmeter", "ActAudioBitMeter"}, {"oscilloscope", "ActAudioOscilloscope"}, {"wavescope", "ActAudioWavescope"},
+    {"timecode", "ActShowTimeCodeWindow"}, {"project", "ActShowProject"}, {"master", "ActShowMasterSection"},
+    {"filebrowser", "ActShowFileBrowser"}, {"tasks", "ActShowBackgroundTasks"}, {"log", "ActShowLog"},
+    {"sampleattr", "ActShowSampleAttributes"}, {"markers", "ActShowMarkerControl"}, {"metadata", "ActShowMetaData"},
+    {"inspector", "ActShowInspector"}, {"cd", "ActShowCdTracks"}, {"clips", "ActShowClipList"},
+    {"monfiles", "ActShowMontageFiles"}, {"monvideo", "ActShowMontageVideo"}, {"history", "ActShowHistory"},
+    {"monnav", "ActShowNavigator"}, {"monmatch", "ActShowMontageWaveMatchingControl"},
+    {"mongroups", "ActShowGroups"}, {"monnotes", "ActShowNotes"}, {"watch", "ActShowWatchFolders"},
+};
+
+const char* const kDockWindowOrder[] = {
+    "LevelMeterWindow", "LoudnessMeterWindow", "PhasescopeWindow", "SpectroscopeWindow", "SpectrometerWindow",
+    "LiveSpectrogram", "BitMeterWindow", "OscilloscopeWindow", "WavescopeWindow", "MasterSectionWindow",
+    "BackgroundTaskWindow", "TimeCodeWindow", "LogWindow",
+};
+// clang-format on
+
+} // namespace
+
+bool TSonarixApplication::ContextsOverlap(int a, int b)
+{
+    if (a == b || a == kContextAnywhere || b == kContextAnywhere || a == 0x10500 || b == 0x10500)
+        return true;
+    return OverlapsOneWay(a, b) || OverlapsOneWay(b, a);
+}
+
+bool TSonarixApplication::AcceptMenuSeedEntry(const QByteArray& key, const QByteArray& menuPath)
+{
+    const bool layoutCommand = key == "ActViewSaveAsDefaultLayout" || key == "ActViewRestoreDefaultLayout";
+    return !(layoutCommand && menuPath.startsWith("MenuBarMain/MenuWorkspace/SubMenuWorkspaceLayout"));
+}
+
+QHash<QString, QByteArray> TSonarixApplication::AdjustHash(QHash<QString, QByteArray> keywords)
+{
+    for (const auto& [name, command] : kToolWindowKeywords)
+        if (!keywords.contains(name))
+            keywords.insert(name, command);
+    return keywords;
+}
+
+QIcon TSonarixApplication::GetMainWindowIcon()
+{
+    return GetNamedIcon("Sonarix");
+}
+
+QString TSonarixApplication::ResolveIconName(const QString& name)
+{
+    return name == "$ApplicationIcon$" ? QString("Sonarix") : name;
+}
+
+int TSonarixApplication::FindDockWindowSortIndex(const QByteArray& windowName)
+{
+    for (int i = 0; i < int(std::size(kDockWindowOrder)); ++i)
+        if (windowName == kDockWindowOrder[i])
+            return i;
+    LOG_NO_GO_ZONE_ONCE() << "FindDockWindowSortIndex" << windowName;
+    return 0;
+}
+
+QWidget* TSonarixApplication::FindWindowByName(const QByteArray& name)
+{
+    return name == "AppMainWindow" ? GetMainWindow() : TGuiApplication::FindWindowByName(name);
+}
+
+QWidget* TSonarixApplication::GetFocusedTopWidget()
+{
+    for (QWidget* widget = focusWidget(); widget; widget = widget->parentWidget())
+        if (widget->isWindow() || qobject_cast<QMdiSubWindow*>(widget) || qobject_cast<QDockWidget*>(widget))
+            return widget;
+    // TODO(pxn): else the last plug-in window that took a mouse press in its caption.
+    return activeWindow();
+}
+
+void TSonarixApplication::MouseButtonPhase(int)
+{
+    // TODO(wave): cancel the pending view request of the audio-object views.
+}
+
+void TSonarixApplication::WidgetShown(QWidget*)
+{
+    // TODO(wave): cancel the pending view request of the audio-object views.
+}
+
+TFileName TSonarixApplication::ResolveFileName(const QByteArray& kindName, const TFileName& fileName)
+{
+    if (kindName != "Wave" || fileName.IsEmpty())
+        return {};
+    // TODO(wave): with "SaveWaveSettings" and "SaveWaveSettingsInd" on, the file's counterpart in the independent
+    // settings folder.
+    return fileName;
+}
+
+bool TSonarixApplication::CanQuit(bool interactive)
+{
+    // TODO(processing): refuse while a recording runs; when interactive, warn "A recording is in progress!" first.
+    return TGuiApplication::CanQuit(interactive);
+}
+
+void TSonarixApplication::MainWindowAboutToClose()
+{
+    _StopPlayback();
+    // TODO(processing): stop the recording of the recording dialog, when it exists.
+}
+
+void TSonarixApplication::_StopPlayback()
+{
+    // TODO(audio_io): StopPlayback.
+}
+
+void TSonarixApplication::_AboutToQuitGui()
+{
+    // TODO(batch): when a separate watch-folder process runs, say so once ("MustOpenFromSystemTray3").
+}
+
+void TSonarixApplication::_OpenFromSequencer(const QString& fn)
+{
+    qCInfo(LogCategoryCommandLine) << "File opened from Sequencer" << fn;
+    // TODO(integration): open the file into the project for the sequencer application, remember its id and emit
+    // signalChangeAboutSequencerAudioFileEvent.
+}
+
+void TSonarixApplication::_CancelFromSequencer()
+{
+    m_sequencerFileId = QUuid();
+    emit signalChangeAboutSequencerAudioFileEvent();
+}
+
+void TSonarixApplication::_CleanupOnDocDestruction(TDocument& document)
+{
+    if (!m_sequencerFileId.isNull() && document.GetId() == m_sequencerFileId)
+        m_sequencerFileId = QUuid();
+}
+
+void TSonarixApplication::SetControllableParameterValue(const QByteArray& name, int index, double value)
+{
+    if (name == "Modifier")
+        SetRemoteControlModifierBit(index, value != 0.0);
+    // TODO(integration): "MasterSectionBypass" and "TesselEqMode".
+}
+
+double TSonarixApplication::GetControllableParameterValue(const QByteArray& name, int index) const
+{
+    if (name == "Modifier")
+        return (RemoteControlModifierWord() >> (index + 4)) & 1 ? 1.0 : 0.0;
+    // TODO(integration): the playback, recording, master-section and workspace parameters.
+    return kParameterNotServed;
+}
+
+void TSonarixApplication::CollectSettingsLocations(QStringList& names, std::vector<TFileName>& locations,
+                                                   QStringList& descriptions) const
+{
+    const TAppSettings& settings = GetSettings();
+    const auto add = [&](const char* name, const TFileName& location, const char* description) {
+        names.append(tr(name));
+        locations.push_back(location);
+        descriptions.append(tr(description));
+    };
+    add("Active settings", settings.GetFolder(kActiveSettingsFolder),
+        "The location where most settings are currently stored.");
+    add("User specific settings", settings.GetFolder(kUserSettingsFolder),
+        "Settings restricted to the active account.");
+    add("System wide settings", settings.GetFolder(kSharedSettingsFolder),
+        "Settings shared by all users of this computer.");
+    add("Startup switches", TFileName(settings.GetFolder(kActiveSettingsFolder), kStartupFileName),
+        "Settings that needs to be known as soon as the program starts.");
+    // TODO(pxn): "PXN3 user presets", the user preset folder of PXN 3 plug-ins.
+    add("Factory Presets", settings.GetFolder(kFactoryPresetsFolder),
+        "Presets installed with the application. Should normally not be modified.");
+}

@@ -1,0 +1,3 @@
+#include "app/startup_switches.h"
+
+TStartupSwitches gStartupSwitches;
