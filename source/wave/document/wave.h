@@ -144,8 +144,6 @@ public:
     bool IsDecoded() const;
     /// A stereo wave held as two mono files.
     bool IsTwoFileWave() const { return GetSourceFiles().size() == 2 && GetFileNames().size() == 2; }
-    /// The marker file beside the audio file: its extension replaced by "mrk".
-    static TFileName GetMarkerFileName(const TFileName& audioFile);
 
     bool CanRename(bool report) override;
     bool CheckRenameTarget(const TFileName& name, TFileName* existing) override;
@@ -157,6 +155,27 @@ public:
     bool GetFileNamesForUse(TFileNameList& names, bool flag, bool report) override;
     bool SetFileNames(const QVector<TFileName>& names) override;
     bool FileNamesDiffer(const QVector<TFileName>& names) const override;
+
+    // Saving (main thread)
+
+    /// The audio is what the file holds: the same segments as the version that was saved last, and as the files.
+    bool IsAudioUnchangedSinceSave() const;
+    /// Whether a save can write the marker file alone.
+    bool CanSaveMarkersOnly() const;
+    /// False while the preference "BackgroundFileSaving" is on.
+    bool DefaultSaveFlag() override;
+    int Save(QWidget* parent, const QString& note, bool fullSave, bool writerFlag1, bool writerFlag2) override;
+    void AfterSaveHook(bool markSaved) override;
+    void AfterSave(const TSaveRequest& request, QWidget* window, const QVector<TFileName>& newNames,
+                   const QVector<TFileName>& oldNames, const QString& oldDisplayName,
+                   std::unique_ptr<QObject>* result) override;
+    QString ProposeSaveName(const TSaveRequest& request, const TFileTypeFilterList& filters,
+                            const std::shared_ptr<TAbstractFileFormat>& format) override;
+    /// Writes the wave to the file, here or on a saving thread. A save asked for while one runs starts nothing and
+    /// fails.
+    bool doc_streamDataOut(QWidget* parent, QWidget* window, const TFileName& fileName, const TSaveRequest& request,
+                           bool& completed, const std::shared_ptr<TAbstractFileFormat>& format, bool writerFlag1,
+                           bool writerFlag2) override;
 
     // Editing state
 

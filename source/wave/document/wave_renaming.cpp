@@ -9,6 +9,7 @@
 #include "qtx/documents/application_calls.h"
 #include "qtx/documents/companion_file.h"
 #include "qtx/documents/doc_factory.h"
+#include "wave/document/marker_side_file.h"
 #include "wave/document/wave.h"
 
 #include <QCoreApplication>
@@ -80,11 +81,6 @@ bool TWave::IsDecoded() const
     TFIO_FileProperties properties;
     properties.bits = GetSamplePattern().sampleFormat.size;
     return !(format.module->FlagsFor(properties) & kFioPcmContainer);
-}
-
-TFileName TWave::GetMarkerFileName(const TFileName& audioFile)
-{
-    return WithExtension(audioFile, TWString(u"mrk"), audioFile.GetExtension());
 }
 
 bool TWave::CanRename(bool report)
@@ -193,7 +189,8 @@ bool TWave::PrepareDeletion(bool report, TFileNameList* files)
             all.append(name);
             all.append(GetPeakFileName(EPeakFileKind::Waveform, name));
             all.append(GetPeakFileName(EPeakFileKind::Spectrum, name));
-            all.append(GetMarkerFileName(name));
+            if (const TFileName markers = GetMarkerFileName(name, false); !markers.IsEmpty())
+                all.append(markers);
         }
         files->Assign(all);
     }
@@ -207,8 +204,7 @@ bool TWave::GetFileNamesForUse(TFileNameList& names, bool flag, bool report)
     const QVector<TFileName> audio = names.ToVector();
     QVector<TFileName> all = audio;
     for (const TFileName& name : audio) {
-        const TFileName markers = GetMarkerFileName(name);
-        if (TFile::Exists(markers))
+        if (const TFileName markers = GetMarkerFileName(name, true); !markers.IsEmpty())
             all.append(markers);
     }
     names.Assign(all);

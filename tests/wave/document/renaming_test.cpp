@@ -3,6 +3,7 @@
 #include "base/files/file.h"
 #include "support/environment.h"
 #include "support/tools.h"
+#include "wave/document/marker_side_file.h"
 #include "wave/document/wave.h"
 
 #include <QFile>
@@ -51,8 +52,8 @@ TEST(WaveRenaming, CarriesTheSideFiles)
 
 TEST(WaveRenaming, AnotherExtensionOfTheFormat)
 {
-    EXPECT_EQ(TWave::GetMarkerFileName(TFileName("/m/take.aif")).ToQString(), "/m/take.mrk");
-    EXPECT_EQ(TWave::GetMarkerFileName(TFileName("/m/take.wav")).ToQString(), "/m/take.mrk")
+    EXPECT_EQ(GetMarkerFileName(TFileName("/m/take.aif"), false).ToQString(), "/m/take.mrk");
+    EXPECT_EQ(GetMarkerFileName(TFileName("/m/take.wav"), false).ToQString(), "/m/take.mrk")
         << "x.wav and x.aif share x.mrk";
 }
 

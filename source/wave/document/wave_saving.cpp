@@ -1,0 +1,154 @@
+#include "audio/files/registry/fio_plugin.h"
+#include "audio/markers/marker_sequence.h"
+#include "audio/values/wave_preferences.h"
+#include "base/file_names/file_type_filter.h"
+#include "qtx/documents/doc_types.h"
+#include "wave/document/wave.h"
+
+namespace {
+
+bool SameSegments(const TChannelSegmentLists& first, const TChannelSegmentLists& second)
+{
+    if (first.size() != second.size())
+        return false;
+    for (int i = 0; i < first.size(); ++i) {
+        if (first[i] == second[i])
+            continue;
+        if (!first[i] || !second[i] || !TAudioSegmentList::IsEqual(*first[i], *second[i]))
+            return false;
+    }
+    return true;
+}
+
+bool HasLoopMarkers(const TMarkerSequence& markers)
+{
+    for (int i = 0; i < markers.Count(); ++i) {
+        if (markers.At(i).IsOfKind(kLoopKinds))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TWave::IsAudioUnchangedSinceSave() const
+{
+    // Comparing with the files alone is not enough: after a save and an undo the current version can again be the
+    // one whose segments cover the whole of a file that now holds other audio. The version that was saved tells.
+    const TVersionRepository& history = m_versionControl.Repository();
+    const int saved = history.IndexOf(m_versionControl.SavedEntryId());
+    if (saved < 0)
+        return false;
+    const TChannelSegmentLists& savedLists =
+        TWaveVersionControl::VersionOf(history.Entries()[size_t(saved)]).segmentLists;
+    const TChannelSegmentLists& current = Content().segmentLists;
+    if (current.data() != savedLists.data() && !SameSegments(current, savedLists))
+        return false;
+    TChannelSegmentLists normalised = current;
+    normalised.resize(GetChannelCount());
+    return SameSegments(normalised, GetSavedSegments());
+}
+
+bool TWave::CanSaveMarkersOnly() const
+{
+    if (!HasFileNames() || !IsAudioUnchangedSinceSave() || HasLoopMarkers(GetMarkers()))
+        return false;
+    const bool writesChunkMarkers = gWavePreferences.writeRiffMarkers || gWavePreferences.writeBwfMarkers;
+    return !(writesChunkMarkers && Content().fileFormat.fileType == EFileType::Wav);
+}
+
+bool TWave::DefaultSaveFlag()
+{
+    return !gWavePreferences.backgroundFileSaving;
+}
+
+int TWave::Save(QWidget* parent, const QString& note, bool fullSave, bool writerFlag1, bool writerFlag2)
+{
+    const TAudioFileFormat& format = Content().fileFormat;
+    const bool decoded = IsDecoded();
+    const bool noWriter = format.module && !(format.module->flags & kFioCanWrite);
+    if ((decoded && noWriter) || (IsTwoFileWave() && decoded) || format.encoding == EFileType::None)
+        return SaveAs(parent, writerFlag1, {TSaveRequest::kSaveNew, {}}, nullptr, nullptr, nullptr);
+    if (fullSave || decoded || !CanSaveMarkersOnly())
+        return TDocument::Save(parent, note, fullSave, writerFlag1, writerFlag2);
+    // TODO(wave): write only the marker file of the first file name, then take the current version as saved and
+    // emit signalSaved and signalHistoryCursorChange, once the marker side file can be written; until then the
+    // full save writes the markers with the audio.
+    return TDocument::Save(parent, note, fullSave, writerFlag1, writerFlag2);
+}
+
+void TWave::AfterSaveHook(bool markSaved)
+{
+    if (markSaved) {
+        m_versionControl.SetSavedEntryId(m_versionControl.CurrentEntryId());
+        UpdateClientViews(false);
+        emit signalUpdatedChangeStatus();
+    }
+    emit signalUpdatedSampleRate();
+    emit signalUpdatedBitFormat();
+    emit signalUpdatedChannels();
+    // TODO(wave): mark the saved row of the history model, once the history window exists.
+}
+
+void TWave::AfterSave(const TSaveRequest& request, QWidget* window, const QVector<TFileName>& newNames,
+                      const QVector<TFileName>& oldNames, const QString& oldDisplayName,
+                      std::unique_ptr<QObject>* result)
+{
+    // TODO(audio): when the format can be written directly, take the chunk data of the written file into the
+    // current version, once output format settings exist.
+    TDocument::AfterSave(request, window, newNames, oldNames, oldDisplayName, result);
+    // TODO(shell): have the main window announce the metadata change while this wave's view is the current one.
+    if (result && *result) {
+        result->reset();
+        if (gWavePreferences.clearUndoAfterSavingWave)
+            m_versionControl.SetupHistory(
+                m_versionControl.History().isEmpty() ? QString() : m_versionControl.History().last().label);
+    }
+    m_versionControl.Publish();
+}
+
+QString TWave::ProposeSaveName(const TSaveRequest& request, const TFileTypeFilterList& filters,
+                               const std::shared_ptr<TAbstractFileFormat>& format)
+{
+    const QString proposal = TDocument::ProposeSaveName(request, filters, format);
+    if (proposal.isEmpty() || IsTwoFileWave())
+        return IsTwoFileWave() ? QString() : proposal;
+    TFileName name(proposal);
+    const TWString extension = name.GetExtension();
+    if (!filters.HasExtension(extension))
+        name.SetExtension(u"wav", u"*");
+    return name.ToQString();
+}
+
+bool TWave::doc_streamDataOut(QWidget* parent, QWidget* window, const TFileName& fileName, const TSaveRequest& request,
+                              bool& completed, const std::shared_ptr<TAbstractFileFormat>& format, bool writerFlag1,
+                              bool writerFlag2)
+{
+    Q_UNUSED(parent);
+    Q_UNUSED(window);
+    Q_UNUSED(fileName);
+    Q_UNUSED(request);
+    Q_UNUSED(format);
+    Q_UNUSED(writerFlag2);
+    if (CheckNotBeingProcessed(true, kOperationModify))
+        return false;
+    // TODO(audio): resolve the output format from the wave and ask a format module's option function for save
+    // kind 1, once output format settings exist.
+    m_versionControl.Repository().TruncateRedoTail();
+    if (writerFlag1 || !gWavePreferences.backgroundFileSaving) {
+        // TODO(wave): write through the wave saving procedure and rebuild the edit marks when the rate changed, once
+        // it exists; until then nothing is written, and the save fails.
+        return false;
+    }
+    {
+        const std::lock_guard lock(m_waveMutex);
+        completed = false;
+        if (m_contentState == kContentSaving) {
+            // A save already runs: this one is not started, so it must not count as done.
+            return false;
+        }
+        // TODO(wave): start a saving thread in the background task list and mark the content as being saved, once
+        // the saving thread exists; until then the save fails.
+    }
+    return false;
+}

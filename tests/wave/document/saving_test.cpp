@@ -1,0 +1,51 @@
+#include "audio/values/wave_preferences.h"
+#include "support/environment.h"
+#include "support/tools.h"
+#include "wave/document/wave.h"
+
+namespace {
+
+QString MakeTone(const TScratchFolder& folder, const QString& name)
+{
+    const QString path = folder.Path(name);
+    const TToolResult made =
+        RunTool("sox", {"-D", "-n", "-r", "8000", "-c", "2", "-b", "16", path, "synth", "0.05", "sine", "440"});
+    EXPECT_EQ(made.exitCode, 0) << made.errors.data();
+    return path;
+}
+
+class WaveSaving : public ::testing::Test {
+protected:
+    void TearDown() override { gWavePreferences = TWavePreferences(); }
+};
+
+TEST_F(WaveSaving, MarkersAloneOnlyWhileTheAudioIsWhatWasSaved)
+{
+    const TScratchFolder folder;
+    const TRef<TWave> wav = TWave::OpenAudioFile(TFileName(MakeTone(folder, "take.wav")), 0, nullptr, false);
+    EXPECT_TRUE(wav->IsAudioUnchangedSinceSave());
+    EXPECT_FALSE(wav->CanSaveMarkersOnly()) << "a WAV file carries its markers in chunks";
+    gWavePreferences.writeRiffMarkers = false;
+    gWavePreferences.writeBwfMarkers = false;
+    EXPECT_TRUE(wav->CanSaveMarkersOnly());
+
+    wav->AddMarker(EMarkerType::kLoopStart, 10, {}, 0);
+    EXPECT_FALSE(wav->CanSaveMarkersOnly()) << "loop markers go into the file";
+
+    // The audio changes while the files stay as they are.
+    const TRef<TWave> edited = TWave::OpenAudioFile(TFileName(MakeTone(folder, "edit.wav")), 0, nullptr, false);
+    for (int channel = 0; channel < 2; ++channel)
+        TAudioSegmentList::RemoveRange(edited->GetChannelSegmentListForEdit(channel), 0, 9);
+    EXPECT_FALSE(edited->IsAudioUnchangedSinceSave());
+    EXPECT_FALSE(edited->CanSaveMarkersOnly());
+}
+
+TEST_F(WaveSaving, SynchronousUnlessSavingInTheBackground)
+{
+    const TRef<TWave> wave = TWave::CreateTemporary({}, 0, 100, 2, 44100, 16);
+    EXPECT_TRUE(wave->DefaultSaveFlag());
+    gWavePreferences.backgroundFileSaving = true;
+    EXPECT_FALSE(wave->DefaultSaveFlag());
+}
+
+} // namespace
