@@ -101,8 +101,7 @@ void TWave::AfterSave(const TSaveRequest& request, QWidget* window, const QVecto
     if (result && *result) {
         result->reset();
         if (gWavePreferences.clearUndoAfterSavingWave)
-            m_versionControl.SetupHistory(
-                m_versionControl.History().isEmpty() ? QString() : m_versionControl.History().last().label);
+            m_versionControl.ClearHistory();
     }
     m_versionControl.Publish();
 }

@@ -1,6 +1,8 @@
 #include "audio/values/wave_preferences.h"
 #include "support/environment.h"
 #include "support/tools.h"
+#include "wave/document/versions/scoped_wave_transaction.h"
+#include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
 
 namespace {
@@ -38,6 +40,29 @@ TEST_F(WaveSaving, MarkersAloneOnlyWhileTheAudioIsWhatWasSaved)
         TAudioSegmentList::RemoveRange(edited->GetChannelSegmentListForEdit(channel), 0, 9);
     EXPECT_FALSE(edited->IsAudioUnchangedSinceSave());
     EXPECT_FALSE(edited->CanSaveMarkersOnly());
+}
+
+TEST_F(WaveSaving, AnUndoneEditIsNotTheSavedAudio)
+{
+    const TScratchFolder folder;
+    gWavePreferences.writeRiffMarkers = false;
+    gWavePreferences.writeBwfMarkers = false;
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(MakeTone(folder, "take.wav")), 0, nullptr, false);
+    {
+        TScopedWaveTransaction transaction(*wave, kAudioSilencedKind);
+        for (int channel = 0; channel < 2; ++channel)
+            TAudioSegmentList::RemoveRange(wave->GetChannelSegmentListForEdit(channel), 0, 9);
+    }
+    // As after a save of the edit: its entry is the saved one.
+    TWaveVersionControl& versions = wave->MutableVersionControl();
+    versions.SetSavedEntryId(versions.CurrentEntryId());
+    ASSERT_TRUE(versions.Repository().Undo());
+
+    // The undone audio covers the whole file again, but the file holds the edit: only a full save is right.
+    EXPECT_FALSE(wave->IsAudioUnchangedSinceSave());
+    EXPECT_FALSE(wave->CanSaveMarkersOnly());
+    ASSERT_TRUE(versions.Repository().Redo());
+    EXPECT_FALSE(wave->IsAudioUnchangedSinceSave()) << "the files still hold the audio before the edit";
 }
 
 TEST_F(WaveSaving, SynchronousUnlessSavingInTheBackground)
