@@ -266,7 +266,7 @@ void TSonarixMain::BringUpWithWindows()
         // TODO(shell): create the TMainWorkspace and call its InitApplicationWindow; it shows itself, then starts
         // the application and posts the late pass over the command line once its layout is restored. Until it
         // exists the application's main window stands in for it.
-        auto* window = new TAppMainWindow;
+        auto* window = new TAppMainWindow(nullptr, m_startupInfo.productTitle, "AppMainWindow", "MenuBarMain", 0);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(m_startupInfo.productTitle);
         window->resize(1024, 700);

@@ -17,6 +17,7 @@
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/menus/menu_seeds.h"
+#include "qtx/project/project.h"
 #include "qtx/style/cursors/stock_resources.h"
 #include "qtx/style/theme/theme_id.h"
 #include "qtx/tool/widgets/widget_texts.h"
@@ -68,8 +69,10 @@ TGuiApplication::TGuiApplication(const TAppStartupInfo& info, int& argc, char** 
     SetCurrentThemeId(themeId == kFormerLightTheme ? kLightTheme : themeId);
     m_gui->stockResources = std::make_unique<TStockResources>();
     m_gui->windowManager = new TWindowManager(this);
-    // TODO(qtx): create the TProject (a child of this), and give the project to the manager.
+    m_gui->project = new TProject(this);
     m_gui->docManager = new TDocManager(m_gui->project, "");
+    connect(m_gui->docManager, &TDocManager::signalAboutToDestroyDocument, m_gui->project,
+            [project = m_gui->project](TDocument& document) { project->RemoveDocument(&document); });
     // TODO(qtx): create the TThreadControllerModel and connect, queued, its signalAttentionableThreadController to
     // _NewVisibleThreadController and its signalNoMoreAttentionableThreadController to _NoMoreVisibleThreadController.
 

@@ -1,5 +1,7 @@
 #include "qtx/documents/doc_manager.h"
 
+#include "qtx/project/project.h"
+
 #include "base/core/exception.h"
 #include "base/file_names/file_type_filter.h"
 #include "base/files/file.h"
@@ -276,8 +278,8 @@ TRef<TDocument> TDocManager::OpenDocument(QWidget* parent, TDocFactory* factory,
                     return found->CreateCopyOf(parent, openMode);
                 if (insertMode == 1 || insertMode == 2) {
                     if (!found->GetFirstView()) {
-                        // TODO(qtx): TProject::InsertDoc(document, insertMode, placement, true) when the kind joins
-                        // projects.
+                        if (m_project && factory->flags.addToProject && found->CanJoinProject())
+                            m_project->InsertDoc(found, insertMode, placement, true);
                     } else if (insertMode == 2) {
                         found->GetFirstView()->ActivateView(false);
                         if (auto* window = TAppMainWindow::GetInstance())
@@ -314,7 +316,8 @@ TRef<TDocument> TDocManager::OpenDocument(QWidget* parent, TDocFactory* factory,
         if ((insertMode == 1 || insertMode == 2) && factory->flags.addToProject) {
             if (!document->CanJoinProject())
                 return {};
-            // TODO(qtx): TProject::InsertDoc(document, insertMode, placement, true).
+            if (m_project)
+                m_project->InsertDoc(document.get(), insertMode, placement, true);
         }
     } catch (const TException& exception) {
         WarnUser(exception);

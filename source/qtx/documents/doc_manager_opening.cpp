@@ -6,8 +6,10 @@
 #include "qtx/documents/application_calls.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
+
 #include "qtx/documents/doc_memento.h"
 #include "qtx/documents/document.h"
+#include "qtx/project/project.h"
 #include "qtx/style/cursors/wait_cursor.h"
 #include "qtx/tool/transfer/clipboard_files.h"
 
@@ -121,7 +123,9 @@ QVector<TRef<TDocument>> TDocManager::OpenFiles(QWidget* parent, const TFileName
         QVector<QPointer<TDocument>> weak;
         for (const TRef<TDocument>& document : std::as_const(opened))
             weak.append(document.get());
-        // TODO(qtx): insert the documents into the TProject in one operation, with the placement.
+        for (const QPointer<TDocument>& document : std::as_const(weak))
+            if (document && m_project && factory->flags.addToProject && document->CanJoinProject())
+                m_project->InsertDoc(document.data(), 2, placement, document == weak.last());
         QVector<TRef<TDocument>> alive;
         for (const QPointer<TDocument>& document : std::as_const(weak))
             if (document)
@@ -151,7 +155,8 @@ TRef<TDocument> TDocManager::OpenFileNameList(QWidget* parent, TDocFactory* fact
     }
     factory->EndOpening();
     if ((insertMode == 1 || insertMode == 2) && factory->flags.addToProject && last && last->CanJoinProject()) {
-        // TODO(qtx): TProject::InsertDoc(last, insertMode, placement, true), dropping what it throws.
+        if (m_project)
+            m_project->InsertDoc(last.get(), insertMode, placement, true);
     }
     return last;
 }
@@ -180,8 +185,8 @@ TRef<TDocument> TDocManager::CreateDocument(QWidget* parent, TDocFactory* factor
         return {};
     }
     if ((insertMode == 1 || insertMode == 2) && document) {
-        // TODO(qtx): insert the document into the TProject with mode 2 and the placement unless it is in it already;
-        // report a TException with WarnUser and still answer the document.
+        if (m_project && factory->flags.addToProject && document->CanJoinProject())
+            m_project->InsertDoc(document.get(), 2, placement, true);
     }
     return document;
 }

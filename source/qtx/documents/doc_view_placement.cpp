@@ -48,14 +48,14 @@ void TDocViewPlacement::InitFor(int newKind, int mode)
         // TODO(qtx): log "InitFor" "FileGroupFromKey" when the project has no file group with fileGroupId.
         if (index != kIndexKeepTabGroupEmpty && tabGroupKey.isEmpty()) {
             if (auto* window = TAppMainWindow::GetInstance())
-                tabGroupKey = window->GetTabGroupKey(fileGroupId, true, mode);
+                tabGroupKey = window->FindHostTabGroupKey(fileGroupId, true, mode);
             if (index == kIndexUnset)
                 index = kIndexNone;
         }
         break;
     case kResolveTabGroup: {
         const QByteArray key = TAppMainWindow::GetInstance()
-                                   ? TAppMainWindow::GetInstance()->GetTabGroupKey(fileGroupId, false, mode)
+                                   ? TAppMainWindow::GetInstance()->FindHostTabGroupKey(fileGroupId, false, mode)
                                    : QByteArray();
         kind = kInTabGroup;
         if (index != kIndexKeepTabGroupEmpty) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QUuid>
 
 class TDocView;
@@ -35,3 +36,5 @@ struct TDocViewPlacement {
     QByteArray extra;
     QUuid documentId;
 };
+
+Q_DECLARE_METATYPE(TDocViewPlacement)

@@ -301,7 +301,7 @@ void TDocument::UpdateClientViews(bool conditional)
             view->RefreshTitle();
             if (view == active)
                 if (auto* window = TAppMainWindow::GetInstance())
-                    window->RefreshWindowTitle();
+                    window->_UpdateTitle();
         }
     }
 }

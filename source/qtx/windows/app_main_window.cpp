@@ -1,22 +1,105 @@
 #include "qtx/windows/app_main_window.h"
 
+#include "base/settings/auto_setting.h"
 #include "qtx/application/gui_application.h"
+#include "qtx/commands/action.h"
+#include "qtx/commands/action_registry.h"
+#include "qtx/docking/dock_model.h"
+#include "qtx/docking/dock_site.h"
+#include "qtx/docking/dock_space.h"
+#include "qtx/docking/file_tab_group.h"
 #include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_view.h"
+#include "qtx/project/project.h"
+#include "qtx/tool/window_activation.h"
+#include "qtx/windows/window_manager.h"
 
-#include <QCloseEvent>
+#include <QApplication>
+#include <QClipboard>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QTabBar>
+#include <QTimerEvent>
+#include <QWhatsThis>
 
-TAppMainWindow::TAppMainWindow(QWidget* parent) : QMainWindow(parent)
+namespace {
+
+TAppMainWindow* s_appMainWindow = nullptr;
+
+Q_LOGGING_CATEGORY(LogStartup, "Log.Startup")
+
+class TAutoSetting_AppMainWindow : public TAutoSetting {
+public:
+    TAutoSetting_AppMainWindow() : TAutoSetting(102, "AppMainWindow") {}
+
+protected:
+    void ReadFromStream(TTaggedInputStream& stream) override
+    {
+        TAppMainWindow::RememberedStartupSetup().opcode = EStartupOpcode(stream.ReadInt32(1, "startupSetup"));
+    }
+    void WriteToStream(TTaggedOutputStream& stream) override
+    {
+        stream.WriteInt32(int(TAppMainWindow::RememberedStartupSetup().opcode), "startupSetup");
+    }
+};
+
+TAutoSetting_AppMainWindow gAppMainWindowSetting;
+
+} // namespace
+
+TAppMainWindow::TAppMainWindow(QWidget* parent, const QString& title, const TActionKey& registryKey,
+                               const TActionKey& menuBarKey, int featureFlags)
+    : TDocWorkspace(parent, title, 1024, "AppMainWindow", registryKey, menuBarKey, featureFlags | 0x1a)
 {
-    if (auto* application = TGuiApplication::GetInstance())
+    m_startupTimer = startTimer(0, Qt::CoarseTimer);
+    // TODO(qtx): tell the window manager that this is the main window with the main dock site, and connect
+    // destroyed(QObject*) to its _MainWindowDestroyed().
+    s_appMainWindow = this;
+    if (auto* application = TGuiApplication::GetInstance()) {
         application->SetMainWindow(this);
+        setWindowIcon(application->GetMainWindowIcon());
+        connect(application, &TGuiApplication::signalNewWorkspace, this, &TAppMainWindow::_NewWorkspaceSignaled,
+                Qt::QueuedConnection);
+    }
+    if (TActionRegistry* registry = Registry())
+        if (TDocManager* manager = TDocManager::GetInstance())
+            registry->AddMappedAction(manager, SIGNAL(signalDocumentUpdatedChangeStatus(TDocSessionId)), "ActSaveAll");
+    for (const char* key : {"ProjectWindow", "LogWindow", "BackgroundTaskWindow"})
+        ContentRegistry().insert(key, TContentEntry{{{"Common"}, key}, {}});
+    TabOrderTable().insert("Common", 1000);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TAppMainWindow::_SystemClipboardUpdated,
+            Qt::QueuedConnection);
+    _SystemClipboardUpdated();
 }
 
-TAppMainWindow::~TAppMainWindow() = default;
+TAppMainWindow::~TAppMainWindow()
+{
+    if (s_appMainWindow == this)
+        s_appMainWindow = nullptr;
+    if (auto* application = TGuiApplication::GetInstance(); application && application->GetMainWindow() == this)
+        application->SetMainWindow(nullptr);
+}
 
 TAppMainWindow* TAppMainWindow::GetInstance()
 {
-    auto* application = TGuiApplication::GetInstance();
-    return application ? qobject_cast<TAppMainWindow*>(application->GetMainWindow()) : nullptr;
+    return s_appMainWindow;
+}
+
+TStartupSetup& TAppMainWindow::RememberedStartupSetup()
+{
+    static TStartupSetup setup;
+    return setup;
+}
+
+int& TAppMainWindow::CommandLineStartupOpcode()
+{
+    static int opcode = 0;
+    return opcode;
+}
+
+QAction* TAppMainWindow::GetActivationAction()
+{
+    return Registry() ? Registry()->FindAction("ActActivateMainWindow") : nullptr;
 }
 
 QWidget* TAppMainWindow::GetBackstageView()
@@ -24,34 +107,293 @@ QWidget* TAppMainWindow::GetBackstageView()
     return nullptr;
 }
 
-void TAppMainWindow::RefreshWindowTitle() {}
-
-QByteArray TAppMainWindow::GetTabGroupKey(const QUuid&, bool, int)
+QByteArray TAppMainWindow::FindHostTabGroupKey(const QUuid&, bool, int)
 {
     return {};
 }
 
-void TAppMainWindow::_ActExitApp()
+TTabCycler* TAppMainWindow::GetTabCycler()
 {
-    // TODO(qtx): do nothing while a mouse action runs; close other active popups first and post this again.
-    close();
+    if (!EditArea() || !EditArea()->GetDockSite())
+        return nullptr;
+    TAbstractTabGroup* group = EditArea()->GetDockSite()->DockSpace()->ActiveOrFirstTabGroup();
+    return dynamic_cast<TFileTabGroup*>(group);
 }
 
-void TAppMainWindow::closeEvent(QCloseEvent* event)
+void TAppMainWindow::doAfterRestoreLayout()
 {
-    // TODO(qtx): the rest of the quit procedure: the quitting depth, the last-window rule, saving the modified
-    // documents with the confirmation of the last window, and capturing the window layout.
-    auto* application = TGuiApplication::GetInstance();
-    if (!application || application->IsIrreversiblyQuitting()) {
-        QMainWindow::closeEvent(event);
-        return;
-    }
-    TDocManager* manager = application->GetDocManager();
-    if (!application->CanQuit(true) || (manager && !manager->closeAll(this, nullptr))) {
-        event->ignore();
-        return;
-    }
-    application->SetIrreversiblyQuitting();
-    QMainWindow::closeEvent(event);
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    if (TActionRegistry* registry = Registry())
+        registry->_updateAllActions();
+    _SystemClipboardUpdated();
+}
+
+void TAppMainWindow::QuitWithoutQuestions()
+{
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    close();
+    if (auto* application = TGuiApplication::GetInstance())
+        application->SetIrreversiblyQuitting();
     QCoreApplication::quit();
+}
+
+void TAppMainWindow::RunStartupDialog(TStartupSetup*, bool*, bool*) {}
+
+void TAppMainWindow::ShowOnlineHelp()
+{
+    // TODO(qtx): show the start page of the application's help assistant.
+}
+
+bool TAppMainWindow::SelectStartupProcedure()
+{
+    qCInfo(LogStartup) << "TAppMainWindow::SelectStartupProcedure";
+    ++m_layoutRestoreDepth;
+    DoBeforeRestoreLayout();
+    --m_layoutRestoreDepth;
+    auto* application = TGuiApplication::GetInstance();
+    const bool fileOpenEvent = application && application->State().fileOpenReceived;
+    const bool afterCrash = application && application->IsPreviousRunNotClosed();
+    qCInfo(LogStartup) << "commandLineStartupSetup" << CommandLineStartupOpcode() << "ignore" << fileOpenEvent
+                       << "After Crash" << (afterCrash ? "true" : "false");
+
+    const bool fromCommandLine = CommandLineStartupOpcode() != 0;
+    TStartupSetup setup;
+    if (fromCommandLine)
+        setup.opcode = EStartupOpcode(CommandLineStartupOpcode());
+    else
+        setup = RememberedStartupSetup();
+    m_currentStartupSetup = &setup;
+    if (!fromCommandLine && !fileOpenEvent) {
+        if (afterCrash)
+            setup = TStartupSetup{};
+        // TODO(qtx): consult the preferred answer "StartupSetup" and run RunStartupDialog when there is none or the
+        // Ctrl key is held; a cancelled dialog quits.
+        RememberedStartupSetup() = setup;
+    }
+    qCInfo(LogStartup) << "startup opcode" << int(setup.opcode);
+    // TODO(qtx): run the application's start-up project handling with the setup.
+    // TODO(qtx): apply the last general window layout when it was loaded and Ctrl is not held.
+    ApplyFactoryDefaultLayout();
+    if (setup.opcode == EStartupOpcode::OpenFiles && !setup.files.empty())
+        if (TDocManager* manager = TDocManager::GetInstance()) {
+            TFileNameList files;
+            for (const TFileName& file : setup.files)
+                files.Append(file);
+            manager->OpenFileList(this, files, TDocViewPlacement::Ordinary(), 2);
+        }
+    m_currentStartupSetup = nullptr;
+    return true;
+}
+
+void TAppMainWindow::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_startupTimer && m_startupTimer) {
+        killTimer(m_startupTimer);
+        m_startupTimer = 0;
+        auto* application = TGuiApplication::GetInstance();
+        if ((application && (application->IsIrreversiblyQuitting() || application->State().closingWindowCount > 0)) ||
+            !SelectStartupProcedure()) {
+            QuitWithoutQuestions();
+            return;
+        }
+        doAfterRestoreLayout();
+        setVisible(true);
+        if (application)
+            application->State().mainWindowReady = true;
+        if (!m_settleTimer)
+            m_settleTimer = startTimer(200, Qt::CoarseTimer);
+    } else if (event->timerId() == m_settleTimer && m_settleTimer) {
+        killTimer(m_settleTimer);
+        m_settleTimer = 0;
+        if (auto* application = TGuiApplication::GetInstance())
+            application->SetStarted();
+    }
+    TDocWorkspace::timerEvent(event);
+}
+
+void TAppMainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && Registry()) {
+        auto* application = TGuiApplication::GetInstance();
+        if (!application || !application->IsIrreversiblyQuitting())
+            Registry()->UpdateAction("ActViewFullScreen");
+    }
+    TDocWorkspace::changeEvent(event);
+}
+
+bool TAppMainWindow::focusNextPrevChild(bool next)
+{
+    if (TDocView* view = ActiveView()) {
+        view->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void TAppMainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+}
+
+void TAppMainWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+}
+
+bool TAppMainWindow::DropFiles(int, const TDocViewPlacement& placement, const QMimeData* data, Qt::KeyboardModifiers)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    TFileNameList files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files.Append(TFileName(url.toLocalFile()));
+    TDocManager* manager = TDocManager::GetInstance();
+    if (files.IsEmpty() || !manager)
+        return false;
+    manager->OpenFileList(this, files, placement, 2);
+    return true;
+}
+
+void TAppMainWindow::_SystemClipboardUpdated()
+{
+    if (!Registry())
+        return;
+    if (TAction* action = Registry()->FindAction("ActOpenClipboardFiles")) {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        action->setEnabled(data && data->hasUrls());
+    }
+}
+
+void TAppMainWindow::_ActFocusOnWorkspace()
+{
+    ActivateWindowOf(this);
+    _SetBestFocus();
+}
+
+void TAppMainWindow::_ActOpenClipboardFiles()
+{
+    if (TDocManager* manager = TDocManager::GetInstance())
+        manager->OpenFilesFromClipboard();
+}
+
+void TAppMainWindow::_ActToggleRibbonFolding()
+{
+    // TODO(qtx): fold the window's ribbon when it is unfolded and unfold it when folded.
+}
+
+void TAppMainWindow::_ActCloseWindow()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != this) {
+        active->close();
+        return;
+    }
+    TFileTabGroup* group = EditArea() ? EditArea()->GetActiveTabGroup() : nullptr;
+    if (!group)
+        return;
+    const int current = group->TabBar()->currentIndex();
+    if (current < 0)
+        return;
+    const QUuid item = group->TabBar()->tabData(current).toUuid();
+    if (!item.isNull())
+        if (TProject* project = TProject::GetInstance())
+            project->CloseFileItem(item);
+}
+
+void TAppMainWindow::CycleTab(int step)
+{
+    TTabCycler* cycler = GetTabCycler();
+    const int count = cycler ? cycler->TabCount() : 0;
+    if (UpdateState(count > 1) || count <= 1)
+        return;
+    const int current = cycler->CurrentTab();
+    if (step > 0)
+        cycler->SetCurrentTab(current + 1 < count ? current + 1 : 0);
+    else
+        cycler->SetCurrentTab((current < 1 ? count : current) - 1);
+}
+
+void TAppMainWindow::_ActNextTab()
+{
+    CycleTab(1);
+}
+
+void TAppMainWindow::_ActPrevTab()
+{
+    CycleTab(-1);
+}
+
+void TAppMainWindow::_ActWhatsThis()
+{
+    if (UpdateState(true))
+        return;
+    QWhatsThis::enterWhatsThisMode();
+}
+
+void TAppMainWindow::_ActLockWorkspaceLayout()
+{
+    auto* application = TGuiApplication::GetInstance();
+    bool& locked = application->State().lockWorkspaceLayout;
+    if (UpdateState(true, locked ? 1 : 0))
+        return;
+    locked = !locked;
+}
+
+void TAppMainWindow::_ActExitApp()
+{
+    if (QWidget* popup = QApplication::activePopupWidget(); popup && popup != this) {
+        while ((popup = QApplication::activePopupWidget()) && popup != this)
+            popup->close();
+        QMetaObject::invokeMethod(this, "_ActExitApp", Qt::QueuedConnection);
+        return;
+    }
+    // TODO(qtx): do nothing while a mouse action of the command system is running.
+    ++AppExitDepth();
+    close();
+    --AppExitDepth();
+}
+
+void TAppMainWindow::_ActExperienceBoardDialog()
+{
+    // TODO(qtx): run the experience board dialog with this window.
+}
+
+void TAppMainWindow::_ActDumpShortcutMap()
+{
+    for (TActionRegistry* registry : TActionRegistry::RegistryList())
+        for (auto it = registry->Actions().cbegin(); it != registry->Actions().cend(); ++it)
+            if (!it.value()->shortcut().isEmpty())
+                qInfo().noquote() << registry->Name().c_str() << it.key().c_str()
+                                  << it.value()->shortcut().toString(QKeySequence::PortableText);
+}
+
+void TAppMainWindow::_ActOnlineHelp()
+{
+    ShowOnlineHelp();
+}
+
+void TAppMainWindow::_ActKeywordFocus()
+{
+    if (EditArea())
+        EditArea()->FocusFileSearch();
+}
+
+void TAppMainWindow::_ActStayOnTop()
+{
+    if (UpdateState(true, m_stayOnTop ? 1 : 0))
+        return;
+    m_stayOnTop = !m_stayOnTop;
+    setWindowFlag(Qt::WindowStaysOnTopHint, m_stayOnTop);
+    QMetaObject::invokeMethod(this, "show", Qt::QueuedConnection);
+}
+
+void TAppMainWindow::_ActOpenSpecifiedFileGroup()
+{
+    // TODO(qtx): open the sending action's file as a file group.
+}
+
+void TAppMainWindow::_ActOpenSpecifiedProject()
+{
+    // TODO(qtx): open the sending action's file as a project.
 }

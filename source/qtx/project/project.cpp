@@ -1,0 +1,323 @@
+#include "qtx/project/project.h"
+
+#include "qtx/application/gui_application.h"
+#include "qtx/docking/tab_group.h"
+#include "qtx/documents/doc_factory.h"
+#include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_view.h"
+#include "qtx/documents/document.h"
+
+#include <algorithm>
+
+namespace {
+
+TProject* s_instance = nullptr;
+
+} // namespace
+
+TDocument* TFileItem::Document() const
+{
+    TDocManager* manager = TDocManager::GetInstance();
+    return manager ? manager->GetDocument(documentId) : nullptr;
+}
+
+QString TFileItem::Caption() const
+{
+    TDocument* document = Document();
+    if (!document)
+        return {};
+    if (TDocView* view = document->GetFirstView())
+        return view->GetTabTitle();
+    return document->GetDisplayName(0);
+}
+
+QString TFileItem::ToolTip() const
+{
+    TDocument* document = Document();
+    if (!document)
+        return {};
+    if (TDocView* view = document->GetFirstView())
+        return view->GetTabToolTip();
+    return document->GetFileNames().isEmpty() ? document->GetDisplayName(0)
+                                              : document->GetFileNames().first().ToQString();
+}
+
+void TFileGroup::SetKey(const TFileGroupId& key)
+{
+    m_key = key;
+    for (const std::unique_ptr<TFileItem>& item : m_items)
+        item->groupKey = key;
+}
+
+TFileItem* TFileGroup::FindItem(const TFileItemId& key) const
+{
+    if (key.isNull())
+        return nullptr;
+    for (const std::unique_ptr<TFileItem>& item : m_items)
+        if (item->key == key)
+            return item.get();
+    return nullptr;
+}
+
+TFileItem* TFileGroup::FindFileItemOfDocument(const QUuid& documentId) const
+{
+    for (const std::unique_ptr<TFileItem>& item : m_items)
+        if (item->documentId == documentId)
+            return item.get();
+    return nullptr;
+}
+
+TFileItem* TFileGroup::AddItem(TDocument* document)
+{
+    auto item = std::make_unique<TFileItem>();
+    item->key = QUuid::createUuid();
+    item->groupKey = m_key;
+    item->documentId = document->GetId();
+    item->docType = document->GetFactory() ? document->GetFactory()->GetKindId() : 0;
+    m_items.push_back(std::move(item));
+    return m_items.back().get();
+}
+
+void TFileGroup::RemoveItem(const TFileItemId& key)
+{
+    std::erase_if(m_items, [&key](const std::unique_ptr<TFileItem>& item) { return item->key == key; });
+    if (m_currentItem == key)
+        m_currentItem = QUuid();
+}
+
+bool TFileGroup::HasModifiedFiles() const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [](const std::unique_ptr<TFileItem>& item) {
+        TDocument* document = item->Document();
+        return document && document->IsModified();
+    });
+}
+
+TProject::TProject(QObject* parent) : QObject(parent), m_displayName(tr("Default Project"))
+{
+    if (!s_instance)
+        s_instance = this;
+    qRegisterMetaType<TDocViewPlacement>();
+    qRegisterMetaType<TFileGroupId>("TFileGroupId");
+    qRegisterMetaType<TFileItemId>("TFileItemId");
+    OpenDefault();
+}
+
+TProject::~TProject()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+TProject* TProject::GetInstance()
+{
+    return s_instance;
+}
+
+void TProject::OpenDefault()
+{
+    m_open = true;
+    if (m_groups.empty())
+        NewFileGroup(0, QUuid::createUuid(), true);
+}
+
+TFileGroup* TProject::FindFileGroup(const TFileGroupId& key) const
+{
+    const int index = IndexOfFileGroup(key);
+    return index >= 0 ? m_groups[index].get() : nullptr;
+}
+
+int TProject::IndexOfFileGroup(const TFileGroupId& key) const
+{
+    if (key.isNull())
+        return -1;
+    for (size_t i = 0; i < m_groups.size(); ++i)
+        if (m_groups[i]->Key() == key)
+            return int(i);
+    return -1;
+}
+
+TFileGroup* TProject::NewFileGroup(int kind, const TFileGroupId& key, bool activate)
+{
+    auto group = std::make_unique<TFileGroup>(key.isNull() ? QUuid::createUuid() : key);
+    group->SetInitialKind(kind);
+    group->SetName(tr("Group %1").arg(m_groups.size() + 1));
+    TFileGroup* added = group.get();
+    m_groups.push_back(std::move(group));
+    emit signalAddedFileGroup(added->Key());
+    if (activate)
+        ActivateFileGroup(added->Key());
+    return added;
+}
+
+void TProject::ActivateFileGroup(const TFileGroupId& key)
+{
+    if (key == m_activeGroup || !FindFileGroup(key))
+        return;
+    emit signalAboutToChangeActiveFileGroup();
+    const TFileGroupId old = m_activeGroup;
+    m_activeGroup = key;
+    emit signalActivatedFileGroup(old, key);
+}
+
+void TProject::ActivateFileGroupAt(int index)
+{
+    if (index >= 0 && index < int(m_groups.size()))
+        ActivateFileGroup(m_groups[index]->Key());
+}
+
+void TProject::CloseFileGroup(TFileGroup* group)
+{
+    if (!group)
+        return;
+    emit signalAboutToCloseFileGroup(group);
+    std::vector<TFileItemId> keys;
+    for (const std::unique_ptr<TFileItem>& item : group->Items())
+        keys.push_back(item->key);
+    for (const TFileItemId& key : keys)
+        CloseFileItem(key);
+    const TFileGroupId key = group->Key();
+    if (m_groups.size() > 1) {
+        const int index = IndexOfFileGroup(key);
+        if (m_activeGroup == key)
+            ActivateFileGroup(m_groups[index == 0 ? 1 : 0]->Key());
+        m_groups.erase(m_groups.begin() + IndexOfFileGroup(key));
+        emit signalClosedFileGroup(key);
+        return;
+    }
+    const TFileGroupId newKey = QUuid::createUuid();
+    group->SetKey(newKey);
+    group->Layout() = {};
+    if (m_activeGroup == key)
+        m_activeGroup = newKey;
+    emit signalRecreatedFileGroupKey(key, newKey);
+}
+
+TFileItem* TProject::FindFileItem(const TFileItemId& item, const TFileGroupId& group) const
+{
+    if (item.isNull())
+        return nullptr;
+    if (!group.isNull()) {
+        TFileGroup* found = FindFileGroup(group);
+        return found ? found->FindItem(item) : nullptr;
+    }
+    for (const std::unique_ptr<TFileGroup>& each : m_groups)
+        if (TFileItem* found = each->FindItem(item))
+            return found;
+    return nullptr;
+}
+
+TFileItem* TProject::FindFileItemOfDocument(const QUuid& documentId) const
+{
+    for (const std::unique_ptr<TFileGroup>& group : m_groups)
+        if (TFileItem* item = group->FindFileItemOfDocument(documentId))
+            return item;
+    return nullptr;
+}
+
+TFileItem* TProject::InsertDoc(TDocument* document, int insertMode, const TDocViewPlacement& placement, bool activate)
+{
+    Q_UNUSED(insertMode)
+    if (!document || !m_open)
+        return nullptr;
+    TFileGroup* group =
+        placement.kind == TDocViewPlacement::kInFileGroup || placement.kind == TDocViewPlacement::kInTabGroup
+            ? FindFileGroup(placement.fileGroupId)
+            : nullptr;
+    if (!group && placement.kind == TDocViewPlacement::kInFileGroup && !placement.fileGroupId.isNull())
+        group = NewFileGroup(2, placement.fileGroupId, true);
+    if (!group)
+        group = ActiveFileGroup();
+    if (!group)
+        return nullptr;
+    TFileItem* item = group->FindFileItemOfDocument(document->GetId());
+    if (item) {
+        if (activate)
+            ActivateFileItem(item->key, true);
+        return item;
+    }
+    item = group->AddItem(document);
+    TDocViewPlacement announced = placement;
+    announced.documentId = document->GetId();
+    if (announced.kind != TDocViewPlacement::kInTabGroup || announced.fileGroupId != group->Key()) {
+        announced.kind = TDocViewPlacement::kInTabGroup;
+        announced.fileGroupId = group->Key();
+    }
+    if (group->Key() != m_activeGroup && activate)
+        ActivateFileGroup(group->Key());
+    emit signalInsertedFileItem(item->key, announced, activate);
+    return item;
+}
+
+void TProject::RemoveDocument(TDocument* document)
+{
+    if (!document)
+        return;
+    for (const std::unique_ptr<TFileGroup>& group : m_groups)
+        while (TFileItem* item = group->FindFileItemOfDocument(document->GetId()))
+            RemoveItem(*group, item->key, true);
+}
+
+void TProject::RemoveItem(TFileGroup& group, const TFileItemId& key, bool preserveDocAndView)
+{
+    TFileItem* item = group.FindItem(key);
+    if (!item)
+        return;
+    emit signalClosedFileGroupItem(item, preserveDocAndView);
+    group.RemoveItem(key);
+}
+
+bool TProject::ActivateFileItem(const TFileItemId& key, BTakeFocus takeFocus)
+{
+    if (m_loadCounter > 0)
+        return false;
+    if (TFileItem* item = FindFileItem(key, m_activeGroup))
+        if (TFileGroup* group = FindFileGroup(item->groupKey))
+            group->SetCurrentItem(key);
+    emit signalActivatedFileItem(key, takeFocus);
+    return true;
+}
+
+void TProject::CloseFileItem(const TFileItemId& key, const QUuid& next)
+{
+    Q_UNUSED(next)
+    TFileItem* item = FindFileItem(key);
+    if (!item)
+        return;
+    if (TDocument* document = item->Document()) {
+        const TRef<TDocument> keep(document);
+        if (document->QueryClose(nullptr, 0, false) != kDocDone)
+            return;
+        item = FindFileItem(key);
+        if (!item)
+            return;
+    }
+    // The edit area closes the view, which takes its tab with it.
+    if (TFileGroup* group = FindFileGroup(item->groupKey))
+        RemoveItem(*group, key, false);
+}
+
+TDocView* TProject::OpenFileItem(TTabGroup* group, const TFileItemId& key)
+{
+    TFileItem* item = FindFileItem(key);
+    TDocument* document = item ? item->Document() : nullptr;
+    if (!document || !document->GetFactory())
+        return nullptr;
+    TDocView* view = document->GetFirstView();
+    if (!view)
+        view = document->GetFactory()->CreateView(group, document);
+    return view;
+}
+
+void TProject::SetItemInTab(TFileItem* item, bool inTab)
+{
+    if (item)
+        item->inTab = inTab;
+}
+
+void TProject::MoveFileItemToPlacement(TFileItem* item, const TDocViewPlacement& target)
+{
+    if (!item)
+        return;
+    emit signalInsertedFileItem(item->key, target, true);
+}

@@ -1,0 +1,376 @@
+#include "qtx/application/gui_application.h"
+#include "qtx/commands/action_registry.h"
+#include "qtx/docking/dock_site.h"
+#include "qtx/docking/dock_space.h"
+#include "qtx/docking/file_tab_group.h"
+#include "qtx/documents/doc_factory.h"
+#include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_view.h"
+#include "qtx/documents/document.h"
+#include "qtx/tool/deferred/single_shot_timer.h"
+#include "qtx/windows/app_main_window.h"
+#include "qtx/windows/edit_area.h"
+
+#include <QStackedWidget>
+#include <QTabBar>
+
+namespace {
+
+constexpr int kViewHistoryLimit = 30;
+
+int& ActivationDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+TProject* Project()
+{
+    return TProject::GetInstance();
+}
+
+TDocument* DocumentOfItem(const TFileItemId& key)
+{
+    TProject* project = Project();
+    TFileItem* item = project ? project->FindFileItem(key) : nullptr;
+    return item ? item->Document() : nullptr;
+}
+
+} // namespace
+
+void TEditArea::_InsertedFileItem(TFileItemId key, TDocViewPlacement placement, bool setAsCurrentTab)
+{
+    TProject* project = Project();
+    if (!project || placement.index == TDocViewPlacement::kIndexKeepTabGroupEmpty)
+        return;
+    TFileItem* item = project->FindFileItem(key);
+    if (!item)
+        return;
+    if (placement.kind == -1) {
+        placement.fileGroupId = item->groupKey;
+        placement.kind = TDocViewPlacement::kInTabGroup;
+    }
+    if (placement.tabGroupKey.isEmpty() || placement.kind != TDocViewPlacement::kInTabGroup)
+        placement.InitFor(placement.kind == -1 ? TDocViewPlacement::kResolveTabGroup : placement.kind, item->docType);
+    if (placement.fileGroupId.isNull())
+        placement.fileGroupId = item->groupKey;
+    TFileGroup* group = project->FindFileGroup(placement.fileGroupId);
+    if (!group)
+        return;
+    TDockSite* site = FindDockSite(group->Key());
+    if (!site) {
+        site = CreateDockSite();
+        site->SetId(group->Key());
+        const TDockSiteLayout layout = group->Layout();
+        site->SetLayout(layout, true, true);
+        m_stack->addWidget(site);
+    }
+    TDockSpace* space = site->DockSpace();
+    // A stored arrangement without any file tab group would leave the document without a tab: it gets one.
+    bool hasFileGroup = false;
+    for (TAbstractTabGroup* each : space->TabGroups())
+        hasFileGroup = hasFileGroup || dynamic_cast<TFileTabGroup*>(each);
+    if (!hasFileGroup) {
+        TDockSite* current = std::exchange(m_currentDockSite, site);
+        CreateTabGroup(space, 0, nullptr, 4);
+        m_currentDockSite = current;
+    }
+    TFileTabGroup* target = nullptr;
+    int index = -1;
+    for (TAbstractTabGroup* each : space->TabGroups())
+        if (auto* file = dynamic_cast<TFileTabGroup*>(each); file && file->m_key == placement.tabGroupKey) {
+            target = file;
+            index = TabIndexForPlacement({placement.tabGroupKey, placement.index, placement.extra}, *file, nullptr);
+            break;
+        }
+    if (!target) {
+        for (TAbstractTabGroup* each : space->TabGroups())
+            if ((target = dynamic_cast<TFileTabGroup*>(each)))
+                break;
+        index = -1;
+    }
+    if (!target)
+        return;
+    if (target->FileGroupId().isNull())
+        target->SetFileGroupId(group->Key());
+    const int tab = target->tg_insertTabContent(index < 0 ? kTabPlacementLast : index, FileTabContent(key), false);
+    if (tab < 0 || target->TabIndexOfUuid(key) < 0 || !setAsCurrentTab)
+        return;
+    const int inserted = target->TabIndexOfUuid(key);
+    if (target->tg_currentIndex() != inserted)
+        target->SetCurrentTab(inserted);
+    else
+        target->ShowTab(inserted);
+    if (site == m_currentDockSite)
+        OnActivatedFileItem(key, true);
+}
+
+void TEditArea::_ActivatedFileItem(TFileItemId key, BTakeFocus takeFocus)
+{
+    if (ActivationDepth() > 0)
+        return;
+    ++ActivationDepth();
+    if (key.isNull()) {
+        OnActivatedFileItem(key, takeFocus);
+        --ActivationDepth();
+        return;
+    }
+    int tab = -1;
+    if (TFileTabGroup* group =
+            m_currentDockSite ? TabGroupWithItem(m_currentDockSite->DockSpace(), key, &tab) : nullptr) {
+        if (group->tg_currentIndex() != tab)
+            group->SetCurrentTab(tab);
+        else if (!group->DocViewAt(tab))
+            group->ShowTab(tab);
+        OnActivatedFileItem(key, takeFocus);
+    } else {
+        TProject* project = Project();
+        TFileGroupId groupKey;
+        for (const auto& each : project->FileGroups())
+            if (each->FindItem(key)) {
+                groupKey = each->Key();
+                break;
+            }
+        TDocViewPlacement placement;
+        placement.kind = TDocViewPlacement::kInTabGroup;
+        placement.fileGroupId = groupKey;
+        --ActivationDepth();
+        _InsertedFileItem(key, placement, true);
+        return;
+    }
+    --ActivationDepth();
+}
+
+void TEditArea::OnActivatedFileItem(const TFileItemId& key, BTakeFocus takeFocus)
+{
+    // TODO(qtx): hold an anti-flicker cover over the edit area and time the steps under "Bench.DocActivation".
+    TDocument* document = DocumentOfItem(key);
+    if (document && document == ActiveDocument() && !m_forceActivation)
+        return;
+    m_forceActivation = false;
+    TDocView* front = document ? document->GetFirstView() : nullptr;
+    if (auto* application = TGuiApplication::GetInstance())
+        application->SetActiveView(front);
+    const int type = document && document->GetFactory() ? document->GetFactory()->GetKindId() : 0;
+    const bool typeChanged = type != m_currentDocType;
+    if (typeChanged) {
+        m_currentDocType = type;
+        SetLogoPixmap();
+        // TODO(qtx): configure the main windows, the backstage view, the transport bar and the touch bar for the
+        // document type.
+        update();
+    }
+    TDocument* previous = ActiveDocument();
+    if (previous && previous->GetFirstView())
+        previous->DisconnectView(previous->GetFirstView());
+    if (document && front)
+        document->ConnectView(front);
+    emit signalNewFocusedDocument(previous, document);
+    if (previous && previous->GetFirstView())
+        previous->GetFirstView()->OnActivated(false);
+    if (front) {
+        front->OnActivated(true);
+        if (takeFocus)
+            TSingleShotTimer::CallLater(front, "_SetFocusOnDefaultChildWidget");
+    }
+    // TODO(qtx): let the ribbon release the previous document and configure itself for the new one.
+    if (m_mainWorkspace) {
+        if (TActionRegistry* registry = m_mainWorkspace->Registry()) {
+            if (typeChanged)
+                emit registry->signalNewDocType();
+            emit registry->signalActiveDocChange();
+        }
+        m_mainWorkspace->_UpdateTitle();
+    }
+    m_activeDocument = document;
+    if (front)
+        RememberView(front);
+}
+
+void TEditArea::RememberView(QWidget* view)
+{
+    if (!m_viewHistory.isEmpty() && m_viewHistory.last() == view)
+        return;
+    m_viewHistory.erase(std::remove_if(m_viewHistory.begin(), m_viewHistory.end(),
+                                       [view](const QPointer<QWidget>& entry) { return !entry || entry == view; }),
+                        m_viewHistory.end());
+    while (m_viewHistory.size() > kViewHistoryLimit)
+        m_viewHistory.removeFirst();
+    m_viewHistory.append(view);
+}
+
+QList<QPointer<QWidget>> TEditArea::GetViewHistory() const
+{
+    QList<QPointer<QWidget>> history;
+    for (const QPointer<QWidget>& entry : m_viewHistory)
+        if (entry)
+            history.append(entry);
+    return history;
+}
+
+QWidget* TEditArea::GetPreviousView(QWidget* except) const
+{
+    const QList<QPointer<QWidget>> history = GetViewHistory();
+    for (auto it = history.crbegin(); it != history.crend(); ++it)
+        if (*it && *it != except)
+            return *it;
+    return nullptr;
+}
+
+void TEditArea::InstantiateActiveProjectTabGroups(const TDockSiteLayout* layout, const TFileItemId& item, BReset reset)
+{
+    TProject* project = Project();
+    TFileGroup* active = project ? project->ActiveFileGroup() : nullptr;
+    if (!active || !m_currentDockSite)
+        return;
+    const bool rebuild = reset || !m_tabGroupsInstantiated;
+    if (rebuild) {
+        const QSignalBlocker blocker(m_fileGroupTabBar);
+        while (m_fileGroupTabBar->count() > 0)
+            m_fileGroupTabBar->removeTab(0);
+        for (const auto& group : project->FileGroups())
+            AddFileGroupTab(*group);
+        m_fileGroupTabBar->setCurrentIndex(std::max(0, project->IndexOfFileGroup(active->Key())));
+        m_currentDockSite->SetId(active->Key());
+        m_tabGroupsInstantiated = true;
+    }
+    bool restore = rebuild;
+    if (m_currentDockSite->Id() != active->Key()) {
+        int index = -1;
+        TDockSite* site = FindDockSite(active->Key(), &index);
+        if (!site) {
+            site = CreateDockSite();
+            site->SetId(active->Key());
+            m_stack->addWidget(site);
+            restore = true;
+        }
+        m_currentDockSite = site;
+    }
+    m_stack->setCurrentWidget(m_currentDockSite);
+    if (restore) {
+        if (layout)
+            m_currentDockSite->SetLayout(*layout, false, false);
+        else if (!active->Layout().dockSpace.children.isEmpty() || !active->Layout().dockSpace.key.isEmpty())
+            m_currentDockSite->SetLayout(active->Layout(), true, false);
+    }
+    TDockSpace* space = m_currentDockSite->DockSpace();
+    if (FileTabGroups().isEmpty())
+        CreateInitialArrangement(space, active->InitialKind(), layout);
+    active->SetInitialKind(0);
+    TagTabGroupsWithFileGroup(space);
+    for (const auto& each : active->Items())
+        if (each->HasOpenDocument() && !TabGroupWithItem(space, each->key, nullptr)) {
+            TDocViewPlacement placement;
+            placement.kind = TDocViewPlacement::kResolveTabGroup;
+            placement.index = TDocViewPlacement::kIndexNone;
+            _InsertedFileItem(each->key, placement, false);
+        }
+    int tab = -1;
+    TFileTabGroup* target = TabGroupWithItem(space, item, &tab);
+    if (target) {
+        const QSignalBlocker blocker(target->TabBar());
+        target->SetCurrentTab(tab);
+        target->ShowTabSilently(tab);
+    } else {
+        target = dynamic_cast<TFileTabGroup*>(space->ActiveTabGroup());
+    }
+    if (target) {
+        if (!SetActiveTabGroup(target, true))
+            project->ActivateFileItem(target->CurrentTabUuid(), true);
+    } else {
+        for (TFileTabGroup* group : FileTabGroups())
+            if (group->tg_numTabs() > 0) {
+                const TFileItemId first = group->TabUuid(0);
+                if (!first.isNull())
+                    project->ActivateFileItem(active->CurrentItem().isNull() ? first : active->CurrentItem(), true);
+                break;
+            }
+    }
+    for (TFileTabGroup* group : FileTabGroups())
+        if (group->tg_currentIndex() >= 0 && !group->DocViewAt(group->tg_currentIndex()))
+            group->ShowTabSilently(group->tg_currentIndex());
+    RefreshTabGroups();
+    for (const QPointer<QWidget>& widget : std::as_const(m_widgetsToShow))
+        if (widget)
+            widget->show();
+    m_widgetsToShow.clear();
+}
+
+void TEditArea::_ClosedProjectItem(const TFileItem* item, bool preserveDocAndView)
+{
+    if (!item)
+        return;
+    TDocument* document = item->Document();
+    if (!document)
+        return;
+    if (!preserveDocAndView) {
+        if (document->GetFirstView())
+            document->CloseFirstView();
+        return;
+    }
+    TDockSite* site = FindDockSite(item->groupKey);
+    if (!site)
+        site = m_currentDockSite;
+    int tab = -1;
+    if (TFileTabGroup* group = site ? TabGroupWithItem(site->DockSpace(), item->key, &tab) : nullptr)
+        group->tg_takeTab(tab);
+}
+
+void TEditArea::MoveFileItemToPlacement(const TDocViewPlacement& current, const TDocViewPlacement& target)
+{
+    if (current.tabGroupKey == target.tabGroupKey)
+        return;
+    TDocManager* manager = TDocManager::GetInstance();
+    TProject* project = Project();
+    TDocument* document = manager ? manager->GetDocument(current.documentId) : nullptr;
+    TFileGroup* group = project ? project->FindFileGroup(current.fileGroupId) : nullptr;
+    TFileItem* item = group && document ? group->FindFileItemOfDocument(document->GetId()) : nullptr;
+    TDocView* view = document ? document->GetFirstView() : nullptr;
+    TDockSpace* space = view ? DockSpaceOf(view) : nullptr;
+    if (!item || !space)
+        return;
+    const int tab = view->m_group ? view->m_group->tg_indexOf(view) : -1;
+    auto* source = dynamic_cast<TFileTabGroup*>(view->m_group);
+    TFileTabGroup* destination = nullptr;
+    for (TAbstractTabGroup* each : space->TabGroups())
+        if (auto* file = dynamic_cast<TFileTabGroup*>(each); file && file->m_key == target.tabGroupKey)
+            destination = file;
+    if (!destination || !source || tab < 0)
+        return;
+    space->Undock(view, 2);
+    TDockLocation location;
+    location.area = destination;
+    location.side = 4;
+    location.groupKey = destination->m_key;
+    location.placement = target.index < 0 && target.index != kTabPlacementFirst ? kTabPlacementLast : target.index;
+    space->Dock(view, location);
+    OnActivatedFileItem(item->key, true);
+}
+
+void TEditArea::_FocusChanged(QWidget*, QWidget* now)
+{
+    if (!now)
+        return;
+    for (QWidget* widget = now; widget; widget = widget->parentWidget())
+        if (auto* group = qobject_cast<TFileTabGroup*>(widget)) {
+            SetActiveTabGroup(group, false);
+            return;
+        }
+}
+
+void TEditArea::_SelectedFileTab(int index)
+{
+    auto* group = qobject_cast<TFileTabGroup*>(sender());
+    TProject* project = Project();
+    if (!group || !project || ActivationDepth() > 0)
+        return;
+    const QUuid key = index >= 0 && index < group->tg_numTabs() ? group->TabUuid(index) : QUuid();
+    if (m_activeTabGroup != group)
+        SetActiveTabGroup(group, false);
+    project->ActivateFileItem(key, true);
+}
+
+TAbstractCenter* TEditAreaFactory::CreateCenter(TDockSpace*, const QByteArray&, const TContentEntry&)
+{
+    return TEditArea::GetEditArea();
+}
