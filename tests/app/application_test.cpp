@@ -1,0 +1,109 @@
+#include "app/application_event_queue.h"
+#include "app/sonarix_application.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TSonarixApplication& App()
+{
+    return *TSonarixApplication::GetInstance();
+}
+
+TEST(ContextsOverlap, FollowsTheProductRule)
+{
+    struct TCase {
+        int a;
+        int b;
+        bool overlap;
+    };
+    const TCase cases[] = {
+        {0x10101, 0x10102, false}, {0x10100, 0x10102, true}, {0x401, 0x300, true},      {0x10500, 0x42, true},
+        {0x10300, 0x10400, false}, {0x10300, 0x10150, true}, {0x10100, 0x10200, false}, {0x500, 0x200, false},
+        {0x200, 0x300, true},      {0x100, 0x10700, true},   {0x300, 0x10650, true},    {0x300, 0x10550, false},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(App().ContextsOverlap(c.a, c.b), c.overlap) << std::hex << c.a << " " << c.b;
+        EXPECT_EQ(App().ContextsOverlap(c.b, c.a), c.overlap) << std::hex << c.b << " " << c.a;
+    }
+}
+
+TEST(ProductAnswers, NamesAndTables)
+{
+    EXPECT_EQ(App().ResolveIconName("$ApplicationIcon$"), "Sonarix");
+    EXPECT_EQ(App().ResolveIconName("$Other$"), "$Other$");
+    EXPECT_EQ(App().FindDockWindowSortIndex("LogWindow"), 12);
+    EXPECT_EQ(App().FindDockWindowSortIndex("LevelMeterWindow"), 0);
+    EXPECT_EQ(App().FindDockWindowSortIndex("NoSuchWindow"), 0);
+
+    const QHash<QString, QByteArray> keywords = App().AdjustHash({{"log", "ActMine"}});
+    EXPECT_EQ(keywords.value("log"), "ActMine");
+    EXPECT_EQ(keywords.value("watch"), "ActShowWatchFolders");
+    EXPECT_EQ(keywords.size(), 33);
+
+    EXPECT_FALSE(App().AcceptMenuSeedEntry("ActViewSaveAsDefaultLayout",
+                                           "MenuBarMain/MenuWorkspace/SubMenuWorkspaceLayout/More"));
+    EXPECT_TRUE(App().AcceptMenuSeedEntry("ActViewSaveAsDefaultLayout", "MenuBarMain/MenuView"));
+}
+
+TEST(ProductAnswers, ModifierParameterSetsItsBit)
+{
+    App().SetControllableParameterValue("Modifier", 0, 1.0);
+    EXPECT_EQ(RemoteControlModifierWord() & 0x10, 0x10u);
+    EXPECT_EQ(App().GetControllableParameterValue("Modifier", 0), 1.0);
+    App().SetControllableParameterValue("Modifier", 0, 0.0);
+    EXPECT_EQ(App().GetControllableParameterValue("Modifier", 0), 0.0);
+    EXPECT_EQ(App().GetControllableParameterValue("Unknown", 0), -1.0);
+
+    // Bit 0 of the word stands for Shift.
+    App().SetControllableParameterValue("Modifier", -4, 1.0);
+    EXPECT_TRUE(App().TranslateModifiers({}) & Qt::ShiftModifier);
+    App().SetControllableParameterValue("Modifier", -4, 0.0);
+    EXPECT_FALSE(App().TranslateModifiers({}) & Qt::ShiftModifier);
+}
+
+TEST(ApplicationEventQueue, KeepsOrderAndRefusesWhenFull)
+{
+    TApplicationEventQueue queue;
+    for (int lap = 0; lap < 3; ++lap) {
+        for (int i = 0; i < int(TApplicationEventQueue::kCellCount); ++i)
+            ASSERT_TRUE(queue.TryPush(i));
+        EXPECT_FALSE(queue.TryPush(-1));
+        for (int i = 0; i < int(TApplicationEventQueue::kCellCount); ++i) {
+            const std::optional<std::any> event = queue.TryPop();
+            ASSERT_TRUE(event);
+            EXPECT_EQ(std::any_cast<int>(*event), i);
+        }
+        EXPECT_FALSE(queue.TryPop());
+    }
+}
+
+TEST(ApplicationEventQueue, TakesEveryEventOfConcurrentProducers)
+{
+    TApplicationEventQueue queue;
+    constexpr int kProducers = 4;
+    constexpr int kEach = 2000;
+    std::atomic<int> received{0};
+    std::atomic<long> sum{0};
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p)
+        producers.emplace_back([&queue, p] {
+            for (int i = 0; i < kEach; ++i)
+                while (!queue.TryPush(p * kEach + i))
+                    std::this_thread::yield();
+        });
+    while (received < kProducers * kEach) {
+        if (std::optional<std::any> event = queue.TryPop()) {
+            sum += std::any_cast<int>(*event);
+            ++received;
+        }
+    }
+    for (std::thread& producer : producers)
+        producer.join();
+    const long n = kProducers * kEach;
+    EXPECT_EQ(sum, n * (n - 1) / 2);
+}
+
+} // namespace
