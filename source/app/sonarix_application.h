@@ -76,6 +76,9 @@ public:
     virtual void SetControllableParameterValue(const QByteArray& name, int index, double value);
     virtual double GetControllableParameterValue(const QByteArray& name, int index) const;
 
+    /// Writes the logging rules and switches to the start-up file, then logs the system information again.
+    void SaveLoggingSettings();
+
     /// The folders that the main preferences show, as parallel lists.
     void CollectSettingsLocations(QStringList& names, std::vector<TFileName>& locations,
                                   QStringList& descriptions) const;
@@ -84,10 +87,12 @@ signals:
     void signalChangeAboutSequencerAudioFileEvent();
     void signalAudioConnectionsConfig();
     void signalMontageClipboardEvent();
+    void signalUpdatedWaveStyleCondition();
     void signalUpdatedAudioClipboard();
     void signalNewMidiNoteFormat();
     void signalNewAes17Setting();
     void signalNewLoudnessReference();
+    void signalUpdatedMontageColors();
     void signalMasterSectionCreated();
     void signalNoReadCdrDevice();
     void signalUpdatedPluginOrganization();

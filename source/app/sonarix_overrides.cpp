@@ -1,6 +1,8 @@
 #include "app/sonarix_application.h"
 
 #include "base/logging/log.h"
+#include "base/logging/log_settings.h"
+#include "qtx/application/log/system_info.h"
 #include "qtx/application/settings/app_settings.h"
 #include "qtx/commands/action_descriptor.h"
 #include "qtx/documents/document.h"
@@ -9,6 +11,7 @@
 
 #include <QDockWidget>
 #include <QMdiSubWindow>
+#include <QSettings>
 
 namespace {
 
@@ -210,4 +213,15 @@ void TSonarixApplication::CollectSettingsLocations(QStringList& names, std::vect
     // TODO(pxn): "PXN3 user presets", the user preset folder of PXN 3 plug-ins.
     add("Factory Presets", settings.GetFolder(kFactoryPresetsFolder),
         "Presets installed with the application. Should normally not be modified.");
+}
+
+void TSonarixApplication::SaveLoggingSettings()
+{
+    QSettings& settings = GetActiveSettings();
+    WriteLoggingSettings(&settings);
+    const TLoggingSettings& values = LoggingSettings();
+    settings.setValue("errorLogging", values.errorLogging.load());
+    settings.setValue("diagCode1", values.diagCode1);
+    settings.setValue("diagCode2", values.diagCode2);
+    LogSystemInfo(*this, m_dspPerformanceIndex);
 }
