@@ -177,6 +177,19 @@ public:
                            bool& completed, const std::shared_ptr<TAbstractFileFormat>& format, bool writerFlag1,
                            bool writerFlag2) override;
 
+    // Switching versions (main thread)
+
+    /// What an undo or redo restores beside the content; routing 5 leaves the master-section routing alone.
+    struct TRestoreExtras {
+        int32_t routing = 5;
+        // TODO(processing): the spectral selection shape to restore, once spectral editing exists.
+    };
+    /// Announces what differs between the previous content and the current one after the history made another
+    /// version current, and restores the view state that came with the version.
+    void AnnounceVersionSwitch(const TWaveReadContext& previous, const TWaveSelectionState& previousSelection,
+                               const QVector<TMarkerId>& previousMarkerSelection,
+                               const TRef<TAbstractViewSnapshot>& snapshot, const TRestoreExtras* extras);
+
     // Editing state
 
     uint64_t GetSelectedChannels() const { return m_selectedChannels; }

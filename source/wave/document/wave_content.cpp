@@ -25,3 +25,13 @@ TMarkerSequence& TWaveReadContext::MutableMarkers()
         markers = MakeRef<TMarkerSequence>(*markers);
     return *markers;
 }
+
+TAudioSegmentList& TWaveReadContext::GetWritableChannelSegments(int channel)
+{
+    // Non-const access detaches the vector when another content shares it; a shared list is then copied.
+    TAudioSegmentListRef& list = segmentLists[channel];
+    if (!list)
+        list = MakeRef<TAudioSegmentList>();
+    TAudioSegmentList::Detach(list);
+    return *list;
+}

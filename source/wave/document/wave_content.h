@@ -33,6 +33,8 @@ public:
     static void Detach(TRef<TWaveReadContext>& handle);
     /// The marker sequence made private to this content.
     TMarkerSequence& MutableMarkers();
+    /// The channel's segment list, made private to this content; the index must be below the channel count.
+    TAudioSegmentList& GetWritableChannelSegments(int channel);
 
     TChannelSegmentLists segmentLists;
     TAudioFileFormat fileFormat{EFileType::Wav, EFileType::Wav};

@@ -208,14 +208,18 @@ bool TWaveVersionControl::RestoreVersion(TWave& wave, const TRef<const TWaveVers
                                          const TRef<TAbstractViewSnapshot>& view)
 {
     const TScopedMutationTracker batch(wave);
+    const TRef<TWaveReadContext> previous = m_current;
+    const TWaveSelectionState previousSelection = wave.GetSelectionState();
+    const QVector<TMarkerId> previousMarkers = wave.GetMarkerSelection().Ids();
     int32_t routingMode = 2;
     m_current = MakeContentFromVersion(wave, *version, &routingMode);
+    // TODO(audio_io): restore the routing that the version recorded, once versions record the wave's own.
+    TWave::TRestoreExtras extras;
     Publish(m_current);
     wave.UpdateEditMarks();
-    // TODO(wave): apply the view snapshot to the first view and the routing mode to the master section, once the
-    // wave views exist.
-    Q_UNUSED(view);
-    emit wave.signalDataChanged();
+    wave.AnnounceVersionSwitch(*previous, previousSelection, previousMarkers, view, &extras);
+    // What was announced here is not announced again when the scope closes.
+    SetLastNotified(m_current, wave.GetSelectionState());
     return true;
 }
 
