@@ -177,6 +177,14 @@ public:
                            bool& completed, const std::shared_ptr<TAbstractFileFormat>& format, bool writerFlag1,
                            bool writerFlag2) override;
 
+    // Texts (main thread)
+
+    /// Option bits: 0x01 keeps extensions, 0x02 adds the decorations, 0x04 the modified mark; 0x10 names a two-file
+    /// wave by the common start of its names.
+    QString GetDisplayName(int flags) const override;
+    QString GetSaveQuestion(int flags) override;
+    QString GetFileInformation(bool flag) override;
+
     // Switching versions (main thread)
 
     /// What an undo or redo restores beside the content; routing 5 leaves the master-section routing alone.

@@ -74,3 +74,22 @@ TEST_F(WaveSaving, SynchronousUnlessSavingInTheBackground)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WaveTitles, DisplayNameAndQuestion)
+{
+    const TScratchFolder folder;
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(MakeTone(folder, "take.wav")), 0, nullptr, false);
+    EXPECT_EQ(wave->GetDisplayName(0), "take");
+    EXPECT_EQ(wave->GetDisplayName(0x07), "take.wav");
+    wave->SetModifiedFlag(true);
+    EXPECT_EQ(wave->GetDisplayName(0x07), "take.wav *");
+    wave->SetClipboard(true);
+    EXPECT_EQ(wave->GetDisplayName(0x07), "take.wav") << "the clipboard shows no modification";
+    EXPECT_TRUE(wave->GetSaveQuestion(0).startsWith("\"take.wav ("));
+    EXPECT_TRUE(wave->GetSaveQuestion(0).endsWith("\nDo you want to save this Audio File before closing it?"));
+    EXPECT_TRUE(wave->GetFileInformation(false).contains("Microsoft Wave"));
+}
+
+} // namespace
