@@ -22,7 +22,8 @@ protected:
         QFile::setPermissions(m_root.Path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    std::unique_ptr<QProcess> Start(const QStringList& arguments, bool offscreen = true)
+    /// `fromPath` starts the program by its bare name, found through PATH.
+    std::unique_ptr<QProcess> Start(const QStringList& arguments, bool fromPath = false)
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -30,21 +31,26 @@ protected:
         environment.insert("XDG_CACHE_HOME", m_root.Path("cache"));
         environment.insert("TMPDIR", m_root.Path("tmp"));
         environment.insert("XDG_RUNTIME_DIR", m_root.Path("runtime"));
-        if (offscreen)
-            environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        const QString program = BuiltProgram("sonarix");
+        if (fromPath)
+            environment.insert("PATH", QFileInfo(program).path() + ":" + environment.value("PATH"));
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(m_root.Path());
         process->setProcessChannelMode(QProcess::SeparateChannels);
         process->setReadChannel(QProcess::StandardError);
-        process->start(BuiltProgram("sonarix"), arguments);
+        if (fromPath)
+            process->start("/bin/sh", QStringList({"-c", "exec sonarix \"$@\"", "sh"}) + arguments);
+        else
+            process->start(program, arguments);
         EXPECT_TRUE(process->waitForStarted(kRunMs));
         return process;
     }
 
     /// The exit code; -1000 when the program crashed or did not end in time.
-    int Run(const QStringList& arguments)
+    int Run(const QStringList& arguments, bool fromPath = false)
     {
-        const std::unique_ptr<QProcess> process = Start(arguments);
+        const std::unique_ptr<QProcess> process = Start(arguments, fromPath);
         return Finish(*process);
     }
 
@@ -122,15 +128,24 @@ TEST_F(StartupTest, ASecondProcessHandsItsFilesToTheFirst)
     QByteArray output;
     ASSERT_TRUE(WaitForOutput(*first, "_processPendingCommandLine", output));
 
-    // A relative name, with a quotation mark in it, arrives whole and absolute.
+    // A relative name, with a quotation mark in it, arrives whole and absolute; the program's own name, given
+    // without a path, is never taken for a file.
     const QString file = m_root.Write("b \"take\".wav", {});
-    EXPECT_EQ(Run({QFileInfo(file).fileName()}), 0);
+    EXPECT_EQ(Run({QFileInfo(file).fileName()}, true), 0);
     ASSERT_TRUE(WaitForOutput(*first, "_onAllCommandLineTaglessParameterFound", output));
-    EXPECT_TRUE(output.contains(QDir(m_root.Path()).filePath("b \\\"take\\\".wav").toUtf8())) << output.constData();
+    const QByteArray quoted = QDir(m_root.Path()).filePath("b \\\"take\\\".wav").toUtf8();
+    EXPECT_TRUE(output.contains("Corvino Context: false (\"" + quoted + "\")\n")) << output.constData();
 
     EXPECT_EQ(Run({"--quit"}), 0);
     EXPECT_EQ(Finish(*first), 0);
     EXPECT_FALSE(HasSetting("RunningOk"));
+}
+
+TEST_F(StartupTest, AStatusRequestWithoutServiceSaysSo)
+{
+    EXPECT_EQ(Run({"--serviceStatus", "status/now.txt"}), 0);
+    EXPECT_EQ(m_root.Read("status/now.txt").trimmed(), "Status: no instance of Sonarix Zenit is running");
+    EXPECT_FALSE(HasSetting("Preferences/General.dat"));
 }
 
 TEST_F(StartupTest, TheStartAfterAKillNoticesIt)
