@@ -1,0 +1,184 @@
+#include "shell/workspace/main_workspace.h"
+
+#include "base/logging/log_scope.h"
+#include "qtx/application/gui_application.h"
+#include "qtx/application/single_instance/single_application.h"
+#include "qtx/commands/action_registry.h"
+#include "qtx/docking/dock_model.h"
+#include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_types.h"
+#include "qtx/documents/doc_view.h"
+#include "qtx/documents/document.h"
+#include "qtx/menus/menu.h"
+#include "qtx/project/project.h"
+#include "qtx/windows/edit_area.h"
+#include "qtx/windows/window_manager.h"
+
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QEvent>
+#include <QScreen>
+
+#include <algorithm>
+
+TMainWorkspace* TMainWorkspace::s_instance = nullptr;
+
+namespace {
+
+constexpr int kBlinkPeriodMs = 300;
+
+} // namespace
+
+TMainWorkspace::TMainWorkspace()
+    : TAppMainWindow(nullptr, QStringLiteral("Sonarix Zenit"), "SonarixMainWindowRegistry", "MenuBarMain", 0)
+{
+    const TLogScope scope(LogCategoryStartup(), "TMainWorkspace ctor");
+    s_instance = this;
+
+    setObjectName(QStringLiteral("MainWorkspace"));
+    setWindowTitle(QStringLiteral("Sonarix Zenit 11"));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    else
+        setGeometry(QRect());
+    SetFileMenuKey("MenuBarMain/MenuFile");
+
+    InstallDockingFactories();
+    AddDockSiteTags();
+    RegisterCommands();
+    RegisterToolWindows();
+    RegisterPresetCommands();
+    // TODO(qtx): build the menu bar from the menu seeds, with "InvisibleMenuAppMisc", once the window's menu builder
+    // exists, and give the file-group tabs their context menu.
+
+    m_editArea = TEditArea::GetEditArea();
+    m_editArea->SetMainWorkspace(this);
+    SetEditArea(m_editArea);
+    m_editArea->SetupQuickAccessBar();
+    m_transportBar = m_editArea->TransportBar();
+
+    m_blinkTimerId = startTimer(kBlinkPeriodMs, Qt::CoarseTimer);
+
+    // TODO(audio_io): connect the device mediator's signalPlaybackStopped to _OnPlaybackStop.
+    if (TWindowManager* manager = TWindowManager::Instance())
+        connect(manager, SIGNAL(signalUpdatedControlWindowNames()), this, SLOT(_UpdatedControlWindowNames()));
+
+    if (auto* application = qobject_cast<QtSingleApplication*>(QCoreApplication::instance())) {
+        application->SetActivationWindow(this);
+        connect(application, &QtSingleApplication::messageReceived, application,
+                &QtSingleApplication::activateWindow);
+    }
+}
+
+TMainWorkspace::~TMainWorkspace()
+{
+    const TLogScope scope(LogCategoryQuitting(), "~TMainWorkspace");
+    if (m_blinkTimerId != 0)
+        killTimer(m_blinkTimerId);
+    // TODO(qtx): let the document of the project's tracked view detach its first view from the registries, and delete
+    // the menu bar of the menu builder.
+    s_instance = nullptr;
+    // TODO(plugins): delete the three process-wide plug-in menus that still exist.
+}
+
+QWidget* TMainWorkspace::GetBackstageView()
+{
+    return m_backstageView;
+}
+
+QWidget* TMainWorkspace::GetRibbon()
+{
+    return m_editArea ? m_editArea->RibbonControl() : nullptr;
+}
+
+int TMainWorkspace::CurrentDocKind()
+{
+    return m_editArea ? m_editArea->CurrentDocType() : 0;
+}
+
+namespace {
+
+// The document that a kind's notification centre holds: its current view or its last one.
+TDocument* DocumentOfKindCentre(const QByteArray& kindName, bool last)
+{
+    TDocManager* manager = TDocManager::GetInstance();
+    if (!manager)
+        return nullptr;
+    const int kind = manager->GetKindId(kindName);
+    switch (kind) {
+    case kDocWave:
+    case kDocAudioMontage:
+    case kDocBatch:
+    case kDocDvdAudio:
+    case kDocPodcast:
+    case kDocScript: {
+        // TODO(wave): take the view of the audio files' notification centre, once it exists.
+        // TODO(montage): the same for montages, batch processors, DVD-Audio projects, podcasts and scripts.
+        // Until then the active view of the application stands for the current one of its kind.
+        if (last)
+            return nullptr;
+        TDocView* view = TDocWorkspace::ActiveView();
+        TDocument* document = view ? view->GetDocument() : nullptr;
+        return document && document->GetFactory() && document->GetFactory()->GetKindName() == kindName ? document
+                                                                                                      : nullptr;
+    }
+    case kDocFileGroup: {
+        auto* application = TGuiApplication::GetInstance();
+        TProject* project = application ? application->GetProject() : nullptr;
+        Q_UNUSED(project)
+        // TODO(qtx): answer the project's current file group once file groups are documents.
+        return nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+TDocument* TMainWorkspace::GetActiveDocumentOfKind(const QByteArray& kindName)
+{
+    return DocumentOfKindCentre(kindName, false);
+}
+
+TDocument* TMainWorkspace::GetLastActiveDocumentOfKind(const QByteArray& kindName)
+{
+    return DocumentOfKindCentre(kindName, true);
+}
+
+void TMainWorkspace::AddDocumentToRefreshAfterPlayback(TDocument* document)
+{
+    if (!document)
+        return;
+    auto less = [](const QPointer<TDocument>& a, const TDocument* b) { return a.data() < b; };
+    auto at = std::lower_bound(m_documentsToRefresh.begin(), m_documentsToRefresh.end(), document, less);
+    if (at != m_documentsToRefresh.end() && at->data() == document)
+        return;
+    m_documentsToRefresh.insert(at, document);
+}
+
+void TMainWorkspace::RefreshDocumentsAfterPlayback()
+{
+    const std::vector<QPointer<TDocument>> documents = std::move(m_documentsToRefresh);
+    m_documentsToRefresh.clear();
+    for (const QPointer<TDocument>& document : documents)
+        if (document)
+            emit document->signalDataChanged();
+}
+
+QSize TMainWorkspace::sizeHint() const
+{
+    return {width(), 30};
+}
+
+void TMainWorkspace::changeEvent(QEvent* event)
+{
+    // TODO(montage): empty the cache of track-control icons here, so that the next request builds them in the new
+    // style, once the track headers ask for them.
+    TAppMainWindow::changeEvent(event);
+}
+
+void TMainWorkspace::onObservedEvent(const TObservedEvent&)
+{
+    // TODO(montage): refresh the montage command lists on montage events.
+}

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "base/events/event_publisher.h"
+#include "qtx/windows/app_main_window.h"
+
+#include <QIcon>
+#include <QMap>
+#include <QPointer>
+#include <QUuid>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QMimeData;
+class TAbstractDockable;
+class TDocument;
+class TEditArea;
+class TMenu;
+struct TDockFactories;
+
+/// The main window of the program: it holds the edit area with the file tabs of all open documents, the ribbon,
+/// the tool windows and the menu bar, owns the registry of the commands that work in every window and carries the
+/// commands that belong to no single document. The start-up driver makes it once and it lives until the program
+/// quits; closing it quits. Other areas reach it through Instance(), which is null before it exists and after it
+/// went. Main thread.
+class TMainWorkspace : public TAppMainWindow, public TEventObserver {
+    Q_OBJECT
+
+public:
+    TMainWorkspace();
+    ~TMainWorkspace() override;
+
+    static TMainWorkspace* Instance() { return s_instance; }
+
+    TEditArea* GetEditArea() const { return m_editArea; }
+    QWidget* GetBackstageView() override;
+    void SetBackstageView(QWidget* view) { m_backstageView = view; }
+    QWidget* GetTransportBar() const { return m_transportBar; }
+    void SetTransportBar(QWidget* bar) { m_transportBar = bar; }
+    QWidget* GetRibbon() override;
+
+    /// The document shown by the current view of a kind ("Wave", "AudioMontage" ...), or the last one shown; null
+    /// for an unknown kind or when no such view lives.
+    TDocument* GetActiveDocumentOfKind(const QByteArray& kindName);
+    TDocument* GetLastActiveDocumentOfKind(const QByteArray& kindName);
+    int CurrentDocKind() override;
+
+    /// Documents whose data-changed signal is sent again shortly after playback stops; each is kept once.
+    void AddDocumentToRefreshAfterPlayback(TDocument* document);
+    /// Which document's lead sequence a play session plays.
+    QMap<int, QUuid>& LeadSequences() { return m_leadSequences; }
+
+    /// The command slot to run: the workspace, the active document window, or an editor of the current document.
+    QObject* GetForwardTarget(TAction* action, const QVariant& argument) override;
+    void UpdateMeterCommands();
+    void UpdateStopAction();
+    void UpdatePasteActions();
+
+    /// The window of a tool-window name, made on first request; null for a name that has no window.
+    TAbstractDockable* FindToolPanelByName(const QByteArray& name);
+    /// Shows the tool window, or hides it when asked again, as far as it serves the active document.
+    void HandleToolWindowCommand(const QByteArray& name);
+
+    TMenu* GetNewFileMenu();
+    TMenu* GetOpenFileMenu();
+    void PopupOpenMenu(const QPoint& globalPos) override;
+    void PopupNewMenu(const QPoint& globalPos) override;
+    QMenu* CreateDocumentKindMenu(QWidget* parent) override;
+
+    void InitApplicationWindow() override;
+    void DoBeforeRestoreLayout() override;
+    void doAfterRestoreLayout() override;
+    void ApplyFactoryDefaultLayout() override;
+    void QuitWithoutQuestions() override;
+    /// After every change of the window layout.
+    void OnLayoutApplied(bool reset);
+
+    void ActivationChanged(bool active) override;
+    void KeyReleased(int key) override;
+    QByteArray FindHostTabGroupKey(const QUuid& fileGroupId, bool inFileGroupOnly, int mode) override;
+    QVector<TRef<TDocument>> OpenDocuments(const TFileNameList& files, TDocFactory* factory) override;
+    bool CanAcceptDrop(const QMimeData* data) override;
+    bool DropFiles(int dropAction, const TDocViewPlacement& placement, const QMimeData* data,
+                   Qt::KeyboardModifiers modifiers) override;
+
+    /// Refreshes the workspace after the project was replaced.
+    void ProjectReplaced();
+
+    void onObservedEvent(const TObservedEvent& event) override;
+
+    QSize sizeHint() const override;
+
+    /// The close state of the window base while the workspace decides a close.
+    enum EClosingState : int { kOpen = 0, kClosing = 1, kClosed = 2 };
+
+signals:
+    void signalMetaDataChanged();
+    void signalActiveDocChange();
+    void signalActiveClipChange();
+    void signalAfterRestoreLayout();
+    void signalCXExConnectionChange(bool connected);
+
+public slots:
+    void _SetBestFocus() override;
+    void _QuickNewDocumentRequested(TDocument* document) override;
+
+    void _RestoredGeneralWindowLayout();
+    void _PlayStopChange();
+    void _OnPlaybackStop(int playSessionId, qint64 lastPlayPos);
+    void _UpdatedControlWindowNames();
+    void _RemoveTabGroup();
+
+    void _ActShowMarkerControl();
+    void _ActShowClipList();
+    void _ActShowMontageFiles();
+    void _ActShowMontageVideo();
+    void _ActShowHistory();
+    void _ActShowClipEditor();
+    void _ActShowNavigator();
+    void _ActShowMontageWaveMatchingControl();
+    void _ActShowCdTracks();
+    void _ActShowGroups();
+    void _ActShowNotes();
+    void _ActShowSampleAttributes();
+    void _ActShowFileBrowser();
+    void _ActShowLog();
+    void _ActShowBackgroundTasks();
+    void _ActShowProject();
+    void _ActShowMetaData();
+    void _ActShowMasterSection();
+    void _ActShowInspector();
+    void _ActShowWatchFolders();
+    void _ActShowBatchPlugins();
+    void _ActShowTimeCodeWindow();
+    void _ActShowLogWindow();
+    void _ActShowBackgroundTasksMonitor();
+    void _ActShowHideMasterSection();
+
+    void _ActNew();
+    void _ActOpenWave();
+    void _ActOpenMontage();
+    void _ActOpenBatch();
+    void _ActOpenProject();
+    void _ActOpenDvdAudio();
+    void _ActOpenScript();
+    void _ActOpenRssFeed();
+    void _ActImportBk();
+    void _ActSaveAsBk();
+    void _ActExportBk();
+    void _ActOpenSpecifiedWave();
+    void _ActOpenSpecifiedMontage();
+    void _ActOpenSpecifiedDvda();
+    void _ActOpenSpecifiedRssFeed();
+    void _ActOpenSpecifiedScript();
+
+protected:
+    bool _WantedFiles(int fileAction, int docType, TFileNameList files) override;
+    void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void InstallDockingFactories();
+    void AddDockSiteTags();
+    void RegisterCommands();
+    void RegisterToolWindows();
+    void RegisterPresetCommands();
+    void ConnectMeterWindows();
+    void OnGeneralLayoutRestored();
+    /// Opens a backstage page for a kind; nothing without a backstage view.
+    void ShowBackstagePage(int page, int kind);
+    void RefreshDocumentsAfterPlayback();
+
+    static TMainWorkspace* s_instance;
+
+    QPointer<QWidget> m_backstageView;
+    QMap<int, QUuid> m_leadSequences;
+    TEditArea* m_editArea = nullptr;
+    std::unique_ptr<TDockFactories> m_dockFactories;
+    QList<QPointer<QWidget>> m_lastEditedList;
+    QPointer<QWidget> m_transportBar;
+    TMenu* m_openFileMenu = nullptr;
+    TMenu* m_newFileMenu = nullptr;
+    std::vector<QPointer<TDocument>> m_documentsToRefresh;
+    int m_blinkTimerId = 0;
+    int m_blinkCounter = 0;
+    bool m_layoutRestoredOnce = false;
+};

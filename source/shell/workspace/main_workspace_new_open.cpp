@@ -1,0 +1,304 @@
+// The commands and menus that create and open documents: the file pages of the backstage view by kind, files that a
+// menu entry names, and new empty file groups.
+
+#include "shell/workspace/main_workspace.h"
+
+#include "base/file_names/file_name_list.h"
+#include "qtx/commands/action.h"
+#include "qtx/commands/action_registry.h"
+#include "qtx/dialogs/files/file_selector.h"
+#include "qtx/documents/doc_factory.h"
+#include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_view.h"
+#include "qtx/documents/doc_view_placement.h"
+#include "qtx/documents/document.h"
+#include "qtx/documents/file_historian.h"
+#include "qtx/menus/menu.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The pages and document kinds of the backstage view.
+enum EBackstagePage : int { kPageNew = 0, kPageOpen = 1, kPageImport = 2, kPageSaveAs = 3, kPageExport = 5 };
+enum EBackstageKind : int {
+    kKindNone = 0,
+    kKindWave = 1,
+    kKindMontage = 2,
+    kKindBatch = 3,
+    kKindProject = 5,
+    kKindDvdAudio = 7,
+    kKindScript = 8,
+    kKindPodcast = 9,
+};
+
+// The document kind of each backstage kind, for opening its files when there are no file pages.
+int DocKindOfBackstageKind(int kind)
+{
+    switch (kind) {
+    case kKindWave:
+        return kDocWave;
+    case kKindMontage:
+        return kDocAudioMontage;
+    case kKindBatch:
+        return kDocBatch;
+    case kKindProject:
+        return kDocProject;
+    case kKindDvdAudio:
+        return kDocDvdAudio;
+    case kKindScript:
+        return kDocScript;
+    case kKindPodcast:
+        return kDocPodcast;
+    default:
+        return 0;
+    }
+}
+
+TDocFactory* FactoryOf(int docKind)
+{
+    TDocManager* manager = TDocManager::GetInstance();
+    return manager && docKind ? manager->GetFactory(docKind) : nullptr;
+}
+
+// Files of one kind chosen in the file dialog; empty when the user cancelled.
+TFileNameList ChooseFilesToOpen(QWidget* parent, TDocFactory& factory)
+{
+    TFileSelector selector;
+    selector.m_mode = TFileSelector::kOpen;
+    selector.m_parent = parent;
+    selector.m_caption = QCoreApplication::translate("UI", "Open");
+    selector.m_filters = factory.GetFilterList(0, 0);
+    selector.m_multiple = true;
+    selector.m_initialFolder = factory.GetOpenFolder();
+    if (!selector.Select())
+        return {};
+    return selector.GetChosenFiles();
+}
+
+} // namespace
+
+void TMainWorkspace::ShowBackstagePage(int page, int kind)
+{
+    QWidget* backstage = GetBackstageView();
+    TActionRegistry* registry = Registry();
+    if (registry && registry->GetActionToUpdate()) {
+        // Without file pages only the Open page of a kind can stand in, by the file dialog.
+        registry->answered = true;
+        const bool possible = backstage || (page == kPageOpen && FactoryOf(DocKindOfBackstageKind(kind)));
+        registry->GetActionToUpdate()->SetState(nullptr, nullptr, possible);
+        return;
+    }
+    if (backstage) {
+        QMetaObject::invokeMethod(backstage, "ShowBackstage", Q_ARG(int, page), Q_ARG(int, kind));
+        return;
+    }
+    TDocFactory* factory = page == kPageOpen ? FactoryOf(DocKindOfBackstageKind(kind)) : nullptr;
+    if (!factory)
+        return;
+    const TFileNameList files = ChooseFilesToOpen(this, *factory);
+    if (files.IsEmpty())
+        return;
+    const QVector<TRef<TDocument>> opened = OpenDocuments(files, factory);
+    if (!opened.isEmpty() && opened.first()->GetFirstView())
+        opened.first()->GetFirstView()->ActivateView(false);
+}
+
+void TMainWorkspace::_ActNew()
+{
+    ShowBackstagePage(kPageNew, kKindNone);
+}
+
+void TMainWorkspace::_ActOpenWave()
+{
+    ShowBackstagePage(kPageOpen, kKindWave);
+}
+
+void TMainWorkspace::_ActOpenMontage()
+{
+    ShowBackstagePage(kPageOpen, kKindMontage);
+}
+
+void TMainWorkspace::_ActOpenBatch()
+{
+    ShowBackstagePage(kPageOpen, kKindBatch);
+}
+
+void TMainWorkspace::_ActOpenProject()
+{
+    ShowBackstagePage(kPageOpen, kKindProject);
+}
+
+void TMainWorkspace::_ActOpenDvdAudio()
+{
+    ShowBackstagePage(kPageOpen, kKindDvdAudio);
+}
+
+void TMainWorkspace::_ActOpenScript()
+{
+    ShowBackstagePage(kPageOpen, kKindScript);
+}
+
+void TMainWorkspace::_ActOpenRssFeed()
+{
+    ShowBackstagePage(kPageOpen, kKindPodcast);
+}
+
+void TMainWorkspace::_ActImportBk()
+{
+    ShowBackstagePage(kPageImport, kKindNone);
+}
+
+void TMainWorkspace::_ActSaveAsBk()
+{
+    TActionRegistry* registry = Registry();
+    if (!registry)
+        return;
+    registry->answered = true;
+    const bool enabled = ActiveView() && GetBackstageView();
+    if (TAction* action = registry->GetActionToUpdate()) {
+        action->SetState(nullptr, nullptr, enabled);
+        return;
+    }
+    if (enabled)
+        ShowBackstagePage(kPageSaveAs, kKindNone);
+}
+
+void TMainWorkspace::_ActExportBk()
+{
+    TActionRegistry* registry = Registry();
+    if (!registry)
+        return;
+    registry->answered = true;
+    const bool enabled = ActiveView() && GetBackstageView();
+    if (TAction* action = registry->GetActionToUpdate()) {
+        action->SetState(nullptr, nullptr, enabled);
+        return;
+    }
+    if (enabled)
+        ShowBackstagePage(kPageExport, kKindNone);
+}
+
+namespace {
+
+// Opens the file that the sending menu entry names as a document of the kind.
+void OpenSpecifiedFile(QWidget* parent, QObject* sender, int docKind)
+{
+    auto* action = qobject_cast<QAction*>(sender);
+    TDocFactory* factory = FactoryOf(docKind);
+    TDocManager* manager = TDocManager::GetInstance();
+    if (!action || !factory || !manager)
+        return;
+    const QString path = action->data().toString();
+    if (path.isEmpty())
+        return;
+    TFileNameList files;
+    files.Append(TFileName(path));
+    manager->OpenFiles(parent, files, factory, false, true, 1, nullptr, TDocViewPlacement::Ordinary());
+}
+
+} // namespace
+
+void TMainWorkspace::_ActOpenSpecifiedWave()
+{
+    OpenSpecifiedFile(this, sender(), kDocWave);
+}
+
+void TMainWorkspace::_ActOpenSpecifiedMontage()
+{
+    OpenSpecifiedFile(this, sender(), kDocAudioMontage);
+}
+
+void TMainWorkspace::_ActOpenSpecifiedDvda()
+{
+    OpenSpecifiedFile(this, sender(), kDocDvdAudio);
+}
+
+void TMainWorkspace::_ActOpenSpecifiedRssFeed()
+{
+    OpenSpecifiedFile(this, sender(), kDocPodcast);
+}
+
+void TMainWorkspace::_ActOpenSpecifiedScript()
+{
+    OpenSpecifiedFile(this, sender(), kDocScript);
+}
+
+// TODO(qtx): "ActNewProject1" to "ActNewProject3" replace the project by one with that many new empty file groups,
+// after the question, once the project can be replaced.
+// TODO(qtx): "ActExplicitOpenTemplate" creates a document from the template that the sending entry names, once
+// documents come from templates.
+
+TMenu* TMainWorkspace::GetNewFileMenu()
+{
+    if (m_newFileMenu)
+        return m_newFileMenu;
+    m_newFileMenu = new TMenu(0, this);
+    m_newFileMenu->addSection(tr("New File"));
+    static const char* const keys[] = {"ActNewWave",   "ActNewMontage", "ActNewBatch",  "ActNewDvdAudio",
+                                       "ActNewRssFeed", "ActNewScript",  "ActNewProject"};
+    if (TActionRegistry* registry = Registry())
+        for (const char* key : keys)
+            if (TAction* action = registry->FindAction(TActionKey(key)))
+                m_newFileMenu->addAction(action);
+    return m_newFileMenu;
+}
+
+TMenu* TMainWorkspace::GetOpenFileMenu()
+{
+    if (m_openFileMenu)
+        return m_openFileMenu;
+    m_openFileMenu = new TMenu(0, this);
+    m_openFileMenu->addSection(tr("Open File"));
+    static const char* const keys[] = {"ActOpenWave",    "ActOpenMontage", "ActOpenBatch",   "ActOpenDvdAudio",
+                                       "ActOpenRssFeed", "ActOpenScript",  "ActOpenProject", "ActOpenClipboardFiles"};
+    if (TActionRegistry* registry = Registry())
+        for (const char* key : keys)
+            if (TAction* action = registry->FindAction(TActionKey(key)))
+                m_openFileMenu->addAction(action);
+    // The recent files follow the fixed entries, read anew each time the menu opens.
+    const int fixedEntries = m_openFileMenu->actions().size();
+    TMenu* menu = m_openFileMenu;
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, fixedEntries] {
+        const QList<QAction*> entries = menu->actions();
+        for (int i = fixedEntries; i < entries.size(); ++i) {
+            menu->removeAction(entries[i]);
+            if (entries[i]->parent() == menu)
+                delete entries[i];
+        }
+        if (TDocManager* manager = TDocManager::GetInstance())
+            manager->GetHistorian().FillRecentFilesMenuAllKinds(Registry(), menu, -1, -1, false);
+    });
+    return m_openFileMenu;
+}
+
+void TMainWorkspace::PopupOpenMenu(const QPoint& globalPos)
+{
+    GetOpenFileMenu()->popup(globalPos);
+}
+
+void TMainWorkspace::PopupNewMenu(const QPoint& globalPos)
+{
+    GetNewFileMenu()->popup(globalPos);
+}
+
+QMenu* TMainWorkspace::CreateDocumentKindMenu(QWidget* parent)
+{
+    TDocManager* manager = TDocManager::GetInstance();
+    auto* menu = new TMenu(0, parent);
+    if (!manager)
+        return menu;
+    static const char* const kinds[] = {"Project", "Wave", "AudioMontage", "Batch", "DvdAudio", "Podcast", "Script"};
+    for (const char* kindName : kinds) {
+        TDocFactory* factory = manager->GetFactory(manager->GetKindId(kindName));
+        if (!factory)
+            continue;
+        QAction* entry = menu->addAction(factory->GetIcon(menu), factory->displayName + QStringLiteral("..."));
+        connect(entry, &QAction::triggered, this, [this, factory] {
+            const TFileNameList files = ChooseFilesToOpen(this, *factory);
+            if (!files.IsEmpty())
+                OpenDocuments(files, factory);
+        });
+    }
+    return menu;
+}

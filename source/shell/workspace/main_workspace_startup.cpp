@@ -1,0 +1,137 @@
+// How the main workspace takes part in the start of the program, in layout changes, and in the end of a playback.
+
+#include "shell/workspace/main_workspace.h"
+
+#include "base/logging/log_scope.h"
+#include "base/threads/event_pumping.h"
+#include "qtx/application/gui_application.h"
+#include "qtx/application/run_modes.h"
+#include "qtx/commands/action.h"
+#include "qtx/commands/action_registry.h"
+#include "qtx/docking/content.h"
+#include "qtx/documents/doc_manager.h"
+#include "qtx/documents/document.h"
+#include "qtx/tool/deferred/single_shot_timer.h"
+#include "qtx/windows/edit_area.h"
+#include "shell/workspace/tool_windows.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// How long after a playback stops the documents that changed during it are drawn again.
+constexpr int kRefreshAfterPlaybackMs = 250;
+
+} // namespace
+
+void TMainWorkspace::InitApplicationWindow()
+{
+    const TLogScope scope(LogCategoryStartup(), "TMainWorkspace::InitApplicationWindow()");
+    // TODO(shell): install the numeric-pad shortcuts on this window.
+}
+
+void TMainWorkspace::DoBeforeRestoreLayout()
+{
+    const TLogScope scope(LogCategoryStartup(), "TMainWorkspace::DoBeforeRestoreLayout");
+    // TODO(meters): let the meters monitor the playback.
+    UpdateMeterCommands();
+    FindToolPanelByName("MasterSectionWindow");
+    const QList<QByteArray> names = ContentRegistry().keys();
+    for (const QByteArray& name : names)
+        if (name != "ProjectWindow")
+            FindToolPanelByName(name);
+    ConnectMeterWindows();
+    if (TActionRegistry* registry = Registry()) {
+        registry->ConnectAllActions();
+        // TODO(audio_io): refresh "ActJogAndShuttle" and the transport bar's jog and shuttle when the device
+        // mediator reports a change.
+        if (TAction* testing = registry->FindAction(TActionKey("ActAcceptanceTesting")))
+            testing->setVisible(!testerName.isEmpty());
+    }
+    ProcessApplicationEvents("virtual void TMainWorkspace::DoBeforeRestoreLayout()", 10, QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMainWorkspace::ApplyFactoryDefaultLayout()
+{
+    // TODO(shell): apply the built-in layout "def" of the command "ActLayoutDefault", once the workspace layouts
+    // exist. Until then the edit area keeps the arrangement that it was built with.
+}
+
+void TMainWorkspace::doAfterRestoreLayout()
+{
+    const TLogScope scope(LogCategoryStartup(), "TMainWorkspace::doAfterRestoreLayout");
+    TAppMainWindow::doAfterRestoreLayout();
+    UpdateMeterCommands();
+    if (TActionRegistry* registry = Registry()) {
+        registry->_updateAllActions();
+        registry->UpdateCheckableActions(this);
+    }
+    // TODO(integration): unless "NoExchange" is set, announce the exchange channel to the companion workstations.
+    auto* application = TGuiApplication::GetInstance();
+    if (application && !IsLayoutRestored())
+        emit application->signalGeneralWindowLayoutEnded();
+    // TODO(audio): offer to recover the recordings that a crash left in the audio-file log.
+    if (RunsWithUserInterface()) {
+        // TODO(audio_io): start the live services of the device mediator.
+        // TODO(integration): open the MIDI inputs of the remote-control devices and connect the enabled ones.
+    }
+    emit signalAfterRestoreLayout();
+    ProcessApplicationEvents("virtual void TMainWorkspace::doAfterRestoreLayout()", 1, QEventLoop::ExcludeUserInputEvents);
+    // TODO(processing): let the master section reload its last preset, outside one-shot and service runs.
+    if (application)
+        TSingleShotTimer::CallLater(application, "_processPendingCommandLine", kDelayQueued);
+    // TODO(acceptance): set up the acceptance tests requested for this run.
+    if (application)
+        application->SetRunOnceOk();
+    // TODO(qtx): with "DeveloperUi", reopen the monitoring windows that were open at the last quit.
+    // TODO(qtx): tell the user about unexpected errors of the last session.
+}
+
+void TMainWorkspace::QuitWithoutQuestions()
+{
+    if (m_editArea)
+        m_editArea->deleteLater();
+    m_editArea = nullptr;
+    TAppMainWindow::QuitWithoutQuestions();
+}
+
+void TMainWorkspace::OnLayoutApplied(bool reset)
+{
+    if (m_editArea)
+        m_editArea->InstantiateActiveProjectTabGroups(nullptr, {}, reset);
+    FindToolPanelByName("ProjectWindow");
+    if (TActionRegistry* registry = Registry())
+        registry->ConnectAllActions();
+}
+
+void TMainWorkspace::_RestoredGeneralWindowLayout()
+{
+    OnGeneralLayoutRestored();
+}
+
+void TMainWorkspace::_PlayStopChange()
+{
+    UpdateStopAction();
+}
+
+void TMainWorkspace::_OnPlaybackStop(int playSessionId, qint64 lastPlayPos)
+{
+    // TODO(processing): tell the master section that a playback stopped, with its usage set from "MSPlay".
+    const QPointer<TMainWorkspace> self(this);
+    QTimer::singleShot(kRefreshAfterPlaybackMs, this, [self] {
+        if (self)
+            self->RefreshDocumentsAfterPlayback();
+    });
+    const auto found = m_leadSequences.constFind(playSessionId);
+    if (found == m_leadSequences.constEnd() || found.value().isNull())
+        return;
+    const QUuid documentId = found.value();
+    // The sessions that a lead sequence ran before this one end with it.
+    for (int id = playSessionId; id > playSessionId - 4; --id)
+        m_leadSequences.remove(id);
+    Q_UNUSED(documentId)
+    Q_UNUSED(lastPlayPos)
+    // TODO(documents): keep lastPlayPos as the resume position of the lead sequence of the audio object that has
+    // this id.
+}
