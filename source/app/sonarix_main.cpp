@@ -11,7 +11,7 @@
 #include "qtx/application/run_modes.h"
 #include "qtx/application/settings/app_settings.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
-#include "qtx/windows/app_main_window.h"
+#include "shell/workspace/main_workspace.h"
 
 #include <QDir>
 #include <QKeySequence>
@@ -263,22 +263,16 @@ void TSonarixMain::BringUpWithWindows()
         // SetupFactoryDocTemplates.
         initGlobalObjects();
         m_application->PostCtorInit();
-        // TODO(shell): create the TMainWorkspace and call its InitApplicationWindow; it shows itself, then starts
-        // the application and posts the late pass over the command line once its layout is restored. Until it
-        // exists the application's main window stands in for it.
-        auto* window = new TAppMainWindow(nullptr, m_startupInfo.productTitle, "AppMainWindow", "MenuBarMain", 0);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setWindowTitle(m_startupInfo.productTitle);
-        window->resize(1024, 700);
+        // The workspace runs its start-up procedure from the event loop: it restores its layout, shows itself,
+        // then marks the application as started and posts the late pass over the command line.
+        auto* window = new TMainWorkspace;
+        window->InitApplicationWindow();
         m_mainWorkspace = window;
         window->winId();
-        window->show();
         m_application->FinishSplashScreen();
         QObject::connect(m_application.get(), SIGNAL(lastWindowClosed()), m_application.get(),
                          SLOT(_LastWindowClosed()));
     }
-    m_application->SetStarted();
-    TSingleShotTimer::CallLater(m_application.get(), "_processPendingCommandLine", kDelayQueued);
 }
 
 void TSonarixMain::TakeDown()

@@ -5,6 +5,7 @@
 #include "qtx/application/single_instance/single_application.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/docking/dock_model.h"
+#include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_types.h"
 #include "qtx/documents/doc_view.h"
@@ -12,7 +13,6 @@
 #include "qtx/menus/menu.h"
 #include "qtx/project/project.h"
 #include "qtx/windows/edit_area.h"
-#include "qtx/windows/window_manager.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -60,8 +60,8 @@ TMainWorkspace::TMainWorkspace()
     m_blinkTimerId = startTimer(kBlinkPeriodMs, Qt::CoarseTimer);
 
     // TODO(audio_io): connect the device mediator's signalPlaybackStopped to _OnPlaybackStop.
-    if (TWindowManager* manager = TWindowManager::Instance())
-        connect(manager, SIGNAL(signalUpdatedControlWindowNames()), this, SLOT(_UpdatedControlWindowNames()));
+    // TODO(qtx): connect the window manager's signalUpdatedControlWindowNames to _UpdatedControlWindowNames, once it
+    // names its control windows.
 
     if (auto* application = qobject_cast<QtSingleApplication*>(QCoreApplication::instance())) {
         application->SetActivationWindow(this);

@@ -9,6 +9,8 @@
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/docking/content.h"
+#include "qtx/docking/dock_site.h"
+#include "qtx/docking/dock_space.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/document.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
@@ -54,8 +56,12 @@ void TMainWorkspace::DoBeforeRestoreLayout()
 
 void TMainWorkspace::ApplyFactoryDefaultLayout()
 {
-    // TODO(shell): apply the built-in layout "def" of the command "ActLayoutDefault", once the workspace layouts
-    // exist. Until then the edit area keeps the arrangement that it was built with.
+    // TODO(shell): apply the built-in layout "def" of the command "ActLayoutDefault", with its tool windows, once the
+    // workspace layouts exist. Until then the layout is the edit area alone, in the centre of the dock site.
+    TDockSite* site = DockSite();
+    if (site && m_editArea && !m_editArea->parentWidget())
+        site->DockSpace()->DockCenter(m_editArea);
+    OnLayoutApplied(true);
 }
 
 void TMainWorkspace::doAfterRestoreLayout()

@@ -103,8 +103,6 @@ const TToolWindowRow* FindToolWindowRow(const QByteArray& name)
 
 void RegisterMainWorkspaceToolWindows()
 {
-    // TODO(qtx): the application main window enters "ProjectWindow", "LogWindow" and "BackgroundTaskWindow" with
-    // the tag "Common", and the priority 1000 of "Common", once those windows exist.
     for (const TToolWindowRow& row : ToolWindowRows()) {
         TContentEntry entry;
         entry.id.tags = row.tags;
