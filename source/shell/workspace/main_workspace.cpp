@@ -65,8 +65,7 @@ TMainWorkspace::TMainWorkspace()
 
     if (auto* application = qobject_cast<QtSingleApplication*>(QCoreApplication::instance())) {
         application->SetActivationWindow(this);
-        connect(application, &QtSingleApplication::messageReceived, application,
-                &QtSingleApplication::activateWindow);
+        connect(application, &QtSingleApplication::messageReceived, application, &QtSingleApplication::activateWindow);
     }
 }
 
@@ -120,7 +119,7 @@ TDocument* DocumentOfKindCentre(const QByteArray& kindName, bool last)
         TDocView* view = TDocWorkspace::ActiveView();
         TDocument* document = view ? view->GetDocument() : nullptr;
         return document && document->GetFactory() && document->GetFactory()->GetKindName() == kindName ? document
-                                                                                                      : nullptr;
+                                                                                                       : nullptr;
     }
     case kDocFileGroup: {
         auto* application = TGuiApplication::GetInstance();
@@ -129,8 +128,7 @@ TDocument* DocumentOfKindCentre(const QByteArray& kindName, bool last)
         // TODO(qtx): answer the project's current file group once file groups are documents.
         return nullptr;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 

@@ -218,8 +218,7 @@ QObject* TMainWorkspace::GetForwardTarget(TAction* action, const QVariant& argum
     const int context = descriptor ? descriptor->context : GetActionContext(action->key);
     switch (context & ~0xFF) {
     case kCategoryApplication:
-    case kCategoryTools:
-        return this;
+    case kCategoryTools: return this;
     case kCategoryWindow:
         if (descriptor && (descriptor->flags & kRoutedToDocumentWindow)) {
             // TODO(wave): an audio-file view takes the rule of the audio-file commands.
@@ -239,15 +238,14 @@ QObject* TMainWorkspace::GetForwardTarget(TAction* action, const QVariant& argum
         // TODO(montage): the current view of the kind's notification centre, for montages, batch processors,
         // podcasts, DVD-Audio projects and scripts.
         return nullptr;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
 void TMainWorkspace::UpdateMeterCommands()
 {
-    static const char* const keys[] = {"ActMonitorPlayback",       "ActMonitorRecord",     "ActFreezeMeters",
-                                       "ActMonitorFileRendering",  "ActMonitorEditCursor", "ActAnalyseSelection",
+    static const char* const keys[] = {"ActMonitorPlayback",         "ActMonitorRecord",     "ActFreezeMeters",
+                                       "ActMonitorFileRendering",    "ActMonitorEditCursor", "ActAnalyseSelection",
                                        "ActRefreshSelectionAnalysis"};
     if (TActionRegistry* registry = Registry())
         for (const char* key : keys)

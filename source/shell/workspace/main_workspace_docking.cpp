@@ -81,8 +81,7 @@ void TMainWorkspace::HandleToolWindowCommand(const QByteArray& name)
     TDocManager* manager = TDocManager::GetInstance();
     const int kind = CurrentDocKind();
     const QByteArray kindName = manager && kind ? manager->GetKindName(kind) : QByteArray();
-    const bool offered =
-        (!kindName.isEmpty() && entry.id.tags.contains(kindName)) || entry.id.tags.contains("Common");
+    const bool offered = (!kindName.isEmpty() && entry.id.tags.contains(kindName)) || entry.id.tags.contains("Common");
     // A window whose class the program lacks is not offered, so that no command shows a window that never comes.
     const bool available = offered && TTabPanelFactory::CanProvide(name);
 
@@ -244,10 +243,9 @@ void TMainWorkspace::_ActShowHideMasterSection()
 
 void TMainWorkspace::ConnectMeterWindows()
 {
-    static const char* const names[] = {"LevelMeterWindow",   "BitMeterWindow",     "LoudnessMeterWindow",
-                                        "SpectrometerWindow", "SpectroscopeWindow", "LiveSpectrogram",
-                                        "PhasescopeWindow",   "OscilloscopeWindow", "WavescopeWindow",
-                                        "TimeCodeWindow"};
+    static const char* const names[] = {
+        "LevelMeterWindow", "BitMeterWindow",   "LoudnessMeterWindow", "SpectrometerWindow", "SpectroscopeWindow",
+        "LiveSpectrogram",  "PhasescopeWindow", "OscilloscopeWindow",  "WavescopeWindow",    "TimeCodeWindow"};
     for (const char* name : names)
         FindToolPanelByName(name);
     // TODO(meters): keep the windows in the meters' list and refresh "ActToggleFloatingMeters" whenever a meter's

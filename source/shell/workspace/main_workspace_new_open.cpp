@@ -36,22 +36,14 @@ enum EBackstageKind : int {
 int DocKindOfBackstageKind(int kind)
 {
     switch (kind) {
-    case kKindWave:
-        return kDocWave;
-    case kKindMontage:
-        return kDocAudioMontage;
-    case kKindBatch:
-        return kDocBatch;
-    case kKindProject:
-        return kDocProject;
-    case kKindDvdAudio:
-        return kDocDvdAudio;
-    case kKindScript:
-        return kDocScript;
-    case kKindPodcast:
-        return kDocPodcast;
-    default:
-        return 0;
+    case kKindWave: return kDocWave;
+    case kKindMontage: return kDocAudioMontage;
+    case kKindBatch: return kDocBatch;
+    case kKindProject: return kDocProject;
+    case kKindDvdAudio: return kDocDvdAudio;
+    case kKindScript: return kDocScript;
+    case kKindPodcast: return kDocPodcast;
+    default: return 0;
     }
 }
 
@@ -235,7 +227,7 @@ TMenu* TMainWorkspace::GetNewFileMenu()
         return m_newFileMenu;
     m_newFileMenu = new TMenu(0, this);
     m_newFileMenu->addSection(tr("New File"));
-    static const char* const keys[] = {"ActNewWave",   "ActNewMontage", "ActNewBatch",  "ActNewDvdAudio",
+    static const char* const keys[] = {"ActNewWave",    "ActNewMontage", "ActNewBatch",  "ActNewDvdAudio",
                                        "ActNewRssFeed", "ActNewScript",  "ActNewProject"};
     if (TActionRegistry* registry = Registry())
         for (const char* key : keys)

@@ -51,7 +51,8 @@ void TMainWorkspace::DoBeforeRestoreLayout()
         if (TAction* testing = registry->FindAction(TActionKey("ActAcceptanceTesting")))
             testing->setVisible(!testerName.isEmpty());
     }
-    ProcessApplicationEvents("virtual void TMainWorkspace::DoBeforeRestoreLayout()", 10, QEventLoop::ExcludeUserInputEvents);
+    ProcessApplicationEvents("virtual void TMainWorkspace::DoBeforeRestoreLayout()", 10,
+                             QEventLoop::ExcludeUserInputEvents);
 }
 
 void TMainWorkspace::ApplyFactoryDefaultLayout()
@@ -83,7 +84,8 @@ void TMainWorkspace::doAfterRestoreLayout()
         // TODO(integration): open the MIDI inputs of the remote-control devices and connect the enabled ones.
     }
     emit signalAfterRestoreLayout();
-    ProcessApplicationEvents("virtual void TMainWorkspace::doAfterRestoreLayout()", 1, QEventLoop::ExcludeUserInputEvents);
+    ProcessApplicationEvents("virtual void TMainWorkspace::doAfterRestoreLayout()", 1,
+                             QEventLoop::ExcludeUserInputEvents);
     // TODO(processing): let the master section reload its last preset, outside one-shot and service runs.
     if (application)
         TSingleShotTimer::CallLater(application, "_processPendingCommandLine", kDelayQueued);

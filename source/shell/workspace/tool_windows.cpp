@@ -68,8 +68,9 @@ struct TTabPriority {
 };
 
 const TTabPriority kTabPriorities[] = {
-    {{kCommon, kMeter}, 900}, {{kWave, kMontage, kBatch}, 800}, {{kWave, kMontage}, 700},
-    {{kWave}, 100},           {{kMontage}, 90},                 {{kBatch}, 80},
+    {{kCommon, kMeter}, 900}, {{kWave, kMontage, kBatch}, 800},
+    {{kWave, kMontage}, 700}, {{kWave}, 100},
+    {{kMontage}, 90},         {{kBatch}, 80},
 };
 
 // The tool windows that live, by name. A window that was destroyed is made again on the next request.

@@ -1,0 +1,154 @@
+#include "audio/values/sample_pattern.h"
+#include "qtx/commands/action.h"
+#include "qtx/commands/action_descriptor.h"
+#include "qtx/commands/action_germs.h"
+#include "qtx/commands/action_registry.h"
+#include "qtx/docking/content.h"
+#include "qtx/docking/dock_model.h"
+#include "qtx/windows/edit_area.h"
+#include "qtx/windows/window_manager.h"
+#include "shell/workspace/main_workspace.h"
+#include "shell/workspace/tool_windows.h"
+#include "wave/document/wave.h"
+
+#include <QCloseEvent>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The workspace of one test, which goes with the test.
+class MainWorkspaceTest : public testing::Test {
+protected:
+    void SetUp() override { m_workspace = new TMainWorkspace; }
+    void TearDown() override { delete m_workspace.data(); }
+
+    QPointer<TMainWorkspace> m_workspace;
+};
+
+TEST_F(MainWorkspaceTest, IsTheOneInstanceWhileItLivesAndHoldsTheEditArea)
+{
+    EXPECT_EQ(TMainWorkspace::Instance(), m_workspace.data());
+    EXPECT_EQ(m_workspace->objectName(), "MainWorkspace");
+    EXPECT_EQ(m_workspace->windowTitle(), "Sonarix Zenit 11");
+    ASSERT_NE(m_workspace->GetEditArea(), nullptr);
+    EXPECT_EQ(m_workspace->GetEditArea()->MainWorkspace(), m_workspace.data());
+    EXPECT_EQ(m_workspace->sizeHint(), QSize(m_workspace->width(), 30));
+    EXPECT_EQ(TWindowManager::Instance()->DockFactories().tabPanelFactory.get() != nullptr, true);
+
+    delete m_workspace.data();
+    EXPECT_EQ(TMainWorkspace::Instance(), nullptr);
+}
+
+TEST_F(MainWorkspaceTest, RegistersTheToolWindowsWithTheirTagsAndTabPriorities)
+{
+    EXPECT_EQ(ToolWindowRows().size(), 27);
+    const auto tags = [](const char* name) { return ContentRegistry().value(name).id.tags; };
+    EXPECT_EQ(tags("MasterSectionWindow"), QSet<QByteArray>({"Common"}));
+    EXPECT_EQ(tags("LiveSpectrogram"), QSet<QByteArray>({"Meter", "Common"}));
+    EXPECT_EQ(tags("MarkersWindow"), QSet<QByteArray>({"Wave", "AudioMontage"}));
+    EXPECT_EQ(tags("MetaDataWindow"), QSet<QByteArray>({"Wave", "AudioMontage", "Batch"}));
+    EXPECT_EQ(ContentRegistry().value("InspectorWindow").id.key, "InspectorWindow");
+    // Names are exact: case counts, and a name that no row has gives the empty identity.
+    EXPECT_TRUE(ContentRegistry().value("markerswindow").id.key.isEmpty());
+    EXPECT_TRUE(ContentRegistry().value("ClipEditorWindow").id.key.isEmpty());
+    EXPECT_EQ(m_workspace->FindToolPanelByName("markerswindow"), nullptr);
+
+    const auto priority = [](const QSet<QByteArray>& set) { return TabOrderTable().value(TagSetText(set), -1); };
+    EXPECT_EQ(TagSetText({"Meter", "Common"}), "CommonMeter");
+    EXPECT_EQ(priority({"Common"}), 1000);
+    EXPECT_EQ(priority({"Common", "Meter"}), 900);
+    EXPECT_EQ(priority({"Wave", "AudioMontage", "Batch"}), 800);
+    EXPECT_EQ(priority({"Wave", "AudioMontage"}), 700);
+    EXPECT_EQ(priority({"Wave"}), 100);
+    EXPECT_EQ(priority({"AudioMontage"}), 90);
+    EXPECT_EQ(priority({"Batch"}), 80);
+}
+
+TEST_F(MainWorkspaceTest, ADocumentTabThatIsNotOpenHasNoWindow)
+{
+    TTabPanelFactory factory;
+    bool deferred = true;
+    TContentEntry entry;
+    entry.id = {{"File"}, "{00000000-0000-0000-0000-00000000abcd}"};
+    EXPECT_EQ(factory.CreateTabPanel(entry, &deferred), nullptr);
+    EXPECT_FALSE(deferred);
+}
+
+TEST_F(MainWorkspaceTest, AToolWindowCommandIsOfferedOnlyWhereItsWindowCanCome)
+{
+    TActionRegistry* registry = m_workspace->Registry();
+    ASSERT_NE(registry, nullptr);
+    for (const char* key : {"ActShowMarkerControl", "ActShowFileBrowser", "ActShowLog"}) {
+        TAction* action = registry->FindAction(TActionKey(key));
+        if (!action)
+            continue;
+        action->setEnabled(true);
+        registry->RefreshAction(action);
+        // No document is active, and none of these windows can be made by this program yet.
+        EXPECT_FALSE(action->isEnabled()) << key;
+    }
+    // Executing a command without a window changes nothing and asks nothing.
+    m_workspace->HandleToolWindowCommand("ClipEditorWindow");
+    m_workspace->_ActShowHideMasterSection();
+    EXPECT_EQ(TTabPanelFactory::FindLivePanel("MasterSectionWindow"), nullptr);
+}
+
+TEST_F(MainWorkspaceTest, RoutesCommandsByTheirCategory)
+{
+    static const TActionDescriptor descriptors[] = {
+        {.key = "ActRoutingTestApplication", .context = 0x100}, {.key = "ActRoutingTestTools", .context = 0x4FF},
+        {.key = "ActRoutingTestWindow", .context = 0x300},      {.key = "ActRoutingTestMontage", .context = 0x10200},
+        {.key = "ActRoutingTestTransport", .context = 0x200},   {},
+    };
+    RegisterActionDescriptors(descriptors);
+    const auto target = [this](int row) {
+        TAction action(nullptr, &descriptors[row]);
+        action.key = TActionKey(descriptors[row].key);
+        return m_workspace->GetForwardTarget(&action, QVariant());
+    };
+    EXPECT_EQ(target(0), m_workspace.data());
+    EXPECT_EQ(target(1), m_workspace.data());
+    EXPECT_EQ(target(2), m_workspace.data());
+    // No montage view was ever active, and transport presets have no receiver here.
+    EXPECT_EQ(target(3), nullptr);
+    EXPECT_EQ(target(4), nullptr);
+}
+
+TEST_F(MainWorkspaceTest, AStoppedPlaybackEndsItsLeadSequencesAndRefreshesDocumentsOnce)
+{
+    for (int session = 6; session <= 11; ++session)
+        m_workspace->LeadSequences().insert(session, QUuid::createUuid());
+    const TRef<TWave> wave(new TWave(kDefaultSamplePattern, false, QString()));
+    QSignalSpy changed(wave.get(), &TDocument::signalDataChanged);
+    m_workspace->AddDocumentToRefreshAfterPlayback(wave.get());
+    m_workspace->AddDocumentToRefreshAfterPlayback(wave.get());
+
+    m_workspace->_OnPlaybackStop(10, 4410);
+
+    EXPECT_EQ(m_workspace->LeadSequences().keys(), QList<int>({6, 11}));
+    EXPECT_EQ(changed.count(), 0);
+    ASSERT_TRUE(changed.wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
+
+    // A session without an entry, or with the null id, leaves the map alone.
+    m_workspace->LeadSequences().insert(20, QUuid());
+    m_workspace->_OnPlaybackStop(20, 0);
+    m_workspace->_OnPlaybackStop(12, 0);
+    EXPECT_EQ(m_workspace->LeadSequences().keys(), QList<int>({6, 11, 20}));
+}
+
+TEST_F(MainWorkspaceTest, ClosingWithoutDocumentsIsAcceptedAndMarksTheWindowClosed)
+{
+    QCloseEvent event;
+    QCoreApplication::sendEvent(m_workspace.data(), &event);
+    EXPECT_TRUE(event.isAccepted());
+    if (m_workspace)
+        EXPECT_EQ(m_workspace->ClosingState(), TMainWorkspace::kClosed);
+}
+
+} // namespace
