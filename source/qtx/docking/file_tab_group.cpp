@@ -101,7 +101,8 @@ TFileTabGroup::~TFileTabGroup() = default;
 
 void TFileTabGroup::BuildForm()
 {
-    m_formWidget = new QWidget(Stack());
+    // The form lies over the empty page stack; it is no page of it, so that pages and tabs keep their indexes.
+    m_formWidget = new QWidget(this);
     if (objectName().isEmpty())
         setObjectName("FileTabGroup");
     m_formWidget->resize(251, 207);
@@ -142,7 +143,7 @@ void TFileTabGroup::BuildForm()
     setTabOrder(f.m_newButton, f.m_openButton);
     setTabOrder(f.m_openButton, f.m_splitVertically);
     setTabOrder(f.m_splitVertically, f.m_splitHorizontally);
-    Stack()->addWidget(m_formWidget);
+    m_formWidget->hide();
 }
 
 void TFileTabGroup::ConnectForm()
@@ -330,8 +331,7 @@ void TFileTabGroup::UpdateButtons()
     const int flags = TAppMainWindow::GetInstance() ? TAppMainWindow::GetInstance()->FeatureFlags() : 0;
     m_form->m_newButton->setVisible((flags & 0x08) && empty);
     m_form->m_openButton->setVisible((flags & 0x10) && empty);
-    if (empty)
-        Stack()->setCurrentWidget(m_formWidget);
+    PlaceForm();
 }
 
 int TFileTabGroup::tg_insertTabContent(int placement, const TContentEntry& entry, bool)
@@ -405,6 +405,23 @@ void TFileTabGroup::tg_updateTab(int index)
         if (item->tabState != state)
             item->tabState = state;
     }
+}
+
+void TFileTabGroup::PlaceForm()
+{
+    const bool empty = tg_numTabs() == 0;
+    if (empty) {
+        m_formWidget->setGeometry(Stack()->geometry());
+        m_formWidget->raise();
+    }
+    m_formWidget->setVisible(empty);
+}
+
+void TFileTabGroup::resizeEvent(QResizeEvent* event)
+{
+    TTabGroup::resizeEvent(event);
+    if (m_form)
+        PlaceForm();
 }
 
 void TFileTabGroup::UpdateTabBarState()

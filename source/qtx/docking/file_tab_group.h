@@ -98,6 +98,7 @@ protected:
     void tabRemoved(int index) override;
     QWidget* CreateTabContent(int index) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -105,6 +106,7 @@ protected:
 
 private:
     void BuildForm();
+    void PlaceForm();
     void ConnectForm();
     void RefreshSelectionBox();
 

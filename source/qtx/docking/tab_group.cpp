@@ -294,7 +294,7 @@ int TTabGroup::InsertPage(int index, QWidget* widget, TTabPanelWrapper* wrapper,
         d->wrappers.append(wrapper);
         d->stack->addWidget(wrapper);
         setUpdatesEnabled(false);
-        TSingleShotTimer::CallLater(this, "__SetUpdateEnabled()", 1);
+        TSingleShotTimer::CallLater(this, "__SetUpdateEnabled", 1);
     }
     auto* panel = PanelOf(widget);
     if (panel) {

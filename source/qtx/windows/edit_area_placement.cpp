@@ -93,8 +93,13 @@ void TEditArea::_InsertedFileItem(TFileItemId key, TDocViewPlacement placement, 
         return;
     if (target->FileGroupId().isNull())
         target->SetFileGroupId(group->Key());
-    const int tab = target->tg_insertTabContent(index < 0 ? kTabPlacementLast : index, FileTabContent(key), false);
-    if (tab < 0 || target->TabIndexOfUuid(key) < 0 || !setAsCurrentTab)
+    // An item that has its tab already, for instance from the activation of its file group, keeps that tab.
+    int existing = -1;
+    if (TFileTabGroup* holder = TabGroupWithItem(space, key, &existing))
+        target = holder;
+    else if (target->tg_insertTabContent(index < 0 ? kTabPlacementLast : index, FileTabContent(key), false) < 0)
+        return;
+    if (target->TabIndexOfUuid(key) < 0 || !setAsCurrentTab)
         return;
     const int inserted = target->TabIndexOfUuid(key);
     if (target->tg_currentIndex() != inserted)

@@ -1,0 +1,203 @@
+#include "qtx/windows/edit_area_fixture.h"
+
+#include "base/streams/tagged_input_stream.h"
+#include "qtx/docking/dock_layout.h"
+#include "support/pictures.h"
+
+#include <QTabBar>
+
+namespace {
+
+TEST_F(EditAreaTest, OpenedDocumentsBecomeTabsAndTheActiveViewFollowsTheCurrentTab)
+{
+    TDocument* first = Open("first.txt", "First document");
+    TDocument* second = Open("second.txt", "Second document");
+    ASSERT_TRUE(first && second);
+    TFileTabGroup* group = Group();
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->tg_numTabs(), 2);
+    EXPECT_EQ(group->TabBar()->tabText(0), first->GetFirstView()->GetTabTitle());
+    EXPECT_EQ(group->tg_currentIndex(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveView() == second->GetFirstView(); }));
+    EXPECT_EQ(m_area->ActiveDocument(), second);
+    EXPECT_TRUE(m_window->windowTitle().endsWith(QString("[%1]").arg(second->GetFileNames().first().ToQString())))
+        << m_window->windowTitle().toStdString();
+
+    group->SetCurrentTab(0);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveView() == first->GetFirstView(); }));
+    EXPECT_EQ(m_area->ActiveDocument(), first);
+    // Each tab carries its file item, whose document is the tab's.
+    const TFileItem* item = m_project.FindFileItem(group->TabUuid(0));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->Document(), first);
+
+    // A new page holds back the group's painting for a moment only.
+    ASSERT_TRUE(WaitUntil([&] { return group->updatesEnabled(); }));
+    SavePicture(*m_window, "main_window_two_file_tabs");
+}
+
+TEST_F(EditAreaTest, FileTabsSplitIntoASecondGroupAndRejoin)
+{
+    TDocument* first = Open("first.txt", "First");
+    TDocument* second = Open("second.txt", "Second");
+    ASSERT_TRUE(first && second);
+    TFileTabGroup* original = Group();
+    m_area->_SplitVertically(original);
+    ASSERT_EQ(m_area->FileTabGroups().size(), 2);
+    TFileTabGroup* added = Group(1);
+    // The current document went into the new group, to the right of the first.
+    EXPECT_EQ(original->tg_numTabs(), 1);
+    ASSERT_EQ(added->tg_numTabs(), 1);
+    EXPECT_EQ(added->DocViewAt(0), second->GetFirstView());
+    EXPECT_EQ(m_project.FindFileItem(added->TabUuid(0))->Document(), second);
+    EXPECT_GT(added->mapTo(m_window, QPoint()).x(), original->mapTo(m_window, QPoint()).x());
+    ASSERT_TRUE(WaitUntil([&] { return original->updatesEnabled() && added->updatesEnabled(); }));
+    SavePicture(*m_window, "main_window_split_file_tabs");
+
+    // Clicking a tab of the other group makes that group and its document active.
+    QTest::mouseClick(original->TabBar(), Qt::LeftButton, {}, original->TabBar()->tabRect(0).center());
+    ASSERT_TRUE(WaitUntil([&] { return ActiveView() == first->GetFirstView(); }));
+    EXPECT_EQ(m_area->GetActiveTabGroup(), original);
+
+    m_area->_RemoveTabGroup(added);
+    ASSERT_TRUE(WaitUntil([&] { return m_area->FileTabGroups().size() == 1; }));
+    ASSERT_EQ(Group()->tg_numTabs(), 2);
+    EXPECT_EQ(Group()->DocViewAt(1), second->GetFirstView());
+}
+
+TEST_F(EditAreaTest, ClosingATabClosesItsDocument)
+{
+    QPointer<TDocument> document = Open("closing.txt", "Closing");
+    ASSERT_TRUE(document);
+    ASSERT_EQ(Group()->tg_numTabs(), 1);
+    Group()->_TabCloseRequested(0);
+    ASSERT_TRUE(WaitUntil([&] { return !document; }));
+    EXPECT_EQ(Group()->tg_numTabs(), 0);
+    // An empty group offers its buttons again.
+    EXPECT_FALSE(Group()->Form().m_closeButton->isHidden());
+}
+
+TEST_F(EditAreaTest, TabCommandsWrapRound)
+{
+    TDocument* first = Open("a.txt", "A");
+    Open("b.txt", "B");
+    TDocument* third = Open("c.txt", "C");
+    TFileTabGroup* group = Group();
+    m_area->SetActiveTabGroup(group, false);
+    ASSERT_EQ(group->tg_currentIndex(), 2);
+    m_window->_ActNextTab();
+    EXPECT_EQ(group->tg_currentIndex(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveView() == first->GetFirstView(); }));
+    m_window->_ActPrevTab();
+    EXPECT_EQ(group->tg_currentIndex(), 2);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveView() == third->GetFirstView(); }));
+}
+
+TEST_F(EditAreaTest, AStoredLayoutWithoutTabGroupStillReceivesTheDocument)
+{
+    // A group whose stored arrangement holds no tab group at all, as a damaged or foreign layout can.
+    TFileGroup* group = m_project.NewFileGroup(0, QUuid::createUuid(), false);
+    group->Layout().dockSpace.type = kDockAreaHorizontalSplitter;
+    TDocViewPlacement placement(group->Key());
+    placement.kind = TDocViewPlacement::kInTabGroup;
+    const TFileName file(m_folder.Write("stray.txt", "Stray"));
+    TDocument* document = m_manager.OpenFile(m_window, file, placement, 2).get();
+    ASSERT_TRUE(document);
+    TDockSite* site = m_area->FindDockSite(group->Key());
+    ASSERT_TRUE(site);
+    ASSERT_EQ(site->DockSpace()->TabGroups().size(), 1);
+    auto* tabs = dynamic_cast<TFileTabGroup*>(site->DockSpace()->TabGroups().first());
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->tg_numTabs(), 1);
+    m_project.CloseFileGroup(group);
+}
+
+TEST_F(EditAreaTest, NewFileGroupsStartWithTheirArrangement)
+{
+    m_area->_NewThreeTabGroupsVert();
+    ASSERT_EQ(m_area->FileTabGroups().size(), 3);
+    QList<TFileTabGroup*> groups = m_area->FileTabGroups();
+    std::sort(groups.begin(), groups.end(), [this](TFileTabGroup* a, TFileTabGroup* b) {
+        return a->mapTo(m_window, QPoint()).y() < b->mapTo(m_window, QPoint()).y();
+    });
+    m_window->resize(900, 900);
+    ASSERT_TRUE(WaitUntil([&] { return groups[2]->mapTo(m_window, QPoint()).y() > 0; }));
+    // From the top: montages, audio files, everything.
+    EXPECT_EQ(groups[0]->KindMask(), 2);
+    EXPECT_EQ(groups[1]->KindMask(), 1);
+    EXPECT_EQ(groups[2]->KindMask(), -1);
+    m_project.CloseFileGroup(m_project.ActiveFileGroup());
+    EXPECT_EQ(m_area->Stack()->count(), 1);
+}
+
+TEST(EditArea, MinimumSizeFollowsTheScreen)
+{
+    struct {
+        QSize screen, expected;
+    } cases[] = {{{1920, 1080}, {960, 580}},
+                 {{2560, 1440}, {1024, 580}},
+                 {{3840, 2160}, {1536, 648}},
+                 {{1280, 800}, {800, 580}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TEditArea::MinimumSizeFor(c.screen), c.expected) << c.screen.width();
+}
+
+TEST(FileTabGroupOptions, RecordRoundTripsAndRanksTabGroups)
+{
+    const QByteArray record = TFileTabGroup::OptionsRecord(5);
+    TTaggedInputStream stream(ETaggedEncoding::Binary, record);
+    ASSERT_TRUE(stream.IsValid());
+    EXPECT_EQ(stream.RootName(), "FileTabGroupOptions");
+    ASSERT_TRUE(stream.EnterChunk("sta", 0));
+    EXPECT_EQ(stream.ReadInt32(0, "flg", 0), 5);
+    EXPECT_EQ(TFileTabGroup::ReadKindMask({}, -1), -1);
+    EXPECT_EQ(TFileTabGroup::ReadKindMask("not a record", -1), -1);
+
+    auto leaf = [](const char* key, int mask) {
+        TDockAreaLayout node;
+        node.key = key;
+        node.customData = TFileTabGroup::OptionsRecord(mask);
+        return node;
+    };
+    TDockAreaLayout root;
+    root.type = kDockAreaHorizontalSplitter;
+    root.children = {leaf("all", -1), leaf("both", 3), leaf("wave", 1)};
+    struct {
+        int bit;
+        bool force;
+        QByteArray key;
+        int affinity;
+    } cases[] = {{1, false, "wave", 1}, {2, false, "both", 2}, {4, false, "", 0}, {4, true, "all", 3}};
+    for (const auto& c : cases) {
+        int affinity = -1;
+        EXPECT_EQ(TFileTabGroup::FindTabGroupKeyForKinds(root, c.bit, c.force, &affinity), c.key) << c.bit;
+        EXPECT_EQ(affinity, c.affinity) << c.bit;
+    }
+}
+
+TEST(MainWindow, HelpPageFollowsTheWindowKey)
+{
+    TMainWindow control(nullptr, {}, 0, Qt::Window, "Control", "ControlWindow1", {}, 0, 0);
+    EXPECT_EQ(control.GetHelpToken(false).page, "window_ControlWindow1");
+    EXPECT_EQ(control.GetHelpToken(true).page, "window_ControlWindow1.html");
+    TMainWindow tool(nullptr, {}, 0, Qt::Window, "Tool", "marker_window", {}, 0, 0);
+    EXPECT_EQ(tool.GetHelpToken(false).page, "marker_window");
+    control.setAttribute(Qt::WA_DeleteOnClose, false);
+    tool.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(TMainWindow::MainWindowList().first(), &tool);
+}
+
+TEST(MainWindow, WindowStateRestoresTheGeometry)
+{
+    TMainWindow window(nullptr, {}, 0, Qt::Window, "State", "StateWindow", {}, 0, 0);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.setGeometry(40, 50, 500, 300);
+    const TWindowStateRecord record = window.SaveWindowState();
+    EXPECT_EQ(record.version, 12u);
+    window.setGeometry(10, 10, 200, 100);
+    EXPECT_TRUE(window.RestoreWindowState(&record, nullptr));
+    EXPECT_EQ(window.size(), QSize(500, 300));
+    EXPECT_FALSE(window.RestoreWindowState(nullptr, nullptr));
+}
+
+} // namespace
