@@ -1,13 +1,17 @@
 #pragma once
 
 #include "app/application_event_queue.h"
+#include "base/file_names/file_name.h"
 #include "qtx/application/gui_application.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QUuid>
 
 #include <memory>
 
+class QMouseEvent;
+class QNetworkReply;
 class QSharedMemory;
 class TCommandLineParser;
 class TDocument;
@@ -76,6 +80,18 @@ public:
     virtual void SetControllableParameterValue(const QByteArray& name, int index, double value);
     virtual double GetControllableParameterValue(const QByteArray& name, int index) const;
 
+    /// A popup that closes itself at a press outside it, at a key, when the focus moves, and when the pointer leaves
+    /// it by more than 5 pixels once it was inside. A `keep` value other than 0 keeps it open on the mouse.
+    void SetTransientPopup(QWidget* popup, int keep = 0);
+    QWidget* GetTransientPopup() const { return m_transientPopup; }
+    void CloseTransientPopup();
+
+    /// Waits up to 3 seconds for the reply of the last HTTP request, and returns its body, possibly empty.
+    QByteArray CollectSerializedHttpReply() const;
+
+    /// Adds the product's own menus to the list of menu keys that the main workspace builds.
+    void AddApplicationMenus(QList<QPair<QByteArray, int>>& menus) const;
+
     /// Writes the logging rules and switches to the start-up file, then logs the system information again.
     void SaveLoggingSettings();
 
@@ -104,6 +120,10 @@ public slots:
     void _CancelFromSequencer();
     void _CleanupOnDocDestruction(TDocument& document);
     void _StopPlayback();
+    void _HttpRequestFinished(QNetworkReply* reply);
+    void _DropOutDetected();
+    void _LatencyChanged();
+    void _NoReadCdrDevice();
 
 private slots:
     void _AboutToQuitGui();
@@ -114,6 +134,7 @@ private slots:
     void _onCommandLineTaglessParameterFound(const QString& name, const QVariant& value);
     void _onAllCommandLineTaglessParameterFound(const QStringList& strings);
     void _onCommandLineParseError(const QString& text);
+    void _PostAudioConnectionConfigWarning();
 
 private:
     void ConstructTranslators();
@@ -122,6 +143,8 @@ private:
     ECommandLineResults HandOverCommandLine();
     bool HandleKey(QObject* receiver, QKeyEvent* event);
     void HandleFileOpen(QEvent* event);
+    void TrackTransientPopup(QMouseEvent* event);
+    void CloseTransientPopupAsOutside();
 
     static TSonarixApplication* s_sonarixInstance;
 
@@ -142,6 +165,23 @@ private:
     TCommandLineParser* m_commandLineParser = nullptr;
     bool m_sequencerContext = false;
     QString m_lastCommandLineError;
+    QByteArray m_httpReplyBody;
+    QPointer<QWidget> m_transientPopup;
+    int m_popupKeep = 0;
+    bool m_popupPressedInside = false;
+    bool m_popupEntered = false;
+};
+
+/// The synchronisation of the settings with a master folder, as the main preferences edit it.
+struct TSettingsSyncOptions {
+    TFileName masterFolder;
+    QStringList items;
+    bool firstOption = false;
+    bool secondOption = false;
+    bool thirdOption = false;
+
+    /// The item names joined by ";".
+    QString ItemsText() const { return items.join(u';'); }
 };
 
 /// The modifiers that remote controls hold: bits 0 to 3 act as Shift, Alt, Control and Meta, bits 4 and up are the

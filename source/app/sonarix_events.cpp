@@ -8,6 +8,7 @@
 
 #include <QFileOpenEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QUrl>
 #include <QWidget>
 
@@ -70,6 +71,16 @@ bool TSonarixApplication::notify(QObject* receiver, QEvent* event)
 {
     // The base opens the dispatch scope of every event.
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+        if (m_transientPopup)
+            TrackTransientPopup(static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        // TODO(qtx): repaint the tool panel that the focus leaves and the one that it enters.
+        CloseTransientPopupAsOutside();
+        break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         if (receiver->isWidgetType() && HandleKey(receiver, static_cast<QKeyEvent*>(event)))
@@ -98,11 +109,39 @@ bool TSonarixApplication::HandleKey(QObject*, QKeyEvent* event)
         qCInfo(LogCategoryShortcuts) << "Key pressed:" << keyText;
     else if (event->key() != gLastPressedKey)
         qCInfo(LogCategoryShortcuts) << "Key pressed and retained:" << keyText;
+    CloseTransientPopupAsOutside();
     gLastPressedKey = press ? event->key() : 0;
     // TODO(audio_io): keys F13 to F20 go to the jog and shuttle handler (TShuttleAction).
     // TODO(shell): keypad Enter, keypad 0 and Space start and stop playback through the main workspace's
     // _ActGlobalPlay, _ActGlobalPlayStart and _ActGlobalPlayStop.
     return false;
+}
+
+void TSonarixApplication::CloseTransientPopupAsOutside()
+{
+    if (m_transientPopup && m_popupKeep == 0)
+        CloseTransientPopup();
+}
+
+void TSonarixApplication::TrackTransientPopup(QMouseEvent* event)
+{
+    const QRect area(m_transientPopup->mapToGlobal(QPoint(0, 0)), m_transientPopup->size());
+    const QPoint position = event->globalPos();
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (area.contains(position))
+            m_popupPressedInside = true;
+        else
+            CloseTransientPopupAsOutside();
+        return;
+    }
+    if (area.contains(position)) {
+        m_popupEntered = true;
+        return;
+    }
+    constexpr int kMargin = 5;
+    if (m_popupEntered && !area.adjusted(-kMargin, -kMargin, kMargin, kMargin).contains(position) &&
+        event->buttons() != Qt::LeftButton)
+        CloseTransientPopupAsOutside();
 }
 
 void TSonarixApplication::HandleFileOpen(QEvent* event)
