@@ -12,6 +12,8 @@
 class TInplaceAny {
 public:
     static constexpr std::size_t kCapacity = 160;
+    /// Eight bytes, not the widest alignment, so that it may live in containers whose storage is aligned so.
+    static constexpr std::size_t kAlignment = alignof(double);
 
     TInplaceAny() noexcept = default;
     TInplaceAny(const TInplaceAny& other);
@@ -22,7 +24,7 @@ public:
     template <class T, class TValue = std::decay_t<T>, class = std::enable_if_t<!std::is_same_v<TValue, TInplaceAny>>>
     explicit TInplaceAny(T&& value)
     {
-        static_assert(sizeof(TValue) <= kCapacity && alignof(TValue) <= alignof(std::max_align_t));
+        static_assert(sizeof(TValue) <= kCapacity && alignof(TValue) <= kAlignment);
         new (m_storage) TValue(std::forward<T>(value));
         m_operations = &kOperationsOf<TValue>;
     }
@@ -74,6 +76,6 @@ private:
 
     void TakeFrom(TInplaceAny& other) noexcept;
 
-    alignas(std::max_align_t) std::byte m_storage[kCapacity];
+    alignas(kAlignment) std::byte m_storage[kCapacity];
     const TOperations* m_operations = nullptr;
 };

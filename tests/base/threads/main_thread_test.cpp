@@ -4,6 +4,7 @@
 #include "base/threads/wait_event.h"
 #include "support/waiting.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,7 +22,7 @@ struct TCallMessage : TAbstractMainThreadVitalMessage {
 /// Serves the queue from the event loop, as the application object does.
 class VitalMessages : public testing::Test, public QObject {
 protected:
-    VitalMessages() { qApp->installEventFilter(this); }
+    VitalMessages() { QCoreApplication::instance()->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override { return TMainThreadVitalMessages::HandleEvent(*event); }
 
     std::string order;
