@@ -1,3 +1,4 @@
+#include "app/command_tables.h"
 #include "audio/values/sample_pattern.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_descriptor.h"
@@ -23,7 +24,11 @@ namespace {
 // The workspace of one test, which goes with the test.
 class MainWorkspaceTest : public testing::Test {
 protected:
-    void SetUp() override { m_workspace = new TMainWorkspace; }
+    void SetUp() override
+    {
+        RegisterProductCommandTables();
+        m_workspace = new TMainWorkspace;
+    }
     void TearDown() override { delete m_workspace.data(); }
 
     QPointer<TMainWorkspace> m_workspace;
@@ -82,10 +87,10 @@ TEST_F(MainWorkspaceTest, AToolWindowCommandIsOfferedOnlyWhereItsWindowCanCome)
 {
     TActionRegistry* registry = m_workspace->Registry();
     ASSERT_NE(registry, nullptr);
+    registry->ConnectAllActions();
     for (const char* key : {"ActShowMarkerControl", "ActShowFileBrowser", "ActShowLog"}) {
         TAction* action = registry->FindAction(TActionKey(key));
-        if (!action)
-            continue;
+        ASSERT_NE(action, nullptr) << key;
         action->setEnabled(true);
         registry->RefreshAction(action);
         // No document is active, and none of these windows can be made by this program yet.
