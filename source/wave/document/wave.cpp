@@ -303,12 +303,9 @@ TRef<TWave> TWave::CreateFromAudioFile(std::shared_ptr<TAudioFile> file, const T
     const TRef<TWave> opened(new TWave(std::move(file), name));
     {
         const TScopedMutationTracker batch(*copy);
-        TWaveReadContext& content = copy->WritableContent();
-        content.segmentLists = opened->Content().segmentLists;
-        content.sourceFiles = opened->Content().sourceFiles;
-        // TODO(wave): move the channels' audio with MoveChannelsFrom, which also converts to the copy's pattern.
+        copy->MoveChannelsFrom(0, copy->GetSamplePattern().channels.mask, *opened, 0);
         if (markers)
-            content.markers = markers;
+            copy->WritableContent().markers = markers;
         copy->SetModifiedFlag(true);
         emit copy->signalDataChanged();
         copy->m_versionControl.setupRepository(*copy);

@@ -177,6 +177,18 @@ public:
                            bool& completed, const std::shared_ptr<TAbstractFileFormat>& format, bool writerFlag1,
                            bool writerFlag2) override;
 
+    // Whole channels (main thread; the transfers run inside the caller's transaction and emit nothing)
+
+    /// Changes rate, format and layout as one undoable step; a new layout redistributes the channels.
+    void ChangeSamplePattern(const TSamplePattern& pattern);
+    /// Inserts the source's audio of the masked channels at the position, each into the channel of its index.
+    void InsertChannelsFrom(int64_t position, uint64_t channels, TWave& source);
+    /// Overwrites the channels lowest..highest of the mask at the position with the source's first channels, cut to
+    /// `lengthLimit` frames when above 0; the source is left without audio.
+    void MoveChannelsFrom(int64_t position, uint64_t channels, TWave& source, int64_t lengthLimit);
+    /// Replaces the range of the masked channels with the source's audio, matched by speaker.
+    void ReplaceRangeFromWave(TWave& source, int64_t lengthLimit, const TWaveCopyRange& range);
+
     // Texts (main thread)
 
     /// Option bits: 0x01 keeps extensions, 0x02 adds the decorations, 0x04 the modified mark; 0x10 names a two-file

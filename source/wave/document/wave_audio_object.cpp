@@ -2,6 +2,8 @@
 #include "base/texts/time_texts.h"
 #include "documents/audio_object_ranges.h"
 #include "qtx/dialogs/message_boxes.h"
+#include "wave/document/versions/scoped_wave_transaction.h"
+#include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
 
 #include <QCoreApplication>
@@ -126,8 +128,7 @@ bool TWave::FinishExternalEdit(const TRef<TAudioObject>& editedCopy, const TEdit
     const auto* edited = qobject_cast<const TWave*>(editedCopy.get());
     if (!edited || segment.start > GetLength() - 1)
         return false;
-    // TODO(wave): inside a scoped wave transaction named "External Edit", so that it is one undoable version.
-    const TScopedMutationTracker batch(*this);
+    TScopedWaveTransaction transaction(*this, kExternalEditKind);
     const int64_t end = std::min(segment.end, GetLength() - 1);
     int source = 0;
     for (int channel = 0; channel < GetChannelCount() && channel < 64; ++channel) {
@@ -135,8 +136,10 @@ bool TWave::FinishExternalEdit(const TRef<TAudioObject>& editedCopy, const TEdit
             continue;
         const TAudioSegmentListRef& from =
             edited->Content().segmentLists.value(std::min(source++, edited->GetChannelCount() - 1));
-        if (!from)
+        if (!from) {
+            transaction.Abandon();
             return false;
+        }
         TAudioSegmentListRef copy = TAudioSegmentList::CopyRange(*from, 0, from->GetLength() - 1);
         TAudioSegmentList& list = GetChannelSegmentListForEdit(channel);
         TAudioSegmentList::RemoveRange(list, segment.start, end);
@@ -144,8 +147,6 @@ bool TWave::FinishExternalEdit(const TRef<TAudioObject>& editedCopy, const TEdit
             TAudioSegmentList::InsertListAt(list, segment.start, copy);
     }
     UpdateEditMarks();
-    m_versionControl.Publish();
-    SetModifiedFlag(true);
     emit signalDataChanged();
     return true;
 }

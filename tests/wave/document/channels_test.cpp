@@ -1,0 +1,106 @@
+#include "audio/files/objects/audio_file.h"
+#include "audio/values/channels/channel_layouts.h"
+#include "support/environment.h"
+#include "wave/document/versions/scoped_wave_transaction.h"
+#include "wave/document/versions/wave_transaction_kinds.h"
+#include "wave/document/wave.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+TRef<TWave> WaveOf(int64_t frames, int channels, int rate = 44100)
+{
+    return TWave::CreateTemporary({}, 0, frames, channels, rate, 16);
+}
+
+// Which file and file channel a wave channel plays at a frame; -1 for silence.
+std::pair<const IAudioFile*, int> SourceAt(const TWave& wave, int channel, int64_t frame)
+{
+    const TAudioSegmentListRef& list = wave.Content().segmentLists.value(channel);
+    const TAbstractAudioFileSegment* segment = list ? list->SegmentAt(frame) : nullptr;
+    if (!segment || !segment->file)
+        return {nullptr, -1};
+    return {segment->file.get(), segment->GetChannel()};
+}
+
+TEST(WaveChannels, LayoutChangesRedistributeTheChannels)
+{
+    const TRef<TWave> stereo = TWave::CreateTemporaryForLayout({}, 0, 1000, EChannelLayout::Stereo, 44100, 16);
+    const IAudioFile* file = stereo->GetSourceFiles()[0].get();
+    TSamplePattern mono = stereo->GetSamplePattern();
+    mono.channels.AssignLayout(EChannelLayout(0));
+    stereo->ChangeSamplePattern(mono);
+    EXPECT_EQ(stereo->GetChannelCount(), 1);
+    EXPECT_EQ(SourceAt(*stereo, 0, 10), std::make_pair(file, 0)) << "stereo to mono keeps the left channel";
+
+    const TRef<TWave> single = TWave::CreateTemporaryForLayout({}, 0, 1000, EChannelLayout::Mono, 44100, 16);
+    TSamplePattern two = single->GetSamplePattern();
+    two.channels.AssignLayout(EChannelLayout(1));
+    single->ChangeSamplePattern(two);
+    ASSERT_EQ(single->GetChannelCount(), 2);
+    EXPECT_EQ(SourceAt(*single, 1, 10), SourceAt(*single, 0, 10)) << "mono to stereo fills both";
+    EXPECT_EQ(single->GetLength(), 1000);
+}
+
+TEST(WaveChannels, RateAloneAndItsUndo)
+{
+    const TRef<TWave> wave = WaveOf(100000, 2, 48000);
+    wave->SetCursorPosition(48000, 0);
+    QSignalSpy rate(wave.get(), &TAudioObject::signalUpdatedSampleRate);
+    QSignalSpy bits(wave.get(), &TAudioObject::signalUpdatedBitFormat);
+    QSignalSpy layout(wave.get(), &TAudioObject::signalChannelLayoutChange);
+    TSamplePattern pattern = wave->GetSamplePattern();
+    pattern.sampleRate = 44100;
+    wave->ChangeSamplePattern(pattern);
+    EXPECT_EQ(rate.count(), 1);
+    EXPECT_EQ(bits.count(), 0);
+    EXPECT_EQ(layout.count(), 0);
+    EXPECT_EQ(wave->GetSamplePattern().sampleRate, 44100);
+
+    wave->ChangeSamplePattern(pattern);
+    EXPECT_EQ(rate.count(), 1) << "nothing differs: no step";
+
+    // Back to 48000 Hz and forward again: the cursor keeps its time.
+    TVersionRepository& history = wave->MutableVersionControl().Repository();
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(wave->GetSamplePattern().sampleRate, 48000);
+    EXPECT_EQ(rate.count(), 2);
+    ASSERT_TRUE(history.Redo());
+    EXPECT_EQ(wave->GetSamplePattern().sampleRate, 44100);
+    EXPECT_EQ(wave->GetCursorPosition(), 44100);
+    EXPECT_EQ(rate.count(), 3);
+}
+
+TEST(WaveChannels, MoveEmptiesTheSourceAndWritesARun)
+{
+    const TRef<TWave> target = WaveOf(1000, 4);
+    const TRef<TWave> source = WaveOf(300, 3);
+    const IAudioFile* sourceFile = source->GetSourceFiles()[0].get();
+    {
+        TScopedWaveTransaction transaction(*target, kExternalEditKind);
+        target->MoveChannelsFrom(100, 0b101, *source, 0);
+    }
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_EQ(SourceAt(*target, channel, 150), std::make_pair(sourceFile, channel)) << channel;
+    EXPECT_NE(SourceAt(*target, 3, 150).first, sourceFile);
+    EXPECT_EQ(target->GetLength(), 1000);
+    EXPECT_EQ(source->GetLength(), 0);
+}
+
+TEST(WaveChannels, ReplaceMatchesBySpeaker)
+{
+    const TRef<TWave> target = WaveOf(1000, 4);
+    const TRef<TWave> source = WaveOf(50, 2);
+    const IAudioFile* sourceFile = source->GetSourceFiles()[0].get();
+    {
+        TScopedWaveTransaction transaction(*target, kExternalEditKind);
+        target->ReplaceRangeFromWave(*source, 0, {100, 199, 0b1100});
+    }
+    EXPECT_EQ(SourceAt(*target, 2, 120), std::make_pair(sourceFile, 0));
+    EXPECT_EQ(SourceAt(*target, 3, 120), std::make_pair(sourceFile, 1));
+    EXPECT_NE(SourceAt(*target, 0, 120).first, sourceFile);
+    EXPECT_EQ(source->GetLength(), 50) << "the source stays as it was";
+}
+
+} // namespace
