@@ -72,6 +72,7 @@ public:
     Qt::KeyboardModifiers TranslateModifiers(Qt::KeyboardModifiers modifiers) override;
     TFileName ResolveFileName(const QByteArray& kindName, const TFileName& fileName) override;
     void MainWindowAboutToClose() override;
+    void ShowAboutWindow() override;
     void OnGuiTimerTick() override;
     void OnGuiTimer100ms() override;
     void OnGuiTimer1000ms() override;
@@ -124,6 +125,7 @@ public slots:
     void _DropOutDetected();
     void _LatencyChanged();
     void _NoReadCdrDevice();
+    void _OnRenderedSequencerProject(const QString& renderedFileName);
 
 private slots:
     void _AboutToQuitGui();

@@ -14,6 +14,7 @@
 #include "shell/workspace/main_workspace.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QKeySequence>
 #include <QSettings>
 
@@ -29,6 +30,8 @@ namespace {
 
 constexpr char kApplicationName[] = "Sonarix Zenit 11";
 constexpr char kFirstReleaseName[] = "Sonarix Zenit 11.0";
+constexpr char kPluginRegistryFile[] = "Cache/plugin-registry.txt";
+constexpr char kWatchFolderStartCommandFile[] = "Preferences/WatchFolderStartCommand.txt";
 
 /// The exit code of a process whose command line was refused, or could not be handed over.
 constexpr int kCommandLineFailed = 1;
@@ -57,6 +60,35 @@ bool ReadHighDpiPassThrough()
     const QSettings startup(TFileName(folder, kStartupFileName).ToQString(), QSettings::IniFormat);
     const QVariant value = startup.value("vhdpi", true);
     return value.canConvert<bool>() ? value.toBool() : true;
+}
+
+/// Acceptance tests start from empty settings; only the plug-in registry stays, whose scan takes long.
+void ClearTestSettings(const QString& folder)
+{
+    const QDir root(folder);
+    const QString kept = root.filePath(kPluginRegistryFile);
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        if (const QString file = files.next(); file != kept)
+            QFile::remove(file);
+    QStringList folders;
+    QDirIterator subfolders(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (subfolders.hasNext())
+        folders.append(subfolders.next());
+    // The deepest first, so that a folder is empty once its sub-folders are gone.
+    std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& path : folders)
+        root.rmdir(path);
+}
+
+/// The command lines with which the watch-folder service was configured to start, one argument a line.
+QStringList ReadWatchFolderStartCommands(const TFileName& settingsFolder)
+{
+    QStringList commands;
+    for (const QString& line : TFile::ReadTextLines(TFileName(settingsFolder, kWatchFolderStartCommandFile)))
+        if (!line.trimmed().isEmpty())
+            commands.append(line.trimmed());
+    return commands;
 }
 
 void SaveEarlySettingsLast()
@@ -90,10 +122,8 @@ TAppStartupInfo MakeProductStartupInfo()
     info.testerName = testerName;
     info.refreshLoggingRules = &ApplyLoggingSettings;
     info.startCallback = [](TApplication& application) {
-        if (application.GetTesterName().isEmpty())
-            return;
-        // TODO(acceptance): delete every file of the active settings folder except the plug-in registry file,
-        // then the folders left empty.
+        if (!application.GetTesterName().isEmpty())
+            ClearTestSettings(application.GetSettings().GetFolder(kActiveSettingsFolder).ToQString());
     };
     info.profilerContext = profilerContextRequested;
     return info;
@@ -192,8 +222,7 @@ int TSonarixMain::BringUpAndRun()
 
     QStringList startCommands;
     if (m_automaticService) {
-        // TODO(batch): ReadWatchFolderStartCommands: the lines of "Preferences/WatchFolderStartCommand.txt" in the
-        // active settings folder.
+        startCommands = ReadWatchFolderStartCommands(m_application->GetSettings().GetFolder(kActiveSettingsFolder));
         if (startCommands.isEmpty()) {
             m_application->AbandonStart();
             m_application.release();

@@ -2,6 +2,8 @@
 
 #include "base/logging/log.h"
 #include "base/logging/log_settings.h"
+#include "documents/audio_object.h"
+#include "qtx/application/log/product_log_categories.h"
 #include "qtx/application/log/system_info.h"
 #include "qtx/application/settings/app_settings.h"
 #include "qtx/commands/action_descriptor.h"
@@ -161,13 +163,22 @@ void TSonarixApplication::_AboutToQuitGui()
 
 void TSonarixApplication::_OpenFromSequencer(const QString& fn)
 {
-    qCInfo(LogCategoryCommandLine) << "File opened from Sequencer" << fn;
+    qCInfo(LogCategoryExchange) << "File opened from Sequencer" << fn;
     // TODO(integration): open the file into the project for the sequencer application, remember its id and emit
     // signalChangeAboutSequencerAudioFileEvent.
 }
 
+void TSonarixApplication::_OnRenderedSequencerProject(const QString& renderedFileName)
+{
+    qCInfo(LogCategoryExchange) << "Sequencer Project rendered to" << renderedFileName;
+    ReloadRenderedWaveFile(TFileName(renderedFileName));
+    // TODO(montage): when the montage option asks for it, the montages that use the wave as a source take the new
+    // audio too and are marked modified.
+}
+
 void TSonarixApplication::_CancelFromSequencer()
 {
+    qCInfo(LogCategoryExchange) << "Editing canceled from Sequencer";
     m_sequencerFileId = QUuid();
     emit signalChangeAboutSequencerAudioFileEvent();
 }

@@ -148,6 +148,18 @@ TEST_F(StartupTest, AStatusRequestWithoutServiceSaysSo)
     EXPECT_FALSE(HasSetting("Preferences/General.dat"));
 }
 
+TEST_F(StartupTest, AnAutomaticServiceWithoutStartCommandsEndsAtOnce)
+{
+    ASSERT_EQ(Run({"--quit"}), 0);
+    EXPECT_EQ(Run({"--serviceAuto"}), 255);
+    QFile commands(Settings("Preferences/WatchFolderStartCommand.txt"));
+    ASSERT_TRUE(commands.open(QIODevice::WriteOnly));
+    commands.write("  \n\n");
+    commands.close();
+    EXPECT_EQ(Run({"--serviceAuto"}), 255);
+    EXPECT_FALSE(HasSetting("RunningOk"));
+}
+
 TEST_F(StartupTest, TheStartAfterAKillNoticesIt)
 {
     ASSERT_EQ(Run({"--quit"}), 0);
