@@ -15,6 +15,7 @@
 #include <optional>
 
 class TAudioFileFormatConfig;
+class TWaveMemento;
 class TAudioFile;
 
 class TWave;
@@ -177,6 +178,25 @@ public:
                            bool& completed, const std::shared_ptr<TAbstractFileFormat>& format, bool writerFlag1,
                            bool writerFlag2) override;
 
+    // Document operations (main thread)
+
+    /// Keeps the memento as the wave's current one.
+    std::shared_ptr<TDocMemento> SaveState() override;
+    /// Applies a memento's selection, channels and cursor; false without one.
+    bool RestoreState(const std::shared_ptr<TDocMemento>& state) override;
+    /// Also true for the path of an audio file that the wave reads, such as a cached copy.
+    bool HasFileName(const TFileName& name) const override;
+    int GetTabStatus(int status, bool ignoreChanges) const override;
+    /// Refused beyond 64 channels.
+    bool CanJoinProject() override;
+    /// Reloads the files when other documents still refer to the wave.
+    void DiscardChanges() override;
+    /// With `force` reloads the files without a question; otherwise asks when the wave has unsaved changes.
+    void Revert(bool force) override;
+    void OnLastViewClosed() override;
+    /// Replaces the content by the whole of the files, as a fresh history.
+    void RestoreFromVersions(const TSourceFiles& files);
+
     // Whole channels (main thread; the transfers run inside the caller's transaction and emit nothing)
 
     /// Changes rate, format and layout as one undoable step; a new layout redistributes the channels.
@@ -328,7 +348,8 @@ private:
     std::vector<TEditMarks> m_editMarks;
     mutable std::unique_ptr<TQuickMarkers> m_indexedMarkers;
     float m_peakProgress = 0;
-    // TODO(wave): the view-state list and the memento, once the wave views and mementos exist.
+    // TODO(wave): the view-state list, once the wave views exist.
+    std::shared_ptr<TWaveMemento> m_memento;
     std::shared_ptr<TAudioFileFormatConfig> m_saveFormat;
     TFileName m_proposedFileName;
     uint64_t m_mutedChannels = 0;

@@ -56,11 +56,14 @@ TWaveFactory::TWaveFactory() : TDocFactory("Wave", kDocWave, "100")
     flags.flagI = true;
 }
 
-TRef<TDocument> TWaveFactory::OpenDocument(QWidget*, const TFileName& file, const std::shared_ptr<TDocMemento>&, bool,
-                                           int, bool, void*, bool*, bool)
+TRef<TDocument> TWaveFactory::OpenDocument(QWidget*, const TFileName& file, const std::shared_ptr<TDocMemento>& memento,
+                                           bool, int, bool, void*, bool*, bool)
 {
     try {
-        return TWave::OpenAudioFile(file, 0, nullptr, false);
+        TRef<TWave> wave = TWave::OpenAudioFile(file, 0, nullptr, false);
+        if (memento)
+            wave->RestoreState(memento);
+        return wave;
     } catch (const TException& exception) {
         qCWarning(LogCategoryException).noquote() << exception.message;
         return {};

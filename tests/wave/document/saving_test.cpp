@@ -5,6 +5,8 @@
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 QString MakeTone(const TScratchFolder& folder, const QString& name)
@@ -90,6 +92,49 @@ TEST(WaveTitles, DisplayNameAndQuestion)
     EXPECT_TRUE(wave->GetSaveQuestion(0).startsWith("\"take.wav ("));
     EXPECT_TRUE(wave->GetSaveQuestion(0).endsWith("\nDo you want to save this Audio File before closing it?"));
     EXPECT_TRUE(wave->GetFileInformation(false).contains("Microsoft Wave"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaveDocument, MementoRestoresSelectionChannelsAndCursor)
+{
+    const TRef<TWave> wave = TWave::CreateTemporary({}, 0, 1000, 2, 44100, 16);
+    wave->SetSelectedRange(10, 20, 2, true);
+    wave->SetCursorPosition(15, 0);
+    const std::shared_ptr<TDocMemento> memento = wave->SaveState();
+
+    const TRef<TWave> other = TWave::CreateTemporary({}, 0, 1000, 2, 44100, 16);
+    QSignalSpy channels(other.get(), &TWave::signalNewCursorChannel);
+    ASSERT_TRUE(other->RestoreState(memento));
+    EXPECT_EQ(other->GetSelectedRange(), TFrameRange(10, 20));
+    EXPECT_EQ(other->GetEffectiveChannelMask(), 2u);
+    EXPECT_EQ(other->GetCursorPosition(), 15);
+    EXPECT_EQ(channels.count(), 1);
+    ASSERT_TRUE(other->RestoreState(memento));
+    EXPECT_EQ(channels.count(), 1) << "the same mask again is no change";
+    EXPECT_FALSE(other->RestoreState(nullptr));
+}
+
+TEST(WaveDocument, RevertReloadsTheFiles)
+{
+    const TScratchFolder folder;
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(MakeTone(folder, "take.wav")), 0, nullptr, false);
+    wave->Revert(false);
+    EXPECT_EQ(wave->GetLength(), 400) << "nothing to revert: nothing asked, nothing changed";
+    {
+        TScopedWaveTransaction transaction(*wave, kCutKind);
+        for (int channel = 0; channel < 2; ++channel)
+            TAudioSegmentList::RemoveRange(wave->GetChannelSegmentListForEdit(channel), 0, 99);
+    }
+    ASSERT_TRUE(wave->IsModified());
+    wave->Revert(true);
+    EXPECT_EQ(wave->GetLength(), 400);
+    EXPECT_FALSE(wave->IsModified());
+    EXPECT_EQ(wave->VersionControl().Repository().Count(), 1);
+    EXPECT_TRUE(wave->HasFileName(TFileName(folder.Path("take.wav"))));
+    EXPECT_FALSE(wave->HasFileName(TFileName(folder.Path("Take.wav"))));
 }
 
 } // namespace
