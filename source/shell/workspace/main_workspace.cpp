@@ -12,6 +12,7 @@
 #include "qtx/documents/document.h"
 #include "qtx/menus/menu.h"
 #include "qtx/project/project.h"
+#include "qtx/style/icons/skin_icons.h"
 #include "qtx/windows/edit_area.h"
 
 #include <QApplication>
@@ -169,10 +170,33 @@ QSize TMainWorkspace::sizeHint() const
     return {width(), 30};
 }
 
+THelpToken TMainWorkspace::GetHelpToken(bool withHtmlSuffix)
+{
+    THelpToken token{tr("Workspace"), "sonarix_main_workspace"};
+    if (withHtmlSuffix)
+        token.page += ".html";
+    return token;
+}
+
+QIcon TMainWorkspace::GetTrackControlIcon(qint64 key)
+{
+    if (m_trackControlIcons.empty()) {
+        // Kept sorted by key.
+        m_trackControlIcons = {
+            {kTrackControlSolo, GetSkinIcon(QStringLiteral("track_control_solo 16"))},
+            {kTrackControlSoloDefeat, GetSkinIcon(QStringLiteral("track_control_solo_defeat 16"))},
+            {kTrackControlMute, GetSkinIcon(QStringLiteral("track_control_mute 16"))},
+        };
+    }
+    const auto at = std::lower_bound(m_trackControlIcons.begin(), m_trackControlIcons.end(), key,
+                                     [](const std::pair<qint64, QIcon>& entry, qint64 k) { return entry.first < k; });
+    return at != m_trackControlIcons.end() && at->first == key ? at->second : QIcon();
+}
+
 void TMainWorkspace::changeEvent(QEvent* event)
 {
-    // TODO(montage): empty the cache of track-control icons here, so that the next request builds them in the new
-    // style, once the track headers ask for them.
+    // The icons are built again on the next request, in the style that holds then.
+    m_trackControlIcons.clear();
     TAppMainWindow::changeEvent(event);
 }
 

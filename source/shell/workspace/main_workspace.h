@@ -90,6 +90,12 @@ public:
     void onObservedEvent(const TObservedEvent& event) override;
 
     QSize sizeHint() const override;
+    THelpToken GetHelpToken(bool withHtmlSuffix) override;
+
+    /// The kinds of the track controls whose icons the workspace keeps for the track headers.
+    enum ETrackControlKey : qint64 { kTrackControlSolo = 1, kTrackControlSoloDefeat = 2, kTrackControlMute = 3 };
+    /// The icon of a track control in the current style; an empty icon for any other key.
+    QIcon GetTrackControlIcon(qint64 key);
 
     /// The close state of the window base while the workspace decides a close.
     enum EClosingState : int { kOpen = 0, kClosing = 1, kClosed = 2 };
@@ -184,6 +190,7 @@ private:
     QPointer<QWidget> m_transportBar;
     TMenu* m_openFileMenu = nullptr;
     TMenu* m_newFileMenu = nullptr;
+    std::vector<std::pair<qint64, QIcon>> m_trackControlIcons;
     std::vector<QPointer<TDocument>> m_documentsToRefresh;
     int m_blinkTimerId = 0;
     int m_blinkCounter = 0;

@@ -42,6 +42,10 @@ TEST_F(MainWorkspaceTest, IsTheOneInstanceWhileItLivesAndHoldsTheEditArea)
     ASSERT_NE(m_workspace->GetEditArea(), nullptr);
     EXPECT_EQ(m_workspace->GetEditArea()->MainWorkspace(), m_workspace.data());
     EXPECT_EQ(m_workspace->sizeHint(), QSize(m_workspace->width(), 30));
+    EXPECT_EQ(m_workspace->GetHelpToken(true).page, "sonarix_main_workspace.html");
+    EXPECT_TRUE(m_workspace->GetTrackControlIcon(99).isNull());
+    EXPECT_EQ(m_workspace->GetTrackControlIcon(TMainWorkspace::kTrackControlMute).cacheKey(),
+              m_workspace->GetTrackControlIcon(TMainWorkspace::kTrackControlMute).cacheKey());
     EXPECT_EQ(TWindowManager::Instance()->DockFactories().tabPanelFactory.get() != nullptr, true);
 
     delete m_workspace.data();
