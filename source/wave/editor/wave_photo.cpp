@@ -1,0 +1,270 @@
+#include "wave/editor/wave_photo.h"
+
+#include "audio/files/buffers/multi_file_buffer.h"
+#include "audio/files/peaks/half_float.h"
+#include "audio/files/segments/channel_reading.h"
+#include "wave/document/wave.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+TPeakColumn MakePeakColumn(float max, float min)
+{
+    return TPeakColumn(FloatToHalf(max)) | (TPeakColumn(FloatToHalf(min)) << 16);
+}
+
+TPeakPair ReadPeakColumn(TPeakColumn column)
+{
+    const THalfToFloatTable& table = HalfToFloatTable();
+    return {table[column & 0xffff], table[column >> 16]};
+}
+
+namespace {
+
+constexpr float kHalfLimit = 65504.0f;
+// Samples read in one pass of the column loop.
+constexpr int64_t kReadBlock = 16384;
+
+int TotalScreenWidth()
+{
+    int width = 0;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        for (const QScreen* screen : QGuiApplication::screens())
+            width += int(std::ceil(screen->geometry().width() * screen->devicePixelRatio()));
+    return width;
+}
+
+// Number of columns of a range at a zoom.
+int64_t ColumnsOf(int64_t first, int64_t last, const TWaveZoom& zoom)
+{
+    if (zoom.wholeSamplesPerPixel > 0)
+        return (last - first) / zoom.wholeSamplesPerPixel + 1;
+    return (last - first) * zoom.pixelsPerSample + 2 * int64_t(zoom.pixelsPerSample) - 1;
+}
+
+int64_t ColumnOf(int64_t sample, int64_t first, const TWaveZoom& zoom)
+{
+    if (zoom.wholeSamplesPerPixel > 0)
+        return (sample - first) / zoom.wholeSamplesPerPixel;
+    return (sample - first) * zoom.pixelsPerSample;
+}
+
+// Reads the samples of a column range of every channel and turns them into column values.
+class TColumnReader {
+public:
+    TColumnReader(const TWave& wave, int channels, bool midSide)
+        : m_lists(wave.Content().segmentLists), m_midSide(midSide), m_buffer(channels),
+          m_samples(size_t(channels), std::vector<float>(size_t(kReadBlock)))
+    {
+        m_reader.buffer = &m_buffer;
+        m_reader.channelMask = channels >= 64 ? ~uint64_t(0) : (uint64_t(1) << channels) - 1;
+        const int64_t length = m_lists.isEmpty() || !m_lists[0] ? 0 : m_lists[0]->GetLength();
+        MakeReadIterators(m_reader.iterators, m_lists, &m_buffer, channels, 0x10000, 0,
+                          std::max<int64_t>(0, length - 1));
+        for (auto& column : m_samples)
+            m_pointers.push_back(column.data());
+    }
+
+    // Samples [from, from + count) into the sample buffers; count ≤ kReadBlock.
+    void Read(int64_t from, int64_t count)
+    {
+        for (auto& column : m_samples)
+            std::fill_n(column.begin(), count, 0.0f);
+        // TODO(audio): take spans of 9 or more samples from the peak files once they are built, level by level.
+        ReadChannelsFloat(m_reader, m_lists, m_pointers.data(), 0, from, count, true, 0, 0,
+                          m_midSide ? EStereoTransform::MidSide : EStereoTransform::None, false);
+    }
+
+    const float* Samples(int channel) const { return m_samples[size_t(channel)].data(); }
+
+private:
+    const TChannelSegmentLists& m_lists;
+    bool m_midSide;
+    TAudioFileReadBuffer m_buffer;
+    TChannelReadContext m_reader;
+    std::vector<std::vector<float>> m_samples;
+    std::vector<float*> m_pointers;
+};
+
+// Computes the columns [from, to) of the photo, whose first column starts at `firstSample`.
+void ComputeColumns(TWavePhoto& photo, TColumnReader& reader, int64_t audioEnd, const TWaveZoom& zoom,
+                    int64_t firstSample, int64_t from, int64_t to)
+{
+    const int channels = photo.channelCount;
+    photo.computedColumns += to - from;
+    if (zoom.wholeSamplesPerPixel > 0) {
+        const int64_t spp = zoom.wholeSamplesPerPixel;
+        std::vector<float> maxima(static_cast<size_t>(channels)), minima(static_cast<size_t>(channels));
+        int64_t column = from;
+        while (column < to) {
+            const int64_t sample = firstSample + column * spp;
+            if (sample >= audioEnd) {
+                for (int c = 0; c < channels; ++c)
+                    std::fill(photo.columns[size_t(c)].begin() + column, photo.columns[size_t(c)].begin() + to, 0);
+                return;
+            }
+            // A block of whole columns, or the part of one long column.
+            const int64_t columnsInBlock = std::max<int64_t>(1, std::min(to - column, kReadBlock / spp));
+            const int64_t blockEnd = std::min(audioEnd, sample + columnsInBlock * spp);
+            for (int c = 0; c < channels; ++c) {
+                maxima[size_t(c)] = -std::numeric_limits<float>::max();
+                minima[size_t(c)] = std::numeric_limits<float>::max();
+            }
+            int64_t at = sample;
+            int64_t currentColumn = column;
+            int64_t columnEnd = std::min(audioEnd, sample + spp);
+            while (at < blockEnd) {
+                const int64_t count = std::min(kReadBlock, blockEnd - at);
+                reader.Read(at, count);
+                for (int64_t i = 0; i < count; ++i, ++at) {
+                    if (at >= columnEnd) {
+                        for (int c = 0; c < channels; ++c) {
+                            photo.columns[size_t(c)][size_t(currentColumn)] =
+                                MakePeakColumn(std::clamp(maxima[size_t(c)] * 2048, -kHalfLimit, kHalfLimit),
+                                               std::clamp(minima[size_t(c)] * 2048, -kHalfLimit, kHalfLimit));
+                            maxima[size_t(c)] = -std::numeric_limits<float>::max();
+                            minima[size_t(c)] = std::numeric_limits<float>::max();
+                        }
+                        ++currentColumn;
+                        columnEnd = std::min(audioEnd, columnEnd + spp);
+                    }
+                    for (int c = 0; c < channels; ++c) {
+                        const float v = reader.Samples(c)[i];
+                        maxima[size_t(c)] = std::max(maxima[size_t(c)], v);
+                        minima[size_t(c)] = std::min(minima[size_t(c)], v);
+                    }
+                }
+            }
+            for (int c = 0; c < channels; ++c)
+                photo.columns[size_t(c)][size_t(currentColumn)] =
+                    MakePeakColumn(std::clamp(maxima[size_t(c)] * 2048, -kHalfLimit, kHalfLimit),
+                                   std::clamp(minima[size_t(c)] * 2048, -kHalfLimit, kHalfLimit));
+            column = currentColumn + 1;
+        }
+        return;
+    }
+    // Zoomed in: each sample fills pixelsPerSample columns with (value, 0).
+    const int pps = zoom.pixelsPerSample;
+    const int64_t firstOfRange = firstSample + from / pps;
+    const int64_t lastOfRange = firstSample + (to - 1) / pps;
+    for (int64_t sample = firstOfRange; sample <= lastOfRange; sample += kReadBlock) {
+        const int64_t count = std::min(kReadBlock, lastOfRange - sample + 1);
+        const int64_t readable = std::clamp<int64_t>(audioEnd - sample, 0, count);
+        if (readable > 0)
+            reader.Read(sample, readable);
+        for (int64_t i = 0; i < count; ++i) {
+            const int64_t base = (sample + i - firstSample) * pps;
+            for (int c = 0; c < channels; ++c) {
+                const float v = i < readable ? std::clamp(reader.Samples(c)[i] * 2048, -kHalfLimit, kHalfLimit) : 0;
+                const TPeakColumn value = i < readable ? MakePeakColumn(v, 0) : 0;
+                for (int64_t k = std::max(base, from); k < std::min(base + pps, to); ++k)
+                    photo.columns[size_t(c)][size_t(k)] = value;
+            }
+        }
+    }
+}
+
+} // namespace
+
+TWavePhoto::TWavePhoto(int capacity)
+{
+    if (capacity >= 0) {
+        columnCapacity = capacity;
+    } else if (const int screens = TotalScreenWidth(); screens > 0) {
+        columnCapacity = screens + 32;
+        followsScreens = true;
+    }
+}
+
+TWavePhoto::~TWavePhoto() = default;
+
+void TWavePhoto::SetChannelCount(int count)
+{
+    if (count > int(columns.size()))
+        columns.clear();
+    columns.resize(size_t(std::max(0, count)));
+    for (auto& buffer : columns)
+        buffer.resize(size_t(std::max(0, columnCapacity)), 0);
+}
+
+int buildWavePhoto(TWavePhoto& photo, const TWave& wave, int channelsAndKind, const TWaveZoom& zoom, int64_t first,
+                   int64_t last, TPhotoColumns& out, int& capacity)
+{
+    const int channels = std::min(channelsAndKind & 0xffff, wave.GetChannelCount());
+    const int8_t kind = (channelsAndKind & 0x10000) && channels >= 2 ? 1 : 0;
+    out.clear();
+    capacity = 0;
+    if (zoom.wholeSamplesPerPixel <= 0 && zoom.pixelsPerSample <= 0)
+        return photo.state;
+    if (zoom.wholeSamplesPerPixel > 0)
+        first -= first % zoom.wholeSamplesPerPixel;
+    last = std::max(first, last);
+    if (channels != photo.channelCount || kind != photo.kind) {
+        photo.ResetRange();
+        photo.channelCount = int16_t(channels);
+        photo.kind = kind;
+    }
+    if (zoom.samplesPerPixel != photo.samplesPerPixel)
+        photo.ResetRange();
+
+    const int64_t needed = ColumnsOf(first, last, zoom);
+    if (photo.columnCapacity < needed)
+        photo.columnCapacity = int(needed);
+    photo.SetChannelCount(channels);
+
+    const bool hit = photo.lastSample >= photo.firstSample && first >= photo.firstSample && last <= photo.lastSample &&
+                     photo.state != kPhotoBuildingPeaks;
+    photo.computedColumns = 0;
+    if (!hit) {
+        // Keep what the old range and the new one share, and compute only the rest.
+        std::vector<std::vector<TPeakColumn>> old;
+        int64_t oldFirst = photo.firstSample, oldLast = photo.lastSample;
+        if (oldLast >= oldFirst)
+            old = photo.columns;
+        photo.state = kPhotoReady;
+        const int64_t audioEnd = wave.GetLength();
+        try {
+            std::optional<TColumnReader> reader;
+            auto compute = [&](int64_t from, int64_t to) {
+                if (from >= to)
+                    return;
+                if (!reader)
+                    reader.emplace(wave, kind ? 2 : channels, kind == 1);
+                ComputeColumns(photo, *reader, audioEnd, zoom, first, from, to);
+            };
+            int64_t shareFrom = 0, shareTo = 0;
+            if (!old.empty() && oldLast >= first && oldFirst <= last) {
+                // Columns of the old photo that fall at whole column positions of the new one.
+                const int64_t offset = ColumnOf(oldFirst, first, zoom);
+                shareFrom = std::max<int64_t>(0, offset);
+                shareTo = std::min(needed, offset + ColumnsOf(oldFirst, oldLast, zoom));
+                if (zoom.pixelsPerSample > 0)
+                    shareTo = std::min(shareTo, offset + (oldLast - oldFirst + 1) * zoom.pixelsPerSample);
+                for (int c = 0; c < channels && shareTo > shareFrom; ++c)
+                    std::copy(old[size_t(c)].begin() + (shareFrom - offset),
+                              old[size_t(c)].begin() + (shareTo - offset),
+                              photo.columns[size_t(c)].begin() + shareFrom);
+            }
+            if (shareTo > shareFrom) {
+                compute(0, shareFrom);
+                compute(shareTo, needed);
+            } else {
+                compute(0, needed);
+            }
+        } catch (...) {
+            photo.state = kPhotoFailed;
+        }
+        photo.firstSample = first;
+        photo.lastSample = last;
+        photo.columnsFilled = int(needed);
+        photo.samplesPerPixel = zoom.samplesPerPixel;
+    }
+    const int64_t at = ColumnOf(first, photo.firstSample, zoom);
+    capacity = int(photo.columnsFilled - at);
+    for (int c = 0; c < channels; ++c)
+        out.append(photo.columns[size_t(c)].data() + at);
+    return photo.state;
+}

@@ -1,0 +1,58 @@
+#include "wave/editor/wave_scene_memento.h"
+
+#include "base/streams/tagged_input_stream.h"
+#include "base/streams/tagged_output_stream.h"
+
+namespace {
+
+// TODO(audio): the force settings of the edit marks; these are their defaults.
+bool ForcedEditIndicators(bool overview)
+{
+    return !overview;
+}
+
+} // namespace
+
+void TWaveSceneMemento::Write(TTaggedOutputStream& stream, const char* name) const
+{
+    const auto chunk = stream.Chunk(name);
+    stream.WriteDouble(verticalZoom, "yzo");
+    if (stream.Encoding() == ETaggedEncoding::Xml)
+        stream.WriteQString(QString("%1,%2").arg(visibleRange[0]).arg(visibleRange[1]), "vis");
+    else
+        stream.WriteBytes(visibleRange, sizeof(visibleRange), "vis");
+    {
+        const auto flags = stream.Chunk("uil");
+        writeChannelFlags(channelFlags, stream);
+    }
+    stream.WriteBool(editIndicators, "edm");
+    stream.WriteInt32(displayType, "dis");
+}
+
+bool TWaveSceneMemento::Read(TTaggedInputStream& stream, bool overview, const char* name)
+{
+    const auto chunk = stream.Chunk(name);
+    if (!chunk)
+        return false;
+    verticalZoom = stream.ReadDouble(verticalZoom, "yzo");
+    if (stream.IsFromXml()) {
+        const QStringList parts = stream.ReadQString({}, "vis").split(',');
+        if (parts.size() == 2) {
+            visibleRange[0] = parts[0].trimmed().toLongLong();
+            visibleRange[1] = parts[1].trimmed().toLongLong();
+        }
+    } else {
+        int64_t range[2] = {visibleRange[0], visibleRange[1]};
+        stream.ReadBytes(range, range, sizeof(range), "vis");
+        visibleRange[0] = range[0];
+        visibleRange[1] = range[1];
+    }
+    channelFlags.clear();
+    if (const auto flags = stream.Chunk("uil"))
+        readChannelFlags(channelFlags, stream);
+    editIndicators = stream.ReadBool(ForcedEditIndicators(overview), "edm");
+    displayType = stream.ReadInt32(displayType, "dis");
+    if (displayType > 3 || displayType < 0)
+        displayType = 0;
+    return true;
+}
