@@ -117,6 +117,17 @@ public slots:
     void _UpdatedControlWindowNames();
     void _RemoveTabGroup();
 
+    void _ActSplitVertically();
+    void _ActSplitHorizontally();
+    void _ActPrevFileGroup();
+    void _ActNewFileGroupAsActiveFileGroup();
+    void _ActNewFileGroupSingleTabGroup();
+    void _ActNewFileGroupTwoTabGroupsHorz();
+    void _ActNewFileGroupTwoTabGroupsVert();
+    void _ActNewFileGroupThreeTabGroupsHorz();
+    void _ActNewFileGroupThreeTabGroupsVert();
+    void _ActNewFileGroupThreeTabGroupsExt();
+
     void _ActShowMarkerControl();
     void _ActShowClipList();
     void _ActShowMontageFiles();
@@ -179,6 +190,8 @@ private:
     /// Opens a backstage page for a kind; nothing without a backstage view.
     void ShowBackstagePage(int page, int kind);
     void RefreshDocumentsAfterPlayback();
+    /// A new file group with one of the arrangements 1 (as the active one) to 7, made current.
+    void NewFileGroup(int arrangement);
 
     static TMainWorkspace* s_instance;
 

@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QSignalSpy>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,37 @@ TEST_F(MainWorkspaceTest, AToolWindowCommandIsOfferedOnlyWhereItsWindowCanCome)
     m_workspace->HandleToolWindowCommand("ClipEditorWindow");
     m_workspace->_ActShowHideMasterSection();
     EXPECT_EQ(TTabPanelFactory::FindLivePanel("MasterSectionWindow"), nullptr);
+}
+
+TEST_F(MainWorkspaceTest, ThePreviousFileGroupWrapsRoundAndNeedsTwoGroups)
+{
+    TActionRegistry* registry = m_workspace->Registry();
+    registry->ConnectAllActions();
+    m_workspace->OnLayoutApplied(true);
+    QTabBar* bar = m_workspace->GetEditArea()->FileGroupTabBar();
+    ASSERT_EQ(bar->count(), 1);
+    TAction* previous = registry->FindAction(TActionKey("ActPrevFileGroup"));
+    ASSERT_NE(previous, nullptr);
+    registry->RefreshAction(previous);
+    EXPECT_FALSE(previous->isEnabled());
+    m_workspace->_ActPrevFileGroup();
+    EXPECT_EQ(bar->currentIndex(), 0);
+
+    m_workspace->_ActNewFileGroupSingleTabGroup();
+    m_workspace->_ActNewFileGroupTwoTabGroupsHorz();
+    ASSERT_EQ(bar->count(), 3);
+    bar->setCurrentIndex(0);
+    registry->RefreshAction(previous);
+    EXPECT_TRUE(previous->isEnabled());
+    m_workspace->_ActPrevFileGroup();
+    EXPECT_EQ(bar->currentIndex(), 2);
+    m_workspace->_ActPrevFileGroup();
+    EXPECT_EQ(bar->currentIndex(), 1);
+
+    // A split asked for by no button of a file tab group does nothing.
+    const int groups = m_workspace->GetEditArea()->FileTabGroups().size();
+    m_workspace->_ActSplitVertically();
+    EXPECT_EQ(m_workspace->GetEditArea()->FileTabGroups().size(), groups);
 }
 
 TEST_F(MainWorkspaceTest, RoutesCommandsByTheirCategory)
