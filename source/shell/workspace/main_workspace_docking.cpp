@@ -235,8 +235,10 @@ void TMainWorkspace::_ActShowBackgroundTasksMonitor()
 
 void TMainWorkspace::_ActShowHideMasterSection()
 {
-    // Acts whenever it is called, and only on a master section window that was made before.
+    // Only a master section window that was made before is shown or hidden.
     TAbstractDockable* panel = TTabPanelFactory::FindLivePanel("MasterSectionWindow");
+    if (UpdateState(panel != nullptr))
+        return;
     if (QWidget* widget = panel ? panel->Widget() : nullptr)
         widget->setVisible(!widget->isVisible());
 }

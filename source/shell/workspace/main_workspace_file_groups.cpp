@@ -48,6 +48,9 @@ void TMainWorkspace::_ActPrevFileGroup()
 
 void TMainWorkspace::NewFileGroup(int arrangement)
 {
+    // The command system may ask any command for its state; these are always available.
+    if (UpdateState(m_editArea != nullptr))
+        return;
     if (QWidget* backstage = GetBackstageView())
         QMetaObject::invokeMethod(backstage, "_Hide");
     if (!m_editArea)

@@ -193,26 +193,36 @@ void OpenSpecifiedFile(QWidget* parent, QObject* sender, int docKind)
 
 void TMainWorkspace::_ActOpenSpecifiedWave()
 {
+    if (UpdateState(FactoryOf(kDocWave) != nullptr))
+        return;
     OpenSpecifiedFile(this, sender(), kDocWave);
 }
 
 void TMainWorkspace::_ActOpenSpecifiedMontage()
 {
+    if (UpdateState(FactoryOf(kDocAudioMontage) != nullptr))
+        return;
     OpenSpecifiedFile(this, sender(), kDocAudioMontage);
 }
 
 void TMainWorkspace::_ActOpenSpecifiedDvda()
 {
+    if (UpdateState(FactoryOf(kDocDvdAudio) != nullptr))
+        return;
     OpenSpecifiedFile(this, sender(), kDocDvdAudio);
 }
 
 void TMainWorkspace::_ActOpenSpecifiedRssFeed()
 {
+    if (UpdateState(FactoryOf(kDocPodcast) != nullptr))
+        return;
     OpenSpecifiedFile(this, sender(), kDocPodcast);
 }
 
 void TMainWorkspace::_ActOpenSpecifiedScript()
 {
+    if (UpdateState(FactoryOf(kDocScript) != nullptr))
+        return;
     OpenSpecifiedFile(this, sender(), kDocScript);
 }
 

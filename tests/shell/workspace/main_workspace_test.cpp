@@ -114,6 +114,10 @@ TEST_F(MainWorkspaceTest, ThePreviousFileGroupWrapsRoundAndNeedsTwoGroups)
     m_workspace->OnLayoutApplied(true);
     QTabBar* bar = m_workspace->GetEditArea()->FileGroupTabBar();
     ASSERT_EQ(bar->count(), 1);
+    // Asking every command for its state carries none of them out.
+    for (TAction* action : registry->Actions())
+        registry->RefreshAction(action);
+    ASSERT_EQ(bar->count(), 1);
     TAction* previous = registry->FindAction(TActionKey("ActPrevFileGroup"));
     ASSERT_NE(previous, nullptr);
     registry->RefreshAction(previous);
