@@ -1,11 +1,13 @@
 #include "app/sonarix_application.h"
 
+#include "app/global_play_keys.h"
 #include "app/messages/open_wave_file_message.h"
 #include "audio/files/log/audio_file_log.h"
 #include "base/logging/log.h"
 #include "base/time/stopwatch.h"
 #include "qtx/application/shortcut_log.h"
 
+#include <QAbstractItemView>
 #include <QFileOpenEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -95,7 +97,7 @@ bool TSonarixApplication::notify(QObject* receiver, QEvent* event)
     return result;
 }
 
-bool TSonarixApplication::HandleKey(QObject*, QKeyEvent* event)
+bool TSonarixApplication::HandleKey(QObject* receiver, QKeyEvent* event)
 {
     Qt::KeyboardModifiers modifiers = event->modifiers();
     if (event->type() == QEvent::KeyPress)
@@ -110,11 +112,46 @@ bool TSonarixApplication::HandleKey(QObject*, QKeyEvent* event)
     else if (event->key() != gLastPressedKey)
         qCInfo(LogCategoryShortcuts) << "Key pressed and retained:" << keyText;
     CloseTransientPopupAsOutside();
-    gLastPressedKey = press ? event->key() : 0;
+    const int previousKey = std::exchange(gLastPressedKey, press ? event->key() : 0);
     // TODO(audio_io): keys F13 to F20 go to the jog and shuttle handler (TShuttleAction).
-    // TODO(shell): keypad Enter, keypad 0 and Space start and stop playback through the main workspace's
-    // _ActGlobalPlay, _ActGlobalPlayStart and _ActGlobalPlayStop.
-    return false;
+
+    QWidget* window = GetMainWindow();
+    // The transport's commands belong to the main workspace; until it has them, the keys stay with the widgets.
+    if (!window || window->metaObject()->indexOfSlot("_ActGlobalPlay(int)") < 0)
+        return false;
+    QWidget* focus = focusWidget();
+    const TGlobalPlayKey play =
+        ClassifyGlobalPlayKey(*event, focus, previousKey, m_pluginDialogCounter, window->isActiveWindow());
+    if (!play.taken) {
+        if (press && LogCategoryShortcuts().isInfoEnabled()) {
+            const QMetaObject* meta = receiver->metaObject();
+            qCInfo(LogCategoryShortcuts).noquote()
+                << (meta ? QString::asprintf("Key caught by: %s (%s)", meta->className(),
+                                             receiver->objectName().toUtf8().constData())
+                         : QString("Key caught by: ???"));
+        }
+        return false;
+    }
+    event->accept();
+    if (play.logText)
+        qCInfo(LogCategoryShortcuts) << play.logText;
+    switch (play.action) {
+    case EGlobalPlayKey::Play:
+        // TODO(shell): Space goes to the transport bar first (TTransportBar), which may take it.
+        QMetaObject::invokeMethod(window, "_ActGlobalPlay", Qt::QueuedConnection, Q_ARG(int, play.playMode));
+        break;
+    case EGlobalPlayKey::Start: QMetaObject::invokeMethod(window, "_ActGlobalPlayStart", Qt::QueuedConnection); break;
+    case EGlobalPlayKey::Stop: QMetaObject::invokeMethod(window, "_ActGlobalPlayStop", Qt::QueuedConnection); break;
+    case EGlobalPlayKey::FocusItemView:
+        for (QWidget* parent = focus->parentWidget(); parent; parent = parent->parentWidget())
+            if (auto* view = qobject_cast<QAbstractItemView*>(parent)) {
+                view->setFocus();
+                break;
+            }
+        break;
+    case EGlobalPlayKey::None: break;
+    }
+    return true;
 }
 
 void TSonarixApplication::CloseTransientPopupAsOutside()
