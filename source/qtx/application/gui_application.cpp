@@ -19,6 +19,7 @@
 #include "qtx/menus/menu_seeds.h"
 #include "qtx/project/project.h"
 #include "qtx/style/cursors/stock_resources.h"
+#include "qtx/style/modern/modern_style.h"
 #include "qtx/style/theme/theme_id.h"
 #include "qtx/tool/widgets/widget_texts.h"
 #include "qtx/windows/window_manager.h"
@@ -111,7 +112,11 @@ void TGuiApplication::PostCtorInit()
     m_gui->docManager->GetHistorian().LoadHistory();
     RegisterActionDescriptors(kGuiCommands);
     RegisterMenuSeed(kGuiMenuSeed);
-    // TODO(qtx): when GetStartupInfo().ownWidgetStyle is set, create the TModernStyle and install it with setStyle.
+    if (GetStartupInfo().ownWidgetStyle) {
+        // The application takes over the style and deletes it with itself.
+        m_gui->modernStyle = new TModernStyle;
+        setStyle(m_gui->modernStyle);
+    }
     connect(clipboard(), &QClipboard::dataChanged, this, &TGuiApplication::_SystemClipboardUpdated_HL,
             Qt::QueuedConnection);
 }

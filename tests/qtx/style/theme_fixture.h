@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 /// Every test starts, and leaves the process, in the factory's dark theme.
@@ -30,6 +32,18 @@ protected:
         ClearIconCaches();
     }
 };
+
+/// The contrast ratio of the web accessibility guidelines.
+inline double Contrast(const QColor& a, const QColor& b)
+{
+    const auto linear = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&](const QColor& color) {
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF()) + 0.05;
+    };
+    return std::max(luminance(a), luminance(b)) / std::min(luminance(a), luminance(b));
+}
 
 inline void PrintTo(const QColor& color, std::ostream* out)
 {

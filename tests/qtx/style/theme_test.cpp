@@ -33,18 +33,6 @@ void WriteUserFile(int preset, const QByteArray& content)
     file.write(content);
 }
 
-/// The contrast ratio of the web accessibility guidelines.
-double Contrast(const QColor& a, const QColor& b)
-{
-    const auto linear = [](double value) {
-        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    const auto luminance = [&](const QColor& color) {
-        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF()) + 0.05;
-    };
-    return std::max(luminance(a), luminance(b)) / std::min(luminance(a), luminance(b));
-}
-
 } // namespace
 
 TEST_F(ColorTheme, WithoutAFileTheBuiltInColoursApply)
