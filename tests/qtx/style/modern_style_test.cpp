@@ -55,9 +55,9 @@ TEST_F(ModernStyle, ControlsAreCompactButNeverLowerThanTheMinimum)
               style.sizeFromContents(QStyle::CT_LineEdit, &spin, {40, 14}, nullptr));
 
     const std::pair<QStyle::PixelMetric, int> metrics[] = {
-        {QStyle::PM_SliderThickness, 21},   {QStyle::PM_SliderLength, 16},       {QStyle::PM_IndicatorWidth, 24},
-        {QStyle::PM_SplitterWidth, 4},      {QStyle::PM_TitleBarHeight, 25},     {PM_RibbonPanelHeight, 72},
-        {PM_RibbonTabBarHeight, 26},        {PM_MinimumControlHeight, 22},       {PM_TabFrameMargin, 4},
+        {QStyle::PM_SliderThickness, 21},     {QStyle::PM_SliderLength, 16},     {QStyle::PM_IndicatorWidth, 24},
+        {QStyle::PM_SplitterWidth, 4},        {QStyle::PM_TitleBarHeight, 25},   {PM_RibbonPanelHeight, 72},
+        {PM_RibbonTabBarHeight, 26},          {PM_MinimumControlHeight, 22},     {PM_TabFrameMargin, 4},
         {QStyle::PM_MaximumDragDistance, -1}, {QStyle::PM_DefaultFrameWidth, 1}, {PM_SliderTickLength, 5},
     };
     for (const auto& [metric, value] : metrics)
@@ -112,7 +112,8 @@ TEST_F(ModernStyle, AClickOnTheSliderHitsTheHandleOrTheGroove)
     option.subControls = QStyle::SC_All;
     const QRect handle = style.subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
     ASSERT_TRUE(handle.isValid());
-    EXPECT_EQ(style.hitTestComplexControl(QStyle::CC_Slider, &option, handle.topLeft(), &slider), QStyle::SC_SliderHandle);
+    EXPECT_EQ(style.hitTestComplexControl(QStyle::CC_Slider, &option, handle.topLeft(), &slider),
+              QStyle::SC_SliderHandle);
     EXPECT_EQ(style.hitTestComplexControl(QStyle::CC_Slider, &option, {2, 2}, &slider), QStyle::SC_SliderGroove);
 
     const QRect groove = style.subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &slider);
@@ -190,10 +191,12 @@ TEST_F(ModernStyle, DisabledPicturesLieInTheThemesGreyRange)
     QImage image(2, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, qRgba(0, 0, 0, 255));
     image.setPixel(1, 0, qRgba(255, 255, 255, 100));
-    const QImage disabled =
-        style.generatedIconPixmap(QIcon::Disabled, QPixmap::fromImage(image), nullptr).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage disabled = style.generatedIconPixmap(QIcon::Disabled, QPixmap::fromImage(image), nullptr)
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
     const TColorTheme& theme = GetColorTheme();
-    EXPECT_EQ(disabled.pixel(0, 0), qRgba(theme.disabledIconsDark, theme.disabledIconsDark, theme.disabledIconsDark, 255));
+    EXPECT_EQ(disabled.pixel(0, 0),
+              qRgba(theme.disabledIconsDark, theme.disabledIconsDark, theme.disabledIconsDark, 255));
     EXPECT_EQ(qRed(disabled.pixel(1, 0)), theme.disabledIconsLight);
     EXPECT_EQ(qAlpha(disabled.pixel(1, 0)), 100);
 }
@@ -248,9 +251,11 @@ TEST_F(ModernStyle, LeavingAButtonFadesItOutUntilItIsHidden)
     option.state |= QStyle::State_AutoRaise | QStyle::State_MouseOver;
     QImage image(40, 24, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
-    EXPECT_FALSE(paintAnimatedWidget(style, painter, &button, EAnimatedElementKind::ComplexControl, QStyle::CC_ToolButton, option));
+    EXPECT_FALSE(paintAnimatedWidget(style, painter, &button, EAnimatedElementKind::ComplexControl,
+                                     QStyle::CC_ToolButton, option));
     option.state &= ~QStyle::State_MouseOver;
-    EXPECT_TRUE(paintAnimatedWidget(style, painter, &button, EAnimatedElementKind::ComplexControl, QStyle::CC_ToolButton, option));
+    EXPECT_TRUE(paintAnimatedWidget(style, painter, &button, EAnimatedElementKind::ComplexControl,
+                                    QStyle::CC_ToolButton, option));
     EXPECT_TRUE(animator.FindAnimation(&button));
     EXPECT_TRUE(animator.IsTimerActive());
 

@@ -33,8 +33,8 @@ void PaintLook(const QStyle& style, QImage& image, const QWidget* widget, EAnima
         style.drawControl(QStyle::ControlElement(element), &option, &painter, widget);
         break;
     case EAnimatedElementKind::ComplexControl:
-        style.drawComplexControl(QStyle::ComplexControl(element), qstyleoption_cast<const QStyleOptionComplex*>(&option),
-                                 &painter, widget);
+        style.drawComplexControl(QStyle::ComplexControl(element),
+                                 qstyleoption_cast<const QStyleOptionComplex*>(&option), &painter, widget);
         break;
     }
 }
@@ -73,8 +73,8 @@ QImage BlankImage(const QSize& size, int ratio)
     return image;
 }
 
-void StartFade(const QStyle& style, QWidget& widget, EAnimatedElementKind kind, int element,
-               const QStyleOption& option, QStyle::State oldState)
+void StartFade(const QStyle& style, QWidget& widget, EAnimatedElementKind kind, int element, const QStyleOption& option,
+               QStyle::State oldState)
 {
     TModernAnimator& animator = TModernStyle::GetAnimator();
     const int ratio = std::max(1, qRound(widget.devicePixelRatioF()));

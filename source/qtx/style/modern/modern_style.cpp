@@ -119,13 +119,14 @@ void PolishKind(QWidget* widget)
     } else if (qobject_cast<QMenu*>(widget)) {
         const auto* look = dynamic_cast<const TMenuLook*>(widget);
         const QColor selected = look && look->kind == TMenuLook::kEmbeddedMenu ? theme.menu.selectedItemBackgroundInline
-                                                                                : theme.menu.selectedItemBackground;
+                                                                               : theme.menu.selectedItemBackground;
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Active, QPalette::Highlight, selected);
         palette.setColor(QPalette::Inactive, QPalette::Highlight, selected);
         widget->setPalette(palette);
     } else if (widget->inherits("TToolPanel")) {
-        widget->setPalette(HasProperty(widget, kNoColorChangesProperty) ? theme.dialogPalette : theme.toolWindowPalette);
+        widget->setPalette(HasProperty(widget, kNoColorChangesProperty) ? theme.dialogPalette
+                                                                        : theme.toolWindowPalette);
     } else if (widget->inherits("TFileTabGroup")) {
         widget->setPalette(WithRole(theme.mainWindowPalette, QPalette::Window, theme.tabs.documentBackground));
     } else if (qobject_cast<QToolBox*>(widget)) {
@@ -147,7 +148,8 @@ void PolishKind(QWidget* widget)
         widget->setAttribute(Qt::WA_Hover);
     } else if (qobject_cast<QGroupBox*>(widget)) {
         widget->setAttribute(Qt::WA_Hover);
-        widget->setPalette(WithRole(widget->palette(), QPalette::Light, widget->palette().window().color().lighter(110)));
+        widget->setPalette(
+            WithRole(widget->palette(), QPalette::Light, widget->palette().window().color().lighter(110)));
     }
 }
 
@@ -294,7 +296,7 @@ int TModernStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
     case SH_TabBar_SelectMouseType: {
         const TGuiApplication* application = TGuiApplication::GetInstance();
         return application && application->GetTabSelection() == 1 ? QEvent::MouseButtonRelease
-                                                                   : QEvent::MouseButtonPress;
+                                                                  : QEvent::MouseButtonPress;
     }
     case SH_TabBar_Alignment: return HasOneWideTab(widget) ? Qt::AlignJustify : Qt::AlignLeft;
     case SH_Menu_SubMenuPopupDelay: return 100;
@@ -316,7 +318,8 @@ int TModernStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
         return 1;
     }
     case SH_ToolButtonStyle:
-        if (const auto* button = qobject_cast<const QToolButton*>(widget); button && button->inherits("TRibbonMainButton"))
+        if (const auto* button = qobject_cast<const QToolButton*>(widget);
+            button && button->inherits("TRibbonMainButton"))
             return button->toolButtonStyle();
         break;
     case SH_ToolTip_WakeUpDelay:

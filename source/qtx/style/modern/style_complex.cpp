@@ -18,7 +18,8 @@ bool IsHot(const QStyleOption& option)
 void DrawComboArrowButton(const QStyle& style, const QStyleOptionComboBox& combo, QPainter& painter,
                           const QWidget* widget)
 {
-    QRect r = style.subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxArrow, widget).adjusted(0, 1, -1, -1);
+    QRect r =
+        style.subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxArrow, widget).adjusted(0, 1, -1, -1);
     const bool hot = IsHot(combo) && (!combo.editable || (combo.activeSubControls & QStyle::SC_ComboBoxArrow));
     if (combo.state & QStyle::State_On)
         painter.fillRect(r, combo.palette.brush(QPalette::Active, QPalette::Highlight));
@@ -51,7 +52,8 @@ void DrawSpinBoxButton(const QStyle& style, const QStyleOptionSpinBox& spin, QSt
     if (!stepEnabled)
         arrow.state &= ~QStyle::State_Enabled;
     arrow.state &= ~(QStyle::State_On | QStyle::State_Sunken);
-    style.proxy()->drawPrimitive(button == QStyle::SC_SpinBoxUp ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
+    style.proxy()->drawPrimitive(button == QStyle::SC_SpinBoxUp ? QStyle::PE_IndicatorArrowUp
+                                                                : QStyle::PE_IndicatorArrowDown,
                                  &arrow, &painter, widget);
 }
 
@@ -84,7 +86,8 @@ QColor DisabledGrey(const QColor& colour, const QWidget* widget)
     const TColorTheme& theme = GetColorTheme();
     if (widget && widget->property(kDarkBackgroundProperty).isValid())
         return QColor(theme.disabledIconsDark, theme.disabledIconsDark, theme.disabledIconsDark);
-    const int level = theme.disabledIconsDark + (theme.disabledIconsLight - theme.disabledIconsDark) * qGray(colour.rgb()) / 255;
+    const int level =
+        theme.disabledIconsDark + (theme.disabledIconsLight - theme.disabledIconsDark) * qGray(colour.rgb()) / 255;
     return QColor(level, level, level, colour.alpha());
 }
 
@@ -105,7 +108,8 @@ void DrawSliderGroove(const QStyle& style, const QStyleOptionSlider& slider, QPa
 {
     const QRect groove = style.subControlRect(QStyle::CC_Slider, &slider, QStyle::SC_SliderGroove, widget);
     const int space = style.pixelMetric(QStyle::PM_SliderSpaceAvailable, &slider, widget);
-    QRect filled = slider.orientation == Qt::Horizontal ? QRect(0, 0, space, groove.height()) : QRect(0, 0, groove.width(), space);
+    QRect filled =
+        slider.orientation == Qt::Horizontal ? QRect(0, 0, space, groove.height()) : QRect(0, 0, groove.width(), space);
     filled.moveCenter(groove.center());
     QColor colour = slider.palette.color(QPalette::WindowText);
     if (!(slider.state & QStyle::State_Enabled))
@@ -118,7 +122,7 @@ void DrawSliderTicks(const QStyle& style, const QStyleOptionSlider& slider, QPai
     const TColorTheme& theme = GetColorTheme();
     painter.save();
     painter.setPen(widget && widget->property(kDarkBackgroundProperty).isValid() ? theme.masterSection.sliderTicks
-                                                                                  : theme.slider.ticks);
+                                                                                 : theme.slider.ticks);
     const bool horizontal = slider.orientation == Qt::Horizontal;
     const int space = style.pixelMetric(QStyle::PM_SliderSpaceAvailable, &slider, widget);
     int interval = slider.tickInterval;
@@ -135,12 +139,14 @@ void DrawSliderTicks(const QStyle& style, const QStyleOptionSlider& slider, QPai
     const int offset = style.pixelMetric(QStyle::PM_SliderTickmarkOffset, &slider, widget);
     const int tick = style.pixelMetric(PM_SliderTickLength, &slider, widget);
     const QRect g = style.subControlRect(QStyle::CC_Slider, &slider, QStyle::SC_SliderGroove, widget);
-    const int base = horizontal ? (g.top() + g.bottom()) / 2 + g.height() / 2 : (g.left() + g.right()) / 2 + g.width() / 2;
+    const int base =
+        horizontal ? (g.top() + g.bottom()) / 2 + g.height() / 2 : (g.left() + g.right()) / 2 + g.width() / 2;
     const qint64 end = qint64(slider.maximum) + (interval <= 1 ? 0 : 1);
     for (qint64 v = slider.minimum; v <= end; v += interval) {
         const int value = int(std::min<qint64>(v, slider.maximum));
-        const int p = QStyle::sliderPositionFromValue(slider.minimum, slider.maximum, value, span - length,
-                                                      slider.upsideDown) + length / 2;
+        const int p =
+            QStyle::sliderPositionFromValue(slider.minimum, slider.maximum, value, span - length, slider.upsideDown) +
+            length / 2;
         const int along = (horizontal ? slider.rect.left() : slider.rect.top()) + p;
         const auto line = [&](int from, int to) {
             if (horizontal)
@@ -189,9 +195,10 @@ void TModernStyle::drawComplexControl(ComplexControl control, const QStyleOption
             const bool framed = spin->frame && (spin->subControls & SC_SpinBoxFrame);
             const QRect frame = proxy()->subControlRect(control, option, SC_SpinBoxFrame, widget);
             if (framed)
-                painter->fillRect(frame.adjusted(1, 1, -1, -1),
-                                  spin->palette.brush(spin->state & State_Enabled ? QPalette::Active : QPalette::Disabled,
-                                                      QPalette::Base));
+                painter->fillRect(
+                    frame.adjusted(1, 1, -1, -1),
+                    spin->palette.brush(spin->state & State_Enabled ? QPalette::Active : QPalette::Disabled,
+                                        QPalette::Base));
             for (const SubControl button : {SC_SpinBoxUp, SC_SpinBoxDown})
                 if (spin->subControls & button)
                     DrawSpinBoxButton(*this, *spin, button, *painter, widget);
@@ -205,9 +212,10 @@ void TModernStyle::drawComplexControl(ComplexControl control, const QStyleOption
             return;
         if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
             if (combo->frame)
-                painter->fillRect(combo->rect.adjusted(1, 1, -1, -1),
-                                  combo->palette.brush(combo->state & State_Enabled ? QPalette::Active : QPalette::Disabled,
-                                                       QPalette::Base));
+                painter->fillRect(
+                    combo->rect.adjusted(1, 1, -1, -1),
+                    combo->palette.brush(combo->state & State_Enabled ? QPalette::Active : QPalette::Disabled,
+                                         QPalette::Base));
             if (combo->subControls & SC_ComboBoxArrow)
                 DrawComboArrowButton(*this, *combo, *painter, widget);
             if (combo->frame)

@@ -33,7 +33,8 @@ const QWidget* FindAncestor(const QWidget* widget, const char* className)
 
 int MnemonicFlags(const QStyle& style, const QStyleOption* option, const QWidget* widget)
 {
-    return Qt::TextShowMnemonic | (style.styleHint(QStyle::SH_UnderlineShortcut, option, widget) ? 0 : Qt::TextHideMnemonic);
+    return Qt::TextShowMnemonic |
+           (style.styleHint(QStyle::SH_UnderlineShortcut, option, widget) ? 0 : Qt::TextHideMnemonic);
 }
 
 /// Grey icons take the button colour of the theme; coloured ones keep theirs, except in the tool bars of main windows.
@@ -50,7 +51,8 @@ bool PassesTintTest(const QPixmap& pixmap, const QWidget* widget)
 
 bool MayTint(const QStyleOption& option, const QIcon& icon, const QWidget* widget)
 {
-    return (option.state & QStyle::State_Enabled) && !IsColoredIcon(icon) && !HasProperty(widget, kFixedIconColorProperty);
+    return (option.state & QStyle::State_Enabled) && !IsColoredIcon(icon) &&
+           !HasProperty(widget, kFixedIconColorProperty);
 }
 
 bool HasMenu(const QStyleOptionToolButton& option)
@@ -151,7 +153,8 @@ void TModernStyle::DrawPushButtonLabel(const QStyleOption* option, QPainter* pai
         if (!button->text.isEmpty())
             labelWidth += button->fontMetrics.boundingRect(button->rect, flags, button->text).width() + 4;
         QRect iconRect(button->rect.x() + (button->rect.width() - labelWidth) / 2,
-                       button->rect.y() + (button->rect.height() - logical.height()) / 2, logical.width(), logical.height());
+                       button->rect.y() + (button->rect.height() - logical.height()) / 2, logical.width(),
+                       logical.height());
         iconRect = visualRect(button->direction, button->rect, iconRect);
         if (button->state & (State_On | State_Sunken))
             iconRect.translate(proxy()->pixelMetric(PM_ButtonShiftHorizontal, option, widget),
@@ -238,7 +241,7 @@ void TModernStyle::DrawToolButtonLabel(const QStyleOption* option, QPainter* pai
     if (!textOnly || arrow) {
         const bool reservesArrow = HasMenu(button) && !HasProperty(widget, kForceNoPopupMenuArrowProperty) &&
                                    !HasProperty(widget, kHoverOnlyPopupMenuArrowProperty);
-        QIcon::Mode mode = !enabled ? QIcon::Disabled
+        QIcon::Mode mode = !enabled                                                               ? QIcon::Disabled
                            : (button.state & State_MouseOver) && (button.state & State_AutoRaise) ? QIcon::Active
                                                                                                   : QIcon::Normal;
         QIcon::State state = button.state & State_On ? QIcon::On : QIcon::Off;
@@ -261,7 +264,8 @@ void TModernStyle::DrawToolButtonLabel(const QStyleOption* option, QPainter* pai
             if (under)
                 iconRect.setBottom(r.top() + actualIcon.height() + 5);
             else if (showsText)
-                iconRect = visualRect(button.direction, r, QRect(r.left(), r.top(), actualIcon.width() + 7, r.height()));
+                iconRect =
+                    visualRect(button.direction, r, QRect(r.left(), r.top(), actualIcon.width() + 7, r.height()));
         } else {
             iconRect.setRight(iconRect.right() - proxy()->pixelMetric(PM_MenuButtonIndicator, option, widget));
         }
@@ -323,17 +327,22 @@ void TModernStyle::DrawMenuItem(const QStyleOption* option, QPainter* painter, c
         if (item.checkType != QStyleOptionMenuItem::NotCheckable) {
             QStyleOptionMenuItem mark = item;
             mark.state = item.state & State_Enabled;
-            mark.rect = visualRect(item.direction, r, QRect(QPoint(r.left() + 2, r.top() + 2), QPoint(r.left() + lane + 5, r.bottom() - 2)));
+            mark.rect =
+                visualRect(item.direction, r,
+                           QRect(QPoint(r.left() + 2, r.top() + 2), QPoint(r.left() + lane + 5, r.bottom() - 2)));
             drawPrimitive(PE_IndicatorMenuCheckMark, &mark, painter, widget);
         }
     } else {
         const int large = pixelMetric(PM_LargeIconSize, option, widget);
-        const int side = std::min(r.width(), r.height()) < large ? pixelMetric(PM_SmallIconSize, option, widget) : large;
+        const int side =
+            std::min(r.width(), r.height()) < large ? pixelMetric(PM_SmallIconSize, option, widget) : large;
         QIcon icon = item.icon;
         if (!enabled)
             AddColorizedModePixmaps(icon, theme.menu.textDisabled, QIcon::Disabled, QIcon::Off);
         icon = MakeThemeAwareDualColorIcon(icon, const_cast<QWidget*>(widget));
-        const QIcon::Mode mode = !enabled ? QIcon::Disabled : item.state & State_Selected ? QIcon::Active : QIcon::Normal;
+        const QIcon::Mode mode = !enabled                      ? QIcon::Disabled
+                                 : item.state & State_Selected ? QIcon::Active
+                                                               : QIcon::Normal;
         const QPixmap pixmap = icon.pixmap(QSize(side, side), mode, QIcon::Off);
         const QSize logical = (QSizeF(pixmap.size()) / pixmap.devicePixelRatio()).toSize();
         QRect pixmapRect(QPoint(), logical);
@@ -345,8 +354,9 @@ void TModernStyle::DrawMenuItem(const QStyleOption* option, QPainter* painter, c
         painter->drawPixmap(pixmapRect, pixmap);
     }
 
-    const QRect textRect = visualRect(item.direction, r,
-                                      QRect(QPoint(r.left() + lane + 13, r.top() + 2), QPoint(r.right() - item.tabWidth - 12, r.bottom() - 2)));
+    const QRect textRect = visualRect(
+        item.direction, r,
+        QRect(QPoint(r.left() + lane + 13, r.top() + 2), QPoint(r.right() - item.tabWidth - 12, r.bottom() - 2)));
     if (!item.text.isEmpty() && textRect.isValid()) {
         const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip |
                           MnemonicFlags(*this, option, widget);
@@ -354,8 +364,9 @@ void TModernStyle::DrawMenuItem(const QStyleOption* option, QPainter* painter, c
         painter->save();
         painter->setPen(textColour);
         if (tab >= 0 && !(look && !look->showShortcutTexts)) {
-            const QRect shortcutRect = visualRect(item.direction, r,
-                                                  QRect(QPoint(textRect.right(), textRect.top()), QPoint(r.right(), textRect.bottom())));
+            const QRect shortcutRect =
+                visualRect(item.direction, r,
+                           QRect(QPoint(textRect.right(), textRect.top()), QPoint(r.right(), textRect.bottom())));
             painter->drawText(shortcutRect, flags, item.text.mid(tab + 1));
         }
         QFont font = item.font;
@@ -371,9 +382,10 @@ void TModernStyle::DrawMenuItem(const QStyleOption* option, QPainter* painter, c
         QStyleOptionMenuItem arrow = item;
         arrow.state = item.state & State_Enabled;
         const int top = r.top() + r.height() / 2 - h / 4;
-        arrow.rect = visualRect(item.direction, r, QRect(QPoint(r.right() - h / 2 - 7, top), QPoint(r.right() - 8, top + h / 2 - 1)));
-        drawPrimitive(item.direction == Qt::RightToLeft ? PE_IndicatorArrowLeft : PE_IndicatorArrowRight, &arrow, painter,
-                      widget);
+        arrow.rect = visualRect(item.direction, r,
+                                QRect(QPoint(r.right() - h / 2 - 7, top), QPoint(r.right() - 8, top + h / 2 - 1)));
+        drawPrimitive(item.direction == Qt::RightToLeft ? PE_IndicatorArrowLeft : PE_IndicatorArrowRight, &arrow,
+                      painter, widget);
     }
 }
 
@@ -402,7 +414,7 @@ void TModernStyle::DrawMenuBarLabel(const QStyleOption* option, QPainter* painte
         return;
     }
     const bool enabled = item.state & State_Enabled;
-    const QPalette::ColorRole role = !enabled ? QPalette::Text
+    const QPalette::ColorRole role = !enabled                      ? QPalette::Text
                                      : item.state & State_Selected ? QPalette::HighlightedText
                                                                    : QPalette::ButtonText;
     proxy()->drawItemText(painter, rect, flags, palette, enabled, item.text, role);

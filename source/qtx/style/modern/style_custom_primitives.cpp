@@ -77,7 +77,8 @@ bool TModernStyle::DrawCustomPrimitive(PrimitiveElement element, const QStyleOpt
             const QColor colour = ContextualHeaderColor(header.color);
             if (colour.isValid()) {
                 painter->fillRect(header.rect, colour);
-                painter->fillRect(QRect(header.rect.left(), header.rect.top(), header.rect.width(), 3), colour.lighter(140));
+                painter->fillRect(QRect(header.rect.left(), header.rect.top(), header.rect.width(), 3),
+                                  colour.lighter(140));
             }
             const QRect textRect = header.rect.adjusted(6, -2, 0, 0);
             painter->setPen(theme.textColor.forDarkBackground);
@@ -114,8 +115,8 @@ bool TModernStyle::DrawCustomPrimitive(PrimitiveElement element, const QStyleOpt
         const QRect r = option->rect;
         painter->fillRect(r, theme.backstage.separator);
         FillGradientRect(*painter, theme.backstage.backCol1Top, theme.backstage.backCol1Bottom,
-                         QRect(QPoint(0, backstage->headerHeight), QPoint(backstage->firstColumnRight, r.bottom())), true,
-                         EGradientKind::Linear);
+                         QRect(QPoint(0, backstage->headerHeight), QPoint(backstage->firstColumnRight, r.bottom())),
+                         true, EGradientKind::Linear);
         FillGradientRect(*painter, theme.backstage.backCol2Top, theme.backstage.backCol2Bottom,
                          QRect(QPoint(backstage->firstColumnRight, 0), r.bottomRight()), true, EGradientKind::Linear);
         return true;

@@ -50,8 +50,8 @@ void DrawScrollBarArrow(const QStyle& style, QStyle::ControlElement element, con
     const bool horizontal = bar.state & QStyle::State_Horizontal;
     const bool add = element == QStyle::CE_ScrollBarAddLine;
     const QStyle::SubControl own = add ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine;
-    const bool hot = (bar.state & QStyle::State_Enabled) && (bar.state & (QStyle::State_MouseOver | QStyle::State_Sunken)) &&
-                     (bar.activeSubControls & own);
+    const bool hot = (bar.state & QStyle::State_Enabled) &&
+                     (bar.state & (QStyle::State_MouseOver | QStyle::State_Sunken)) && (bar.activeSubControls & own);
     QStyleOption arrow = bar;
     arrow.rect = bar.rect.adjusted(3, 3, -3, -3);
     arrow.state &= ~(QStyle::State_Sunken | QStyle::State_On);
@@ -119,7 +119,8 @@ void DrawComboBoxLabel(const QStyle& style, const QStyleOptionComboBox& combo, Q
     static const QIcon placeholder = GetNamedIcon("nil 16");
     if (!combo.currentIcon.isNull() && !IsSameIcon(combo.currentIcon, placeholder)) {
         const QIcon icon = MakeThemeAwareDualColorIcon(combo.currentIcon, const_cast<QWidget*>(widget));
-        const QPixmap pixmap = icon.pixmap(combo.iconSize, combo.state & QStyle::State_Enabled ? QIcon::Normal : QIcon::Disabled);
+        const QPixmap pixmap =
+            icon.pixmap(combo.iconSize, combo.state & QStyle::State_Enabled ? QIcon::Normal : QIcon::Disabled);
         const QRect iconRect = QStyle::alignedRect(combo.direction, Qt::AlignLeft | Qt::AlignVCenter,
                                                    QSize(combo.iconSize.width() + 4, edit.height()), edit);
         style.proxy()->drawItemPixmap(&painter, iconRect, Qt::AlignCenter, pixmap);
@@ -131,7 +132,8 @@ void DrawComboBoxLabel(const QStyle& style, const QStyleOptionComboBox& combo, Q
     if (!combo.currentText.isEmpty() && !combo.editable)
         style.proxy()->drawItemText(&painter, edit.adjusted(1, 0, -1, 0),
                                     QStyle::visualAlignment(combo.direction, Qt::AlignLeft | Qt::AlignVCenter),
-                                    combo.palette, combo.state & QStyle::State_Enabled, combo.currentText, QPalette::Text);
+                                    combo.palette, combo.state & QStyle::State_Enabled, combo.currentText,
+                                    QPalette::Text);
     painter.restore();
 }
 
@@ -171,7 +173,8 @@ bool TModernStyle::DrawItemControl(ControlElement element, const QStyleOption* o
         painter->restore();
         return true;
     case CE_ProgressBarContents:
-        if (const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option); bar && bar->maximum > bar->minimum) {
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
+            bar && bar->maximum > bar->minimum) {
             // The busy indicator of an unknown end is left to the base style, which animates it.
             const double share = double(bar->progress - bar->minimum) / (bar->maximum - bar->minimum);
             QRect filled = option->rect.adjusted(1, 1, -1, -1);
@@ -223,7 +226,8 @@ bool TModernStyle::DrawItemControl(ControlElement element, const QStyleOption* o
                 QProxyStyle::drawControl(element, &copy, painter, widget);
             } else {
                 const int side = proxy()->pixelMetric(PM_SmallIconSize, option, widget);
-                const QPixmap pixmap = header->icon.pixmap(side, header->state & State_Enabled ? QIcon::Normal : QIcon::Disabled);
+                const QPixmap pixmap =
+                    header->icon.pixmap(side, header->state & State_Enabled ? QIcon::Normal : QIcon::Disabled);
                 painter->save();
                 painter->setClipRect(rect, Qt::IntersectClip);
                 proxy()->drawItemPixmap(painter, rect, Qt::AlignCenter, pixmap);
@@ -234,7 +238,8 @@ bool TModernStyle::DrawItemControl(ControlElement element, const QStyleOption* o
     case CE_HeaderEmptyArea:
         FillHeaderGradient(*painter, option->rect, false);
         if (option->state & State_Horizontal)
-            painter->fillRect(QRect(option->rect.left(), option->rect.bottom(), option->rect.width(), 1), theme.itemView.headerEdge);
+            painter->fillRect(QRect(option->rect.left(), option->rect.bottom(), option->rect.width(), 1),
+                              theme.itemView.headerEdge);
         else
             painter->fillRect(QRect(option->rect.right(), option->rect.top(), 1, option->rect.height()),
                               theme.itemView.headerColumnSeparator);

@@ -107,7 +107,8 @@ QRect ToolButtonRect(const QStyle& style, const QStyleOptionToolButton& option, 
         return Mirrored(&option, menu);
     }
     if (under)
-        return Mirrored(&option, r.adjusted(0, 0, 0, -ToolButtonRect(style, option, QStyle::SC_ToolButtonMenu, widget).height()));
+        return Mirrored(
+            &option, r.adjusted(0, 0, 0, -ToolButtonRect(style, option, QStyle::SC_ToolButtonMenu, widget).height()));
     return Mirrored(&option, r.adjusted(0, 0, -indicator, 0));
 }
 
@@ -236,7 +237,8 @@ QSize TModernStyle::MenuItemSize(const QStyleOption* option, const QSize& conten
 
     QFont bold = item->font;
     bold.setWeight(QFont::Bold);
-    const int boldExtra = QFontMetrics(bold).horizontalAdvance(item->text) - item->fontMetrics.horizontalAdvance(item->text);
+    const int boldExtra =
+        QFontMetrics(bold).horizontalAdvance(item->text) - item->fontMetrics.horizontalAdvance(item->text);
     const int m = std::max(12, item->maxIconWidth);
     if (item->text.contains('\t'))
         w += 20 + m + 25;
@@ -270,7 +272,8 @@ QSize TModernStyle::MenuItemSize(const QStyleOption* option, const QSize& conten
         h += look->extraItemHeight;
         if (look->kind == TMenuLook::kEmbeddedMenu) {
             const int adjustment = look->itemHeightAdjustment;
-            h = adjustment >= TMenuLook::kAbsoluteItemHeight ? adjustment - TMenuLook::kAbsoluteItemHeight : h + adjustment;
+            h = adjustment >= TMenuLook::kAbsoluteItemHeight ? adjustment - TMenuLook::kAbsoluteItemHeight
+                                                             : h + adjustment;
         }
     }
     if (separator && widget && widget->inherits("TCompositeMenu"))
@@ -459,7 +462,8 @@ QRect TModernStyle::subElementRect(SubElement element, const QStyleOption* optio
         break;
     case SE_TabWidgetTabPane:
     case SE_TabWidgetTabContents:
-        if (const auto* frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame*>(option); frame && frame->version >= 2) {
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame*>(option);
+            frame && frame->version >= 2) {
             rect = TabPaneRect(*proxy(), element, *frame, widget);
         }
         break;

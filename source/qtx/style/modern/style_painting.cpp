@@ -112,7 +112,8 @@ TButtonLook PushButtonLook(const QStyleOption& option, bool defaultButton)
     if (on)
         look = {theme.hoverBox2.checkedTopGradient, theme.hoverBox2.borderChecked};
     if (hovered) {
-        look.fill = on ? theme.hoverBox2.checkedTopGradient.lighter(112) : Mix(look.fill, base.color(QPalette::Light), 0.08);
+        look.fill =
+            on ? theme.hoverBox2.checkedTopGradient.lighter(112) : Mix(look.fill, base.color(QPalette::Light), 0.08);
         look.border = theme.hoverBox2.borderHovered;
     }
     if (defaultButton && !on && !hovered && (option.state & QStyle::State_Active))
@@ -139,15 +140,15 @@ bool DrawCheckIndicator(const QStyle& style, QStyle::PrimitiveElement element, c
     int box = style.pixelMetric(QStyle::PM_IndicatorHeight, &option, widget);
     if (qstyleoption_cast<const QStyleOptionMenuItem*>(&option))
         box = style.pixelMetric(QStyle::PM_SmallIconSize, &option, widget) + (radio ? 0 : 4);
-    // The box is drawn a little smaller than the metric, which leaves room for the hover ring.
-    box = std::min({box - 2, option.rect.width(), option.rect.height()});
+    box = std::min({box - 1, option.rect.width(), option.rect.height()});
     if (box < 6)
         return true;
     const QPoint centre = option.rect.center();
     const QRect square(centre.x() - (box - 1) / 2, centre.y() - (box - 1) / 2, box, box);
 
     const bool marked = on || partly;
-    TButtonLook look{theme.basePalette.color(QPalette::Active, QPalette::Base), theme.controls.editBorder};
+    // The outline of an empty box must stand out from the window, which an edit border need not.
+    TButtonLook look{theme.basePalette.color(QPalette::Active, QPalette::Base), theme.slider.ticks};
     if (marked)
         look = {Accent(), Accent()};
     if (IsHovered(option))
@@ -165,7 +166,8 @@ bool DrawCheckIndicator(const QStyle& style, QStyle::PrimitiveElement element, c
         painter.setBrush(marked ? look.fill : theme.basePalette.color(QPalette::Active, QPalette::Base));
         painter.drawEllipse(PixelRect(square));
         if (on) {
-            const QColor dot = enabled ? QColor(Qt::white) : theme.basePalette.color(QPalette::Disabled, QPalette::Text);
+            const QColor dot =
+                enabled ? QColor(Qt::white) : theme.basePalette.color(QPalette::Disabled, QPalette::Text);
             painter.setPen(Qt::NoPen);
             painter.setBrush(dot);
             const qreal r = box / 5.0;
@@ -250,7 +252,7 @@ void DrawItemViewHighlight(const QStyleOption& option, QPainter& painter, const 
     if (menu) {
         const auto* look = dynamic_cast<const TMenuLook*>(widget);
         fill = look && look->kind == TMenuLook::kEmbeddedMenu ? theme.menu.selectedItemBackgroundInline
-                                                               : theme.menu.selectedItemBackground;
+                                                              : theme.menu.selectedItemBackground;
     } else if (selected) {
         fill = active ? theme.itemView.highlightActive : theme.itemView.highlightInactive;
         if (widget && widget->palette().color(QPalette::Active, QPalette::Highlight).alpha() < 255 && active)
@@ -415,7 +417,8 @@ void DrawSplitterGrip(const QStyleOption& option, QPainter& painter)
     painter.setPen(Qt::NoPen);
     painter.setBrush(hovered ? theme.tabs.dockTextSelected : theme.windowElements.groupBoxWidgetFrames);
     for (int i = -1; i <= 1; ++i) {
-        const QPointF dot = horizontal ? QPointF(c.x() + 0.5, c.y() + i * 5 + 0.5) : QPointF(c.x() + i * 5 + 0.5, c.y() + 0.5);
+        const QPointF dot =
+            horizontal ? QPointF(c.x() + 0.5, c.y() + i * 5 + 0.5) : QPointF(c.x() + i * 5 + 0.5, c.y() + 0.5);
         painter.drawEllipse(dot, 1.2, 1.2);
     }
     painter.restore();

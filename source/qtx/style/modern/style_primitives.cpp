@@ -74,7 +74,8 @@ void DrawBackgroundIcon(QPainter& painter, const QStyleOption& option, const QWi
                 if (options & kBackgroundHiddenWithContent)
                     return;
                 corner = (options & kBackgroundInCornerWithRows) ||
-                         ((options & kBackgroundInCornerWithSeveralRows) && rows > 1) || !(options & kBackgroundCentered);
+                         ((options & kBackgroundInCornerWithSeveralRows) && rows > 1) ||
+                         !(options & kBackgroundCentered);
                 if (!corner)
                     corner = true;
             }
@@ -99,7 +100,8 @@ void DrawBackgroundIcon(QPainter& painter, const QStyleOption& option, const QWi
     ColorizeIcon(icon, colour).paint(&painter, rect, alignment, QIcon::Normal, QIcon::Off);
     if (!caption.isEmpty() && !icon.availableSizes().isEmpty()) {
         const QRect iconRect = QStyle::alignedRect(option.direction, alignment, icon.availableSizes().first(), rect);
-        const QRect captionRect(iconRect.left() - 100, iconRect.bottom() + 5, iconRect.width() + 200, iconRect.height());
+        const QRect captionRect(iconRect.left() - 100, iconRect.bottom() + 5, iconRect.width() + 200,
+                                iconRect.height());
         painter.setPen(colour);
         painter.setFont(TAutoSetting_Fonts::GetFont(EFontId::Default));
         painter.drawText(captionRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, caption);
@@ -110,13 +112,15 @@ void DrawBackgroundIcon(QPainter& painter, const QStyleOption& option, const QWi
 bool IsSplitHorizontal(const QStyleOptionToolButton& option, const QWidget* widget)
 {
     bool horizontal = option.rect.height() < 33;
-    if (widget && widget->inherits("TRibbonToolButton") && option.rect.isValid() && !option.icon.availableSizes().isEmpty()) {
+    if (widget && widget->inherits("TRibbonToolButton") && option.rect.isValid() &&
+        !option.icon.availableSizes().isEmpty()) {
         horizontal = true;
         if (option.toolButtonStyle == Qt::ToolButtonTextUnderIcon) {
             const int side = std::min(option.rect.width(), option.rect.height());
             QSize best;
             for (const QSize& size : option.icon.availableSizes())
-                if (size.width() * size.height() < side * side && size.width() * size.height() > best.width() * best.height())
+                if (size.width() * size.height() < side * side &&
+                    size.width() * size.height() > best.width() * best.height())
                     best = size;
             horizontal = !(best.isValid() && option.icon.actualSize(best).height() >= 32);
         }
@@ -128,10 +132,12 @@ bool IsSplitHorizontal(const QStyleOptionToolButton& option, const QWidget* widg
 void DrawToolButtonPanels(const QStyle& style, const QStyleOptionToolButton& option, QPainter& painter,
                           const QWidget* widget)
 {
-    const bool split = (option.features & QStyleOptionToolButton::Menu) || (option.subControls & QStyle::SC_ToolButtonMenu);
+    const bool split =
+        (option.features & QStyleOptionToolButton::Menu) || (option.subControls & QStyle::SC_ToolButtonMenu);
     const bool grouped = widget && widget->property(kGroupProperty).toBool();
     TToolButtonGroupOption main(option, widget);
-    if (option.features & QStyleOptionToolButton::Arrow && widget && qobject_cast<const QTabBar*>(widget->parentWidget())) {
+    if (option.features & QStyleOptionToolButton::Arrow && widget &&
+        qobject_cast<const QTabBar*>(widget->parentWidget())) {
         main.groupPosition = option.arrowType == Qt::LeftArrow ? kGroupLeft : kGroupRight;
         main.rect.adjust(0, style.pixelMetric(PM_TabScrollButtonTopInset, &option, widget), 0,
                          -style.pixelMetric(PM_TabScrollButtonBottomInset, &option, widget));
@@ -144,7 +150,8 @@ void DrawToolButtonPanels(const QStyle& style, const QStyleOptionToolButton& opt
     }
 
     const bool horizontal = IsSplitHorizontal(option, widget);
-    const QRect menuRect = (widget ? widget->style() : &style)->subControlRect(QStyle::CC_ToolButton, &main, QStyle::SC_ToolButtonMenu, widget);
+    const QRect menuRect = (widget ? widget->style() : &style)
+                               ->subControlRect(QStyle::CC_ToolButton, &main, QStyle::SC_ToolButtonMenu, widget);
     TToolButtonGroupOption menu = main;
     const bool hovered = option.state & QStyle::State_MouseOver;
     if (hovered && option.activeSubControls & QStyle::SC_ToolButtonMenu)
@@ -274,7 +281,8 @@ bool TModernStyle::DrawFrame(PrimitiveElement element, const QStyleOption* optio
         const bool enabled = option->state & State_Enabled;
         QColor border = theme.controls.editBorderDisabled;
         if (enabled)
-            border = focused || (option->state & State_MouseOver) ? theme.controls.editBorderHover : theme.controls.editBorder;
+            border = focused || (option->state & State_MouseOver) ? theme.controls.editBorderHover
+                                                                  : theme.controls.editBorder;
         DrawFlatPanel(*painter, option->rect, {QColor(), border}, 2);
         painter->restore();
         Q_UNUSED(field);
@@ -295,7 +303,8 @@ bool TModernStyle::DrawFrame(PrimitiveElement element, const QStyleOption* optio
         const bool document = widget && (widget->inherits("TFileTabGroup") || widget->inherits("TTabGroup"));
         painter->save();
         painter->setPen(theme.windowElements.generalWidgetFrames);
-        painter->setBrush(document ? option->palette.window() : QBrush(theme.dialogPalette.window().color().lighter(106)));
+        painter->setBrush(document ? option->palette.window()
+                                   : QBrush(theme.dialogPalette.window().color().lighter(106)));
         painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
         painter->restore();
         return true;
@@ -320,7 +329,8 @@ bool TModernStyle::DrawFrame(PrimitiveElement element, const QStyleOption* optio
         } else if (group->kind == kToolWindowTabs) {
             inner.setBottom(inner.bottom() - 2);
         }
-        const QBrush brush = group && group->kind == kFileGroupTabs ? QBrush(theme.tabs.projectBase) : option->palette.dark();
+        const QBrush brush =
+            group && group->kind == kFileGroupTabs ? QBrush(theme.tabs.projectBase) : option->palette.dark();
         painter->setBrush(brush);
         if (edge || group->kind == kToolWindowTabs) {
             painter->setRenderHint(QPainter::Antialiasing);
@@ -346,7 +356,8 @@ bool TModernStyle::DrawPanel(PrimitiveElement element, const QStyleOption* optio
         const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
         if (!button)
             return false;
-        DrawFlatPanel(*painter, option->rect, PushButtonLook(*option, button->features & QStyleOptionButton::DefaultButton));
+        DrawFlatPanel(*painter, option->rect,
+                      PushButtonLook(*option, button->features & QStyleOptionButton::DefaultButton));
         return true;
     }
     case PE_PanelButtonTool: {
@@ -366,7 +377,8 @@ bool TModernStyle::DrawPanel(PrimitiveElement element, const QStyleOption* optio
             return true;
         const QPalette::ColorGroup group = option->state & State_Enabled ? QPalette::Active : QPalette::Disabled;
         const int width = frame->lineWidth;
-        painter->fillRect(option->rect.adjusted(width, width, -width, -width), option->palette.brush(group, QPalette::Base));
+        painter->fillRect(option->rect.adjusted(width, width, -width, -width),
+                          option->palette.brush(group, QPalette::Base));
         if (width > 0)
             drawPrimitive(PE_FrameLineEdit, option, painter, widget);
         return true;
@@ -398,9 +410,11 @@ bool TModernStyle::DrawPanel(PrimitiveElement element, const QStyleOption* optio
         if (!item)
             return true;
         const bool enabled = widget ? widget->isEnabled() : bool(option->state & State_Enabled);
-        const QPalette::ColorGroup group =
-            !enabled ? QPalette::Disabled : option->state & State_Active ? QPalette::Active : QPalette::Inactive;
-        if ((option->state & State_Selected) && proxy()->styleHint(SH_ItemView_ShowDecorationSelected, option, widget)) {
+        const QPalette::ColorGroup group = !enabled                       ? QPalette::Disabled
+                                           : option->state & State_Active ? QPalette::Active
+                                                                          : QPalette::Inactive;
+        if ((option->state & State_Selected) &&
+            proxy()->styleHint(SH_ItemView_ShowDecorationSelected, option, widget)) {
             DrawItemViewHighlight(*option, *painter, widget);
             return true;
         }
@@ -408,7 +422,8 @@ bool TModernStyle::DrawPanel(PrimitiveElement element, const QStyleOption* optio
             painter->fillRect(option->rect, option->palette.brush(group, QPalette::AlternateBase));
         const auto* view = qobject_cast<const QAbstractItemView*>(widget);
         if (view && !qobject_cast<const QTableView*>(view) && view->model() && view->model()->columnCount() > 1)
-            painter->fillRect(QRect(option->rect.left(), option->rect.top(), option->rect.width(), 1), theme.itemView.gridLine);
+            painter->fillRect(QRect(option->rect.left(), option->rect.top(), option->rect.width(), 1),
+                              theme.itemView.gridLine);
         return true;
     }
     case PE_PanelMenu: {
@@ -418,7 +433,8 @@ bool TModernStyle::DrawPanel(PrimitiveElement element, const QStyleOption* optio
         const int panel = proxy()->pixelMetric(PM_MenuPanelWidth, option, widget);
         const int margin = widget ? widget->contentsMargins().left() : 0;
         const int lane = MenuIconColumnWidth(*this, option, widget);
-        painter->fillRect(QRect(QPoint(margin + panel - 1, panel), QPoint(margin + panel + lane + 6, option->rect.bottom() - panel - 1)),
+        painter->fillRect(QRect(QPoint(margin + panel - 1, panel),
+                                QPoint(margin + panel + lane + 6, option->rect.bottom() - panel - 1)),
                           theme.menu.leftVerticalLane);
         return true;
     }
@@ -463,10 +479,9 @@ bool TModernStyle::DrawIndicator(PrimitiveElement element, const QStyleOption* o
         QStyleOptionMenuItem copy = *item;
         if (item->checked)
             copy.state |= State_On;
-        return DrawCheckIndicator(*this,
-                                  item->checkType == QStyleOptionMenuItem::Exclusive ? PE_IndicatorRadioButton
-                                                                                      : PE_IndicatorCheckBox,
-                                  copy, *painter, widget);
+        return DrawCheckIndicator(
+            *this, item->checkType == QStyleOptionMenuItem::Exclusive ? PE_IndicatorRadioButton : PE_IndicatorCheckBox,
+            copy, *painter, widget);
     }
     case PE_IndicatorHeaderArrow: {
         const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
@@ -498,7 +513,8 @@ bool TModernStyle::DrawIndicator(PrimitiveElement element, const QStyleOption* o
         const bool horizontal = option->state & State_Horizontal;
         const int length = horizontal ? r.height() : r.width();
         for (int at = 4; at + 2 <= length - 4; at += 4)
-            painter->drawRect(horizontal ? QRect(r.center().x() - 1, r.top() + at, 2, 2) : QRect(r.left() + at, r.center().y() - 1, 2, 2));
+            painter->drawRect(horizontal ? QRect(r.center().x() - 1, r.top() + at, 2, 2)
+                                         : QRect(r.left() + at, r.center().y() - 1, 2, 2));
         painter->restore();
         return true;
     }
@@ -512,7 +528,8 @@ bool TModernStyle::DrawIndicator(PrimitiveElement element, const QStyleOption* o
                               qobject_cast<const QToolBar*>(widget))) {
             const int x = r.left() + (r.right() - r.left() + 1) / 2 - 1;
             const int inset = widget->inherits("TRibbonPanelControlSeparator") ? 0 : 2;
-            painter->fillRect(QRect(x, r.top() + inset, 1, r.height() - 2 * inset), GetColorTheme().commandBar.buttonSeparator);
+            painter->fillRect(QRect(x, r.top() + inset, 1, r.height() - 2 * inset),
+                              GetColorTheme().commandBar.buttonSeparator);
         }
         return true;
     }

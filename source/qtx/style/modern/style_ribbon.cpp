@@ -15,7 +15,8 @@ constexpr int kRibbonRowHeight = 24;
 
 int MnemonicFlags(const QStyle& style, const QStyleOption* option, const QWidget* widget)
 {
-    return Qt::TextShowMnemonic | (style.styleHint(QStyle::SH_UnderlineShortcut, option, widget) ? 0 : Qt::TextHideMnemonic);
+    return Qt::TextShowMnemonic |
+           (style.styleHint(QStyle::SH_UnderlineShortcut, option, widget) ? 0 : Qt::TextHideMnemonic);
 }
 
 void DrawRibbonTabLabel(const QStyle& style, const QStyleOptionHeader& tab, QPainter& painter, const QWidget* widget)
@@ -36,17 +37,20 @@ void DrawRibbonTabLabel(const QStyle& style, const QStyleOptionHeader& tab, QPai
             pixmap = ColorizePixmap(pixmap, selected ? theme.ribbon.tabTextSelected : theme.ribbon.tabText);
         const int iconWidth = int(pixmap.width() / pixmap.devicePixelRatio());
         const int gap = (r.width() - textWidth - iconWidth) / 5;
-        const QRect iconRect = QStyle::alignedRect(tab.direction, Qt::AlignLeft | Qt::AlignVCenter,
-                                                   pixmap.size() / pixmap.devicePixelRatio(), r.adjusted(2 * gap, 0, 0, 0));
+        const QRect iconRect =
+            QStyle::alignedRect(tab.direction, Qt::AlignLeft | Qt::AlignVCenter,
+                                pixmap.size() / pixmap.devicePixelRatio(), r.adjusted(2 * gap, 0, 0, 0));
         painter.drawPixmap(iconRect.topLeft(), pixmap);
         offset = 3 * gap + iconWidth;
     }
-    QColor colour = selected ? theme.ribbon.tabTextSelected : hovered ? theme.ribbon.tabTextHovered : theme.ribbon.tabText;
+    QColor colour = selected  ? theme.ribbon.tabTextSelected
+                    : hovered ? theme.ribbon.tabTextHovered
+                              : theme.ribbon.tabText;
     QPalette palette = tab.palette;
     palette.setColor(QPalette::All, QPalette::WindowText, colour);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, theme.ribbon.tabTextDisabled);
-    style.drawItemText(&painter, r.adjusted(offset, 0, 0, 0), flags, palette, tab.state & QStyle::State_Enabled, tab.text,
-                       QPalette::WindowText);
+    style.drawItemText(&painter, r.adjusted(offset, 0, 0, 0), flags, palette, tab.state & QStyle::State_Enabled,
+                       tab.text, QPalette::WindowText);
     painter.restore();
 }
 
@@ -62,8 +66,8 @@ void DrawPanelCaption(const QStyle& style, const QStyleOptionGroupBox& panel, QP
     QRect text = caption;
     if (panel.textAlignment & Qt::AlignLeft)
         text.setLeft(r.left() + (r.right() - r.left() + 1) / 2);
-    if (const auto* look = dynamic_cast<const TRibbonPanelLook*>(widget); look && look->cornerButton &&
-                                                                            look->cornerButton->isVisible())
+    if (const auto* look = dynamic_cast<const TRibbonPanelLook*>(widget);
+        look && look->cornerButton && look->cornerButton->isVisible())
         text.setRight(text.right() - look->cornerButton->width());
     painter.setFont(TAutoSetting_Fonts::GetFont(EFontId::Medium));
     style.drawItemText(&painter, text, int(panel.textAlignment) | Qt::TextHideMnemonic, theme.ribbonPanelCaptionPalette,
@@ -71,7 +75,8 @@ void DrawPanelCaption(const QStyle& style, const QStyleOptionGroupBox& panel, QP
     painter.restore();
 }
 
-void DrawFoldedPanel(const QStyle& style, const QStyleOptionToolButton& button, QPainter& painter, const QWidget* widget)
+void DrawFoldedPanel(const QStyle& style, const QStyleOptionToolButton& button, QPainter& painter,
+                     const QWidget* widget)
 {
     const TColorTheme& theme = GetColorTheme();
     const QRect r = button.rect;
@@ -96,7 +101,8 @@ void DrawFoldedPanel(const QStyle& style, const QStyleOptionToolButton& button, 
 
     const int captionTop = r.bottom() - style.pixelMetric(PM_RibbonPanelCaptionHeight, &button, widget);
     const int h = kRibbonRowHeight;
-    QRect block(QPoint(r.left() + 4, captionTop + 2 + (h >= 22 ? 15 - 2 * h : -27)), QPoint(r.right() - 4, captionTop + 2));
+    QRect block(QPoint(r.left() + 4, captionTop + 2 + (h >= 22 ? 15 - 2 * h : -27)),
+                QPoint(r.right() - 4, captionTop + 2));
     const auto [first, second] = SplitRibbonText(button.text);
     const int mnemonic = MnemonicFlags(style, &button, widget);
     QRect line1 = block;
@@ -149,12 +155,12 @@ bool TModernStyle::DrawRibbonControl(ControlElement element, const QStyleOption*
                 DrawRibbonTabLabel(*this, header, *painter, widget);
                 return true;
             }
-            const QPixmap pixmap = button->icon.pixmap(button->iconSize,
-                                                       button->state & State_Enabled ? QIcon::Normal : QIcon::Disabled,
-                                                       button->state & State_MouseOver ? QIcon::On : QIcon::Off);
+            const QPixmap pixmap =
+                button->icon.pixmap(button->iconSize, button->state & State_Enabled ? QIcon::Normal : QIcon::Disabled,
+                                    button->state & State_MouseOver ? QIcon::On : QIcon::Off);
             const QRect r = button->rect;
-            painter->drawPixmap((r.left() + r.right() - pixmap.width()) / 2, (r.top() + r.bottom() - pixmap.height() + 1) / 2,
-                                pixmap);
+            painter->drawPixmap((r.left() + r.right() - pixmap.width()) / 2,
+                                (r.top() + r.bottom() - pixmap.height() + 1) / 2, pixmap);
             return true;
         }
         return false;

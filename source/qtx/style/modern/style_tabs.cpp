@@ -155,7 +155,9 @@ QColor TabTextColor(const TTabBarInfo& info, const QStyleOptionTab& tab, const Q
     const bool hovered = (tab.state & QStyle::State_MouseOver) && enabled;
     const bool plain = !enabled || (!selected && !hovered);
     if (info.edge)
-        return hovered || IsOpenEdgeTab(info, tab) ? colors.dockTextSelected : enabled ? colors.dockText : colors.dockTextDisabled;
+        return hovered || IsOpenEdgeTab(info, tab) ? colors.dockTextSelected
+               : enabled                           ? colors.dockText
+                                                   : colors.dockTextDisabled;
     const auto pick = [&](const QColor& text, const QColor& disabled, const QColor& chosen) {
         return plain ? (enabled ? text : disabled) : chosen;
     };
@@ -169,7 +171,8 @@ QColor TabTextColor(const TTabBarInfo& info, const QStyleOptionTab& tab, const Q
 
 QPixmap TintedTabIcon(const QPixmap& pixmap, const QColor& colour)
 {
-    const QString key = QStringLiteral("CX_TBar%1%2").arg(pixmap.cacheKey(), 16, 16, QChar('0')).arg(colour.rgba(), 8, 16, QChar('0'));
+    const QString key =
+        QStringLiteral("CX_TBar%1%2").arg(pixmap.cacheKey(), 16, 16, QChar('0')).arg(colour.rgba(), 8, 16, QChar('0'));
     QPixmap tinted;
     if (!QPixmapCache::find(key, &tinted)) {
         tinted = ColorizePixmap(pixmap, colour);
@@ -225,7 +228,8 @@ void DrawTabLabel(const QStyle& style, const QStyleOptionTab& tab, QPainter& pai
         QPixmap pixmap = GetCachedIconPixmap(icon, tab.iconSize, enabled ? QIcon::Normal : QIcon::Disabled,
                                              selected ? QIcon::On : QIcon::Off);
         if (enabled && info.kind == ETabBarClass::FileGroup && !IconStatesDiffer(tab.icon, false))
-            pixmap = TintedTabIcon(pixmap, selected || hovered ? theme.tabs.documentTextSelected : theme.tabs.documentText);
+            pixmap =
+                TintedTabIcon(pixmap, selected || hovered ? theme.tabs.documentTextSelected : theme.tabs.documentText);
         else if (enabled && info.kind == ETabBarClass::Dock) {
             const bool quiet = info.edge ? !IsOpenEdgeTab(info, tab) && !hovered
                                          : info.group && info.group->kind == kToolWindowTabs && !hovered && !selected;
