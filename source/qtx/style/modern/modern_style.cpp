@@ -30,10 +30,17 @@
 
 namespace {
 
+/// The desktop's own style where there is one, for what the platform decides; else the toolkit's.
+QStyle* CreateNativeStyle()
+{
+    QStyle* native = QStyleFactory::create("macintosh");
+    return native ? native : QStyleFactory::create("fusion");
+}
+
 /// What the style keeps for the whole process: the palettes that widgets ask for by property and the helpers that
 /// outlive any one style object.
 struct TStyleState {
-    std::unique_ptr<QStyle> nativeStyle{QStyleFactory::create("fusion")};
+    std::unique_ptr<QStyle> nativeStyle{CreateNativeStyle()};
     TModernAnimator animator;
     QHash<const QWidget*, bool> ribbonSmallSize;
     QPalette plainBackgroundPalette;

@@ -57,6 +57,18 @@ void DrawSpinBoxButton(const QStyle& style, const QStyleOptionSpinBox& spin, QSt
                                  &arrow, &painter, widget);
 }
 
+/// A part of a scroll bar, one pixel in from the edges across the bar.
+void DrawScrollBarPart(const QStyle& style, QStyle::ControlElement element, QStyle::SubControl subControl,
+                       const QStyleOptionSlider& bar, QPainter& painter, const QWidget* widget)
+{
+    QStyleOptionSlider part = bar;
+    part.rect = style.proxy()->subControlRect(QStyle::CC_ScrollBar, &bar, subControl, widget);
+    const bool horizontal = bar.state & QStyle::State_Horizontal;
+    part.rect = horizontal ? part.rect.adjusted(0, 1, 0, -1) : part.rect.adjusted(1, 0, -1, 0);
+    if (part.rect.isValid())
+        style.proxy()->drawControl(element, &part, &painter, widget);
+}
+
 void DrawScrollBar(const QStyle& style, const QStyleOptionSlider& bar, QPainter& painter, const QWidget* widget)
 {
     const TColorTheme& theme = GetColorTheme();
@@ -70,15 +82,9 @@ void DrawScrollBar(const QStyle& style, const QStyleOptionSlider& bar, QPainter&
         {QStyle::SC_ScrollBarAddLine, QStyle::CE_ScrollBarAddLine},
         {QStyle::SC_ScrollBarSlider, QStyle::CE_ScrollBarSlider},
     };
-    for (const auto& [subControl, element] : parts) {
-        if (!(bar.subControls & subControl))
-            continue;
-        QStyleOptionSlider part = bar;
-        part.rect = style.proxy()->subControlRect(QStyle::CC_ScrollBar, &bar, subControl, widget);
-        part.rect = horizontal ? part.rect.adjusted(0, 1, 0, -1) : part.rect.adjusted(1, 0, -1, 0);
-        if (part.rect.isValid())
-            style.proxy()->drawControl(element, &part, &painter, widget);
-    }
+    for (const auto& [subControl, element] : parts)
+        if (bar.subControls & subControl)
+            DrawScrollBarPart(style, element, subControl, bar, painter, widget);
 }
 
 QColor DisabledGrey(const QColor& colour, const QWidget* widget)

@@ -51,3 +51,15 @@ void DrawFlatPanel(QPainter& painter, const QRect& rect, const TButtonLook& look
 void DrawSliderGroove(const QStyle& style, const QStyleOptionSlider& slider, QPainter& painter, const QWidget* widget);
 void DrawSliderTicks(const QStyle& style, const QStyleOptionSlider& slider, QPainter& painter, const QWidget* widget);
 void DrawSliderThumb(const QStyle& style, const QStyleOptionSlider& slider, QPainter& painter, const QWidget* widget);
+
+// Tool buttons of their own kinds. Each answers whether the button was one of its kind and is painted.
+/// A button of two coloured parts: a text part and an icon part.
+bool DrawTwoPartToolButton(const QStyle& style, const QStyleOptionToolButton& option, QPainter& painter,
+                           const QWidget* widget);
+/// An entry of a backstage navigator, with the coloured mark of its group.
+bool DrawNavigatorButton(const QStyle& style, const QStyleOptionToolButton& option, QPainter& painter,
+                         const QWidget* widget);
+/// The scroll and pop-up buttons beside a ribbon gallery.
+bool DrawGalleryButton(const QStyleOptionToolButton& option, QPainter& painter, const QWidget* widget);
+/// The title row of a group of gallery items.
+void DrawGalleryGroupHeader(const QStyle& style, QPainter& painter, const QString& title, const QRect& rect);

@@ -201,45 +201,6 @@ bool TModernStyle::DrawRibbonControl(ControlElement element, const QStyleOption*
 bool TModernStyle::DrawSpecialToolButton(const QStyleOptionToolButton& option, QPainter& painter,
                                          const QWidget* widget) const
 {
-    // TODO(qtx): paint the backstage navigator buttons (TNavigatorButton) with their coloured indicators.
-    if (widget && (widget->property(kPopupButtonGalleryProperty).toBool() ||
-                   widget->property(kScrollUpButtonGalleryProperty).toBool() ||
-                   widget->property(kScrollDownButtonGalleryProperty).toBool())) {
-        QStyleOptionToolButton panel = option;
-        panel.state |= State_AutoRaise;
-        DrawToolButtonPanel(panel, painter, widget);
-        QStyleOption arrow = option;
-        arrow.rect = option.rect.adjusted(2, 2, -2, -2);
-        const bool up = widget->property(kScrollUpButtonGalleryProperty).toBool();
-        DrawStyleArrow(up ? PE_IndicatorArrowUp : PE_IndicatorArrowDown, arrow, painter, widget);
-        if (widget->property(kPopupButtonGalleryProperty).toBool())
-            painter.fillRect(QRect(arrow.rect.center().x() - 3, arrow.rect.center().y() - 4, 7, 1),
-                             GetColorTheme().controls.dropDownArrows);
-        return true;
-    }
-    const auto* twoPart = qstyleoption_cast<const TToolButtonGroupOption*>(&option);
-    if (!twoPart || twoPart->version < TToolButtonGroupOption::kTwoPartVersion)
-        return false;
-
-    TToolButtonGroupOption first = *twoPart;
-    first.rect = twoPart->singlePart ? twoPart->rect : twoPart->firstPartRect;
-    first.groupStyle = kGroupStyleStandard;
-    first.groupPosition = kGroupLeft;
-    first.groupColor = twoPart->firstPartColor;
-    first.toolButtonStyle = Qt::ToolButtonTextOnly;
-    proxy()->drawPrimitive(PE_PanelButtonTool, &first, &painter, widget);
-    proxy()->drawControl(CE_ToolButtonLabel, &first, &painter, widget);
-    if (twoPart->singlePart)
-        return true;
-    TToolButtonGroupOption second = *twoPart;
-    second.rect = twoPart->secondPartRect;
-    second.groupStyle = kGroupStyleStandard;
-    second.groupPosition = kGroupRight;
-    second.groupColor = twoPart->secondPartColor;
-    second.toolButtonStyle = Qt::ToolButtonIconOnly;
-    if (twoPart->secondPartColor != kGroupGrey)
-        second.state |= State_On;
-    proxy()->drawPrimitive(PE_PanelButtonTool, &second, &painter, widget);
-    proxy()->drawControl(CE_ToolButtonLabel, &second, &painter, widget);
-    return true;
+    return DrawNavigatorButton(*this, option, painter, widget) || DrawGalleryButton(option, painter, widget) ||
+           DrawTwoPartToolButton(*this, option, painter, widget);
 }
