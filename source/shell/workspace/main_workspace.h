@@ -117,6 +117,8 @@ public slots:
     void _UpdatedControlWindowNames();
     void _RemoveTabGroup();
 
+    void _ActLayoutDefault();
+    void _ActLayoutNoToolWindow();
     void _ActSplitVertically();
     void _ActSplitHorizontally();
     void _ActPrevFileGroup();

@@ -122,7 +122,7 @@ const char* const kOwnKeys[] = {
     "ActShowTimeCodeWindow", "ActShowLogWindow", "ActShowBackgroundTasksMonitor", "ActNew", "ActOpen",
     "ActImportBk", "ActSaveAsBk", "ActExportBk", "ActOpenSpecifiedWave", "ActOpenSpecifiedMontage",
     "ActOpenSpecifiedDvda", "ActOpenSpecifiedRssFeed", "ActOpenSpecifiedScript", "ActCreateAudioMontageFromOpenWaves",
-    "ActExplicitOpenTemplate", "ActExitApp",
+    "ActExplicitOpenTemplate", "ActExitApp", "ActLayoutDefault", "ActLayoutNoToolWindow",
 };
 
 // clang-format on

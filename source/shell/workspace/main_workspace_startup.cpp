@@ -15,6 +15,7 @@
 #include "qtx/documents/document.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/windows/edit_area.h"
+#include "qtx/windows/window_manager.h"
 #include "shell/workspace/tool_windows.h"
 
 #include <QPointer>
@@ -142,4 +143,35 @@ void TMainWorkspace::_OnPlaybackStop(int playSessionId, qint64 lastPlayPos)
     Q_UNUSED(lastPlayPos)
     // TODO(documents): keep lastPlayPos as the resume position of the lead sequence of the audio object that has
     // this id.
+}
+
+void TMainWorkspace::_ActLayoutDefault()
+{
+    if (UpdateState(m_editArea != nullptr))
+        return;
+    ApplyFactoryDefaultLayout();
+}
+
+void TMainWorkspace::_ActLayoutNoToolWindow()
+{
+    TDockSite* site = DockSite();
+    if (UpdateState(site && m_editArea))
+        return;
+    if (!site || !m_editArea)
+        return;
+    TDockSpace* space = site->DockSpace();
+    TWindowManager* manager = TWindowManager::Instance();
+    if (manager)
+        manager->BeginBuildingLayout();
+    // The tool windows leave the arrangement but live on, so that their commands can show them again.
+    for (TAbstractTabGroup* group : QList<TAbstractTabGroup*>(space->TabGroups()))
+        if (!space->Center() ||
+            !space->Center()->TAbstractDockArea::m_widget->isAncestorOf(group->TAbstractDockArea::m_widget))
+            for (QWidget* widget : space->Undock(group, 1))
+                widget->hide();
+    if (!space->Center())
+        space->DockCenter(m_editArea);
+    if (manager)
+        manager->EndBuildingLayout();
+    OnLayoutApplied(false);
 }

@@ -6,6 +6,9 @@
 #include "qtx/commands/action_registry.h"
 #include "qtx/docking/content.h"
 #include "qtx/docking/dock_model.h"
+#include "qtx/docking/dock_site.h"
+#include "qtx/docking/dock_space.h"
+#include "qtx/docking/docking_fixture.h"
 #include "qtx/windows/edit_area.h"
 #include "qtx/windows/window_manager.h"
 #include "shell/workspace/main_workspace.h"
@@ -140,6 +143,30 @@ TEST_F(MainWorkspaceTest, ThePreviousFileGroupWrapsRoundAndNeedsTwoGroups)
     const int groups = m_workspace->GetEditArea()->FileTabGroups().size();
     m_workspace->_ActSplitVertically();
     EXPECT_EQ(m_workspace->GetEditArea()->FileTabGroups().size(), groups);
+}
+
+TEST_F(MainWorkspaceTest, TheMinimalLayoutKeepsOnlyTheEditAreaAndTheToolWindowsLive)
+{
+    m_workspace->ApplyFactoryDefaultLayout();
+    TDockSpace* space = m_workspace->DockSite()->DockSpace();
+    ASSERT_NE(space->Center(), nullptr);
+    EXPECT_EQ(space->Center()->TAbstractDockArea::m_widget, m_workspace->GetEditArea());
+
+    auto* panel = new TTestPanel("HistoryWindow", {"Wave", "AudioMontage"});
+    TDockLocation beside;
+    beside.area = space->Center();
+    beside.side = 1;
+    space->Dock(panel, beside);
+    ASSERT_NE(space->FindTabPanel("HistoryWindow"), nullptr);
+    const QPointer<QWidget> alive(panel);
+
+    m_workspace->_ActLayoutNoToolWindow();
+
+    EXPECT_EQ(space->FindTabPanel("HistoryWindow"), nullptr);
+    EXPECT_EQ(space->Center()->TAbstractDockArea::m_widget, m_workspace->GetEditArea());
+    ASSERT_TRUE(alive);
+    EXPECT_FALSE(alive->isVisible());
+    delete alive.data();
 }
 
 TEST_F(MainWorkspaceTest, RoutesCommandsByTheirCategory)
