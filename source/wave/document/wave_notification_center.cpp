@@ -1,0 +1,100 @@
+#include "wave/document/wave_notification_center.h"
+
+#include "base/settings/auto_setting.h"
+#include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_view.h"
+#include "wave/document/wave.h"
+
+namespace {
+
+// Follows the document manager's active view while the manager exists.
+class TAutoSetting_WaveNotificationCenter final : public TAutoSetting {
+public:
+    TAutoSetting_WaveNotificationCenter() : TAutoSetting(200, "WaveNotificationCenter", ESettingKind::Lifetime) {}
+
+protected:
+    void FreeInit() override
+    {
+        if (TDocManager* manager = TDocManager::GetInstance()) {
+            m_connection =
+                QObject::connect(manager, &TDocManager::signalNewActiveView, &TWaveNotificationCenter::Instance(),
+                                 [](TDocView* view) { TWaveNotificationCenter::Instance().SetActiveView(view); });
+        }
+    }
+    void FreeDeinit() override
+    {
+        QObject::disconnect(m_connection);
+        TWaveNotificationCenter::Instance().SetActiveView(nullptr);
+    }
+
+private:
+    QMetaObject::Connection m_connection;
+};
+
+TAutoSetting_WaveNotificationCenter gWaveNotificationCenterSetting;
+
+} // namespace
+
+TWaveNotificationCenter::TWaveNotificationCenter() = default;
+
+TWaveNotificationCenter& TWaveNotificationCenter::Instance()
+{
+    static TWaveNotificationCenter center;
+    return center;
+}
+
+TWave* TWaveNotificationCenter::GetActiveWave() const
+{
+    return m_activeView ? qobject_cast<TWave*>(m_activeView->GetDocument()) : nullptr;
+}
+
+void TWaveNotificationCenter::Disconnect()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_connections))
+        QObject::disconnect(connection);
+    m_connections.clear();
+}
+
+bool TWaveNotificationCenter::SetActiveView(TDocView* view)
+{
+    // Only a view of a wave is a wave view.
+    if (view && !qobject_cast<TWave*>(view->GetDocument()))
+        view = nullptr;
+    // A view that was closed meanwhile no longer counts as the active one.
+    const bool hadView = m_hasActiveView && m_activeView;
+    if ((view == nullptr && !hadView) || (view && view == m_activeView.data()))
+        return false;
+    Disconnect();
+    m_activeView = view;
+    m_hasActiveView = view != nullptr;
+    TWave* wave = GetActiveWave();
+    if (!wave) {
+        emit signalNoActiveWave();
+        return true;
+    }
+    const auto relay = [this](auto signal, auto target) {
+        m_connections.append(connect(GetActiveWave(), signal, this, target));
+    };
+    relay(&TDocument::signalDataChanged, &TWaveNotificationCenter::signalUpdatedWave);
+    relay(&TAudioObject::signalNewSize, &TWaveNotificationCenter::signalUpdatedWave);
+    relay(&TAudioObject::signalUpdatedChannels, &TWaveNotificationCenter::signalUpdatedWave);
+    relay(&TAudioObject::signalUpdatedBitFormat, &TWaveNotificationCenter::signalUpdatedWave);
+    relay(&TAudioObject::signalUpdatedSampleRate, &TWaveNotificationCenter::signalUpdatedWave);
+    relay(&TAudioObject::signalNewMasterSectionRouting, &TWaveNotificationCenter::signalNewMasterSectionRouting);
+    relay(&TAudioObject::signalPossibleStyleSwitch, &TWaveNotificationCenter::signalPossibleStyleSwitch);
+    m_connections.append(connect(wave, &TAudioObject::signalUpdatedSelectedRange, this,
+                                 [this](TAudioObject* document, BUserAction userAction) {
+                                     emit signalWaveSelectionChanged(qobject_cast<TWave*>(document), userAction);
+                                 }));
+    m_connections.append(connect(wave, &TAudioObject::signalNewCursorPosition, this,
+                                 [this](TAudioObject* document, BUserAction userAction) {
+                                     emit signalNewWaveCursorPosition(qobject_cast<TWave*>(document), userAction);
+                                 }));
+    m_connections.append(
+        connect(wave, &TWave::signalNewCursorChannel, this, [this, wave] { emit signalNewWaveCursorChannel(wave); }));
+    // TODO(wave): the visible range of the view's main scene, its spectrum editing and display types, once the wave
+    // views exist.
+    // TODO(shell): refresh the scroll commands of the main workspace on every new visible range, once it exists.
+    emit signalNewActiveWave();
+    return true;
+}
