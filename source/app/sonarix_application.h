@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QHelpEvent;
 class QMouseEvent;
 class QNetworkReply;
 class QSharedMemory;
@@ -145,6 +146,7 @@ private:
     ECommandLineResults HandOverCommandLine();
     bool HandleKey(QObject* receiver, QKeyEvent* event);
     void HandleFileOpen(QEvent* event);
+    bool HandleToolTip(QWidget* widget, QHelpEvent* event);
     void TrackTransientPopup(QMouseEvent* event);
     void CloseTransientPopupAsOutside();
 

@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QFileOpenEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
@@ -86,6 +87,10 @@ bool TSonarixApplication::notify(QObject* receiver, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         if (receiver->isWidgetType() && HandleKey(receiver, static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    case QEvent::ToolTip:
+        if (receiver->isWidgetType() && HandleToolTip(static_cast<QWidget*>(receiver), static_cast<QHelpEvent*>(event)))
             return true;
         break;
     case QEvent::FileOpen: HandleFileOpen(event); break;
