@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -195,6 +196,40 @@ TEST_F(ControlSheet, ButtonsAndHeadersCanBeReadInBothThemes)
         const QRect title(header->sectionViewportPosition(0) + 2, 2, header->sectionSize(0) - 4, header->height() - 4);
         const auto [headerGround, headerInk] = GroundAndInk(Part(*header, title));
         EXPECT_GE(Contrast(headerInk, headerGround), 4.5) << themeId;
+    }
+}
+
+TEST_F(ControlSheet, MenusShowTheirShortcutsChecksAndSubMenus)
+{
+    for (const int themeId : {kDarkTheme, kLightTheme}) {
+        TGuiApplication::GetInstance()->SetThemeId(themeId);
+        QMainWindow window;
+        QMenu* edit = window.menuBar()->addMenu("Edit");
+        window.menuBar()->addMenu("View");
+        edit->addAction("Undo")->setShortcut(QKeySequence::Undo);
+        edit->addAction(QIcon::fromTheme("nothing"), "Redo")->setEnabled(false);
+        edit->addSection("Selection");
+        QAction* snap = edit->addAction("Snap to zero crossings");
+        snap->setCheckable(true);
+        snap->setChecked(true);
+        edit->addMenu("Select")->addAction("All");
+        edit->addSeparator();
+        edit->addAction("Trim")->setShortcut(QKeySequence("Ctrl+T"));
+        window.resize(300, 80);
+        window.show();
+        edit->popup(window.mapToGlobal(QPoint(0, 30)));
+        ASSERT_TRUE(WaitUntil([&] { return edit->isVisible(); }));
+        edit->setActiveAction(snap);
+        const QString theme = themeId == kDarkTheme ? "dark" : "light";
+        SavePicture(window, "menu_bar_" + theme);
+        const QImage picture = SavePicture(*edit, "menu_" + theme).scaled(edit->size());
+
+        // The shortcut column lies right of the texts, inside the menu.
+        const QRect undo = edit->actionGeometry(edit->actions().first());
+        const auto [ground, ink] = GroundAndInk(picture.copy(undo.adjusted(undo.width() / 2, 2, -2, -2)));
+        EXPECT_GE(Contrast(ink, ground), 4.5) << qPrintable(theme);
+        EXPECT_GE(undo.height(), 22);
+        edit->hide();
     }
 }
 
