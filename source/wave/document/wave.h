@@ -197,6 +197,15 @@ public:
     /// Replaces the content by the whole of the files, as a fresh history.
     void RestoreFromVersions(const TSourceFiles& files);
 
+    // Services for editors and processes (main thread)
+
+    /// Asks before audio of another rate is pasted; true for Yes and for equal rates.
+    static bool ConfirmPasteSampleRate(const TWave& destination, const TWave& source);
+    static void ShowMidSideRefusal();
+    static void ShowMidSideSingleChannelRefusal();
+    /// The frequency of the sampler's root note and fine tune; empty without sampler values.
+    QString GetMusicKeyFrequencyText() const;
+
     // Whole channels (main thread; the transfers run inside the caller's transaction and emit nothing)
 
     /// Changes rate, format and layout as one undoable step; a new layout redistributes the channels.

@@ -1,6 +1,8 @@
 #include "audio/files/objects/audio_file.h"
+#include "audio/metadata/sampler_metadata.h"
 #include "audio/values/channels/channel_layouts.h"
 #include "support/environment.h"
+#include "support/framework/modal_answers.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
@@ -101,6 +103,45 @@ TEST(WaveChannels, ReplaceMatchesBySpeaker)
     EXPECT_EQ(SourceAt(*target, 3, 120), std::make_pair(sourceFile, 1));
     EXPECT_NE(SourceAt(*target, 0, 120).first, sourceFile);
     EXPECT_EQ(source->GetLength(), 50) << "the source stays as it was";
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaveServices, PasteOfAnotherRateAsksOnce)
+{
+    const TRef<TWave> destination = WaveOf(100, 2, 44100);
+    EXPECT_TRUE(TWave::ConfirmPasteSampleRate(*destination, *WaveOf(100, 2, 44100)));
+    const TRef<TWave> other = WaveOf(100, 2, 48000);
+    {
+        TModalAnswers user;
+        user.Click(QMessageBox::No);
+        EXPECT_FALSE(TWave::ConfirmPasteSampleRate(*destination, *other));
+        ASSERT_EQ(user.Texts().size(), 1u);
+        EXPECT_TRUE(user.Texts()[0].contains("different sample rate"));
+    }
+    TModalAnswers user;
+    user.Click(QMessageBox::Yes);
+    EXPECT_TRUE(TWave::ConfirmPasteSampleRate(*destination, *other));
+}
+
+TEST(WaveServices, MusicKeyFrequency)
+{
+    const TRef<TWave> wave = WaveOf(100, 2);
+    EXPECT_TRUE(wave->GetMusicKeyFrequencyText().isEmpty());
+    auto music = std::make_shared<TSamplerMetaData>();
+    music->unityNote = 69;
+    wave->SetSamplerMetaData(music);
+    EXPECT_TRUE(wave->GetMusicKeyFrequencyText().startsWith("440")) << wave->GetMusicKeyFrequencyText().toStdString();
+    auto high = std::make_shared<TSamplerMetaData>();
+    high->unityNote = 500;
+    auto top = std::make_shared<TSamplerMetaData>();
+    top->unityNote = 127;
+    wave->SetSamplerMetaData(high);
+    const QString clamped = wave->GetMusicKeyFrequencyText();
+    wave->SetSamplerMetaData(top);
+    EXPECT_EQ(clamped, wave->GetMusicKeyFrequencyText()) << "a note above 127 counts as 127";
 }
 
 } // namespace
