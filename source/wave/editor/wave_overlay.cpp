@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 // "1:02.500" style labels: minutes and seconds, with as many decimals as the step needs.
 QString TimeLabel(double seconds, double step)
 {
-    const int decimals = step >= 1 ? 0 : step >= 0.1 ? 1 : step >= 0.01 ? 2 : 3;
+    const int decimals = step >= 1 ? 0 : std::clamp(int(std::ceil(-std::log10(step) - 1e-9)), 1, 6);
     const int64_t minutes = int64_t(seconds / 60);
     const double rest = seconds - double(minutes) * 60;
     QString text = QString::number(rest, 'f', decimals);
@@ -30,10 +31,10 @@ void PaintTimeTicks(QPainter& p, const QRect& band, const TWavePaintRequest& r, 
     // TODO(qtx): the time ruler of the shared widgets, with the view's time ruler format.
     const TWaveMapping mapping{r.firstSample, r.zoom};
     const double secondsPerPixel = r.zoom.samplesPerPixel / std::max(1.0, sampleRate);
-    const int labelWidth = p.fontMetrics().horizontalAdvance("00:00.000") + 12;
+    const int labelWidth = p.fontMetrics().horizontalAdvance(r.zoom.IsZoomedIn() ? "00:00.000000" : "00:00.000") + 12;
     const double minimum = secondsPerPixel * labelWidth;
-    double step = 1e-4;
-    for (double base : {1e-4, 1e-3, 1e-2, 1e-1, 1.0, 10.0, 60.0, 600.0, 3600.0}) {
+    double step = 1e-6;
+    for (double base : {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1.0, 10.0, 60.0, 600.0, 3600.0}) {
         for (double factor : {1.0, 2.0, 5.0}) {
             if (base * factor >= minimum) {
                 step = base * factor;

@@ -1,0 +1,298 @@
+#include "wave/editor/level_ruler.h"
+
+#include "audio/values/channels/channel_layouts.h"
+#include "audio/values/wave_options.h"
+#include "qtx/style/fonts/fonts.h"
+#include "qtx/style/theme/color_theme.h"
+#include "wave/document/wave.h"
+#include "wave/editor/wave_scene.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QToolTip>
+
+namespace {
+
+constexpr int kButtonColumnWidth = 48;
+
+} // namespace
+
+TLevelRuler::TLevelRuler(QWidget* parent, TWaveScene* scene) : QWidget(parent), m_scene(scene)
+{
+    // TODO(qtx): the mouse observer of the ruler, which starts the vertical-zoom gesture on a press.
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
+    setProperty("_cm_DynamicToolTip", true);
+    m_labels.reserve(200);
+    m_tickColor = m_textColor = GetColorTheme().editArea.rulerTicks;
+    if (scene)
+        connect(scene, &TWaveScene::signalNewZoning, this, &TLevelRuler::RebuildButtons);
+    ApplyWaveStyle();
+}
+
+TLevelRuler::~TLevelRuler() = default;
+
+void TLevelRuler::SetUnit(int unit)
+{
+    m_unit = unit;
+    update();
+}
+
+void TLevelRuler::ApplyWaveStyle()
+{
+    // TODO(qtx): the level-ruler record of the wave style; these are its defaults.
+    m_fontId = 0;
+    m_style = 1;
+    m_tickColor = m_textColor = GetColorTheme().editArea.rulerTicks;
+    const int width = m_fontId == 0   ? (m_buttonColumn ? 78 : 36)
+                      : m_fontId == 2 ? (m_buttonColumn ? 83 : 36)
+                                      : (m_buttonColumn ? 88 : 40);
+    setFixedWidth(width);
+    setVisible(m_style != 0 && (parentWidget() == nullptr || parentWidget()->isVisible() || !isHidden()));
+    update();
+}
+
+void TLevelRuler::RebuildButtons()
+{
+    if (!m_scene)
+        return;
+    const TWaveZoning& z = m_scene->Zoning();
+    const int n = z.AreaCount();
+    if (m_buttonColumn != (n > 2)) {
+        m_buttonColumn = n > 2;
+        ApplyWaveStyle();
+    }
+    m_buttons.clear();
+    m_buttons.reserve(3 * n + 1);
+    if (n > 1 && !m_scene->IsOverview()) {
+        m_buttons.append({QRect(QPoint(2, 2), QPoint(17, 17)), TRulerButton::kCursorMode, 0});
+        m_buttons.append({QRect(QPoint(19, 2), QPoint(34, 17)), TRulerButton::kPlayChannel, 0});
+    }
+    if (m_buttonColumn && m_groupButtonsAllowed) {
+        int k = 0;
+        for (int i = 0; i < n; ++i) {
+            const int top = z.AreaTop(i);
+            const int c = z.areaToChannel.value(int8_t(i), i);
+            const auto info = GetLayoutChannelInfo(c, z.Layout());
+            if (!info || info->positionInGroup != 0)
+                continue;
+            // TODO(wave): the mute and solo buttons, once the wave offers its per-group mute and solo states.
+            const bool folded = c < m_scene->ChannelFlags().size() && (m_scene->ChannelFlags()[c] & kChannelFolded);
+            m_buttons.append({QRect(QPoint(34, top + 3), QPoint(49, top + 18)), TRulerButton::kFold, k, folded});
+            ++k;
+        }
+    }
+    update();
+}
+
+const TRulerButton* TLevelRuler::ButtonAt(QPoint point) const
+{
+    for (const TRulerButton& button : m_buttons)
+        if (button.rect.contains(point))
+            return &button;
+    return nullptr;
+}
+
+QString TLevelRuler::ToolTipAt(QPoint point) const
+{
+    const TRulerButton* button = ButtonAt(point);
+    if (!button)
+        return {};
+    switch (button->kind) {
+    case TRulerButton::kFold: return tr("Fold/Unfold Channel Cluster");
+    case TRulerButton::kMute: return tr("Mute");
+    case TRulerButton::kSolo: return tr("Solo");
+    case TRulerButton::kCursorMode:
+        // TODO(qtx): append the shortcut of "ActWaveCursorMode" from the main window's command registry.
+        return tr("Toggle Channel Selection Mode");
+    default: return tr("Play Back Focused Audio Channels");
+    }
+}
+
+bool TLevelRuler::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::ToolTip: {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        const QString text = ToolTipAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+        m_hover.valid = false;
+        m_hovered = {-1, -1};
+        update();
+        break;
+    default: break;
+    }
+    return QWidget::event(e);
+}
+
+void TLevelRuler::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!m_scene || !m_scene->GetWave() || m_scene->GetDisplayType() == EWaveDisplayType::Loudness)
+        return;
+    const QPoint point = e->pos();
+    const TRulerButton* button = ButtonAt(point);
+    const std::pair<int, int> identity = button ? std::make_pair(button->kind, button->index) : std::make_pair(-1, -1);
+    if (identity != m_hovered) {
+        m_hovered = identity;
+        update();
+    }
+    if (!button && (!m_buttonColumn || point.x() >= kButtonColumnWidth) &&
+        Wave::Options()->waveEditCursorMode == Wave::EEditCursorMode::SelectedChannels) {
+        const TWaveScene::TChannelMaskHit hit = m_scene->ChannelMaskAt(point);
+        // TODO(qtx): the five channel-selection cursors of the cursor table.
+        setCursor(Qt::PointingHandCursor);
+        if (m_hover.valid && m_hover.mask == hit.mask && m_hover.group == hit.group && m_hover.kind == hit.kind)
+            return;
+        m_hover = {hit.mask, hit.group, hit.kind, true};
+        update();
+        return;
+    }
+    if (m_hover.valid) {
+        m_hover.valid = false;
+        update();
+    }
+    unsetCursor();
+}
+
+void TLevelRuler::mousePressEvent(QMouseEvent* e)
+{
+    if (!m_scene || !m_scene->GetWave() || ButtonAt(e->pos()))
+        return;
+    TWave& wave = *m_scene->GetWave();
+    if (e->button() == Qt::LeftButton &&
+        Wave::Options()->waveEditCursorMode == Wave::EEditCursorMode::SelectedChannels) {
+        uint64_t mask = m_scene->ChannelMaskAt(e->pos()).mask;
+        if (e->modifiers() & Qt::ShiftModifier) {
+            mask |= wave.GetSelectedChannels() & wave.GetSamplePattern().channels.mask;
+            if (mask) {
+                const int low = __builtin_ctzll(mask), high = 63 - __builtin_clzll(mask);
+                for (int bit = low; bit <= high; ++bit)
+                    mask |= uint64_t(1) << bit;
+            }
+        }
+        wave.SetSelectedChannels(mask, true, true);
+        m_scene->update();
+        update();
+    }
+    // TODO(qtx): the customisable ruler menus "PopupMenuWaveLevelRulerMain" and "PopupMenuWaveLevelRulerOverview".
+}
+
+void TLevelRuler::mouseReleaseEvent(QMouseEvent* e)
+{
+    const TRulerButton* button = ButtonAt(e->pos());
+    if (!button || !m_scene)
+        return;
+    const TRulerButton pressed = *button;
+    switch (pressed.kind) {
+    case TRulerButton::kCursorMode:
+        // TODO(qtx): trigger "ActWaveCursorMode" through the main window's command registry.
+        Wave::SetEditCursorMode(Wave::Options()->waveEditCursorMode == Wave::EEditCursorMode::AllChannels
+                                    ? Wave::EEditCursorMode::SelectedChannels
+                                    : Wave::EEditCursorMode::AllChannels);
+        break;
+    case TRulerButton::kPlayChannel:
+        // TODO(qtx): trigger "ActPlayChannelAtCursor" through the main window's command registry.
+        Wave::SetPlayFocusedChannels(!Wave::Options()->playFocusedChannels);
+        break;
+    case TRulerButton::kFold: {
+        const TChannelGroups groups = GetLayoutGroups(m_scene->Zoning().Layout());
+        const int first = pressed.index < groups.size() ? groups[pressed.index].first : -1;
+        const bool shift = e->modifiers() & Qt::ShiftModifier;
+        const bool control = e->modifiers() & Qt::ControlModifier;
+        m_scene->FoldChannelGroup(first, !shift && !control ? 3 : 2, control ? 2 : shift ? 3 : 1);
+        return; // the rezoning has rebuilt the buttons
+    }
+    default: break;
+    }
+    update();
+    m_scene->update();
+}
+
+int TLevelRuler::LabelHeight() const
+{
+    return TAutoSetting_Fonts::GetFontMetrics(EFontId(m_fontId)).boundingRect("-00000").height();
+}
+
+void TLevelRuler::paintEvent(QPaintEvent* e)
+{
+    QPainter painter(this);
+    const TColorTheme& theme = GetColorTheme();
+    const QColor background = theme.editArea.rulerBackground;
+    painter.fillRect(rect(), background);
+    if (!m_scene || !m_scene->GetWave())
+        return;
+    painter.setFont(TAutoSetting_Fonts::GetFont(EFontId(m_fontId)));
+    const TWaveZoning& z = m_scene->Zoning();
+    if (m_hover.valid) {
+        const auto spans = z.channelSpans(m_hover.mask);
+        for (const auto& [top, bottom] : spans)
+            painter.fillRect(QRect(QPoint(m_buttonColumn ? kButtonColumnWidth : 0, top), QPoint(width() - 1, bottom)),
+                             background.darker(IsDarkTheme() ? 75 : 108));
+    }
+    if (m_buttonColumn)
+        painter.fillRect(QRect(QPoint(0, z.top), QPoint(kButtonColumnWidth - 1, height() - 1)),
+                         IsDarkTheme() ? background.lighter(120) : background.darker(120));
+    const int labelHeight = LabelHeight();
+    const int n = m_scene->GetDisplayType() == EWaveDisplayType::Loudness ? 1 : z.AreaCount();
+    for (int i = 0; i < n; ++i)
+        PaintArea(painter, i, labelHeight);
+    for (const TRulerButton& button : m_buttons)
+        PaintButton(painter, button);
+    Q_UNUSED(e)
+}
+
+void TLevelRuler::PaintButton(QPainter& painter, const TRulerButton& button)
+{
+    const bool hovered = m_hovered == std::make_pair(button.kind, button.index);
+    const TRef<const Wave::TOptions> options = Wave::Options();
+    painter.save();
+    bool on = false;
+    QString symbol;
+    switch (button.kind) {
+    case TRulerButton::kFold: {
+        QStyleOption option;
+        option.initFrom(this);
+        option.rect = button.rect.adjusted(3, 3, -3, -3);
+        option.state = QStyle::State_Enabled | (hovered ? QStyle::State_MouseOver : QStyle::State_None);
+        option.palette.setColor(QPalette::ButtonText, m_textColor);
+        option.palette.setColor(QPalette::WindowText, m_textColor);
+        if (hovered)
+            painter.fillRect(button.rect, GetColorTheme().editArea.rulerBackground.lighter(180));
+        style()->drawPrimitive(button.folded ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown, &option,
+                               &painter, this);
+        painter.restore();
+        return;
+    }
+    case TRulerButton::kCursorMode:
+        on = options->waveEditCursorMode == Wave::EEditCursorMode::AllChannels;
+        symbol = on ? QStringLiteral("\u21c5") : QStringLiteral("\u2195");
+        break;
+    case TRulerButton::kPlayChannel:
+        on = options->waveEditCursorMode == Wave::EEditCursorMode::SelectedChannels && options->playFocusedChannels;
+        symbol = QStringLiteral("\u25b6");
+        break;
+    default: break;
+    }
+    // TODO(qtx): the named icons "channel_selection_both 16", "channel_selection_single 16" and
+    // "only_play_channels_with_cursor_on 16" / "_off 16" through the icon-button painter.
+    const QColor base = GetColorTheme().editArea.rulerBackground;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(m_tickColor);
+    painter.setBrush(on ? base.darker(140) : hovered ? base.lighter(130) : Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(button.rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter.setPen(m_textColor);
+    painter.drawText(button.rect, Qt::AlignCenter, symbol);
+    painter.restore();
+}
