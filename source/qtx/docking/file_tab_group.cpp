@@ -48,7 +48,7 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const char* icon, int
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(QIcon(QString(":/icons/%1").arg(icon)));
+    button->setIcon(QIcon(QString::fromLatin1(icon)));
     button->setIconSize({size, size});
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::ClickFocus);
@@ -109,16 +109,19 @@ void TFileTabGroup::BuildForm()
     auto* column = new QVBoxLayout(m_formWidget);
     auto* row = new QHBoxLayout;
     TFileTabGroupForm& f = *m_form;
-    f.m_newButton = MakeButton(m_formWidget, "m_newButton", "new 32.png", 32, tr("Creates an <b>empty</b> document"));
-    f.m_openButton = MakeButton(m_formWidget, "m_openButton", "open 32.png", 32, tr("Open File"));
-    f.m_splitVertically = MakeButton(m_formWidget, "m_splitVertically", "layout2v 16.png", 16,
+    f.m_newButton =
+        MakeButton(m_formWidget, "m_newButton", ":/icons/new 32.png", 32, tr("Creates an <b>empty</b> document"));
+    f.m_openButton = MakeButton(m_formWidget, "m_openButton", ":/icons/open 32.png", 32, tr("Open File"));
+    f.m_splitVertically = MakeButton(m_formWidget, "m_splitVertically", ":/icons/layout2v 16.png", 16,
                                      tr("Create a File Tab Group (Split Vertically)"));
-    f.m_closeButton = MakeButton(m_formWidget, "m_closeButton", "cancel 16.png", 16, tr("Close this File Tab Group"));
+    f.m_closeButton =
+        MakeButton(m_formWidget, "m_closeButton", ":/icons/cancel 16.png", 16, tr("Close this File Tab Group"));
     f.m_closeButton->setFocusPolicy(Qt::NoFocus);
-    f.m_maximize = MakeButton(m_formWidget, "m_maximize", "maximize 16.png", 16, tr("Hide/Show Other File Tab Groups"));
-    f.m_splitHorizontally = MakeButton(m_formWidget, "m_splitHorizontally", "layout2h 16.png", 16,
+    f.m_maximize =
+        MakeButton(m_formWidget, "m_maximize", ":/icons/maximize 16.png", 16, tr("Hide/Show Other File Tab Groups"));
+    f.m_splitHorizontally = MakeButton(m_formWidget, "m_splitHorizontally", ":/icons/layout2h 16.png", 16,
                                        tr("Create a Tab Group (Split Horizontally)"));
-    f.m_centerButton = MakeButton(m_formWidget, "m_centerButton", "all 32.png", 32, tr("Open File"));
+    f.m_centerButton = MakeButton(m_formWidget, "m_centerButton", ":/icons/all 32.png", 32, tr("Open File"));
     f.m_centerButton->setPopupMode(QToolButton::InstantPopup);
     for (QToolButton* button :
          {f.m_newButton, f.m_openButton, f.m_closeButton, f.m_splitHorizontally, f.m_splitVertically, f.m_maximize})
@@ -501,6 +504,12 @@ void TFileTabGroup::_TabBarClicked(int index)
         ToggleTabCheck(index);
 }
 
+void TFileTabGroup::_postedDropEvent(TMimeDataPtr mimeData)
+{
+    if (mimeData && mimeData->dropEvent)
+        dropEvent(mimeData->dropEvent.get());
+}
+
 void TFileTabGroup::mousePressEvent(QMouseEvent* event)
 {
     TTabGroup::mousePressEvent(event);
@@ -551,6 +560,10 @@ void TFileTabGroup::dropEvent(QDropEvent* event)
     auto* workspace = qobject_cast<TDocWorkspace*>(window());
     if (!workspace) {
         event->ignore();
+        return;
+    }
+    if (IsDropToPost(event)) {
+        PostDropEvent(this, event);
         return;
     }
     if (DockSpaceOf(this))

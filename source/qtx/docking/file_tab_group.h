@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qtx/docking/tab_group.h"
+#include "qtx/tool/transfer/mime_data.h"
 
 #include <QSet>
 #include <QUuid>
@@ -92,6 +93,7 @@ public slots:
     void _FileItemCheckBoxClicked();
     void _TabCloseRequested(int index);
     void _TabBarClicked(int index);
+    void _postedDropEvent(TMimeDataPtr mimeData);
 
 protected:
     void tabInserted(int index) override;

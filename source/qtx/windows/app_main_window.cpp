@@ -1,5 +1,7 @@
 #include "qtx/windows/app_main_window.h"
 
+#include "base/logging/log.h"
+#include "base/logging/log_scope.h"
 #include "base/settings/auto_setting.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
@@ -25,8 +27,6 @@
 namespace {
 
 TAppMainWindow* s_appMainWindow = nullptr;
-
-Q_LOGGING_CATEGORY(LogStartup, "Log.Startup")
 
 class TAutoSetting_AppMainWindow : public TAutoSetting {
 public:
@@ -122,6 +122,7 @@ TTabCycler* TAppMainWindow::GetTabCycler()
 
 void TAppMainWindow::doAfterRestoreLayout()
 {
+    const TLogScope scope(LogCategoryStartup(), "TAppMainWindow::doAfterRestoreLayout");
     QGuiApplication::setQuitOnLastWindowClosed(true);
     if (TActionRegistry* registry = Registry())
         registry->_updateAllActions();
@@ -146,15 +147,15 @@ void TAppMainWindow::ShowOnlineHelp()
 
 bool TAppMainWindow::SelectStartupProcedure()
 {
-    qCInfo(LogStartup) << "TAppMainWindow::SelectStartupProcedure";
+    qCInfo(LogCategoryStartup) << "TAppMainWindow::SelectStartupProcedure";
     ++m_layoutRestoreDepth;
     DoBeforeRestoreLayout();
     --m_layoutRestoreDepth;
     auto* application = TGuiApplication::GetInstance();
     const bool fileOpenEvent = application && application->State().fileOpenReceived;
     const bool afterCrash = application && application->IsPreviousRunNotClosed();
-    qCInfo(LogStartup) << "commandLineStartupSetup" << CommandLineStartupOpcode() << "ignore" << fileOpenEvent
-                       << "After Crash" << (afterCrash ? "true" : "false");
+    qCInfo(LogCategoryStartup) << "commandLineStartupSetup" << CommandLineStartupOpcode() << "ignore" << fileOpenEvent
+                               << "After Crash" << (afterCrash ? "true" : "false");
 
     const bool fromCommandLine = CommandLineStartupOpcode() != 0;
     TStartupSetup setup;
@@ -170,7 +171,7 @@ bool TAppMainWindow::SelectStartupProcedure()
         // Ctrl key is held; a cancelled dialog quits.
         RememberedStartupSetup() = setup;
     }
-    qCInfo(LogStartup) << "startup opcode" << int(setup.opcode);
+    qCInfo(LogCategoryStartup) << "startup opcode" << int(setup.opcode);
     // TODO(qtx): run the application's start-up project handling with the setup.
     // TODO(qtx): apply the last general window layout when it was loaded and Ctrl is not held.
     ApplyFactoryDefaultLayout();

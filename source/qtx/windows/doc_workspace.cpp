@@ -83,6 +83,24 @@ TFileNameList FileNamesOf(const QList<QUrl>& urls)
 
 } // namespace
 
+void PostDropEvent(QObject* receiver, QDropEvent* event)
+{
+    auto data = std::make_shared<TMimeData>(*event->mimeData());
+    data->deferred = false;
+    data->dropEvent = std::make_shared<QDropEvent>(event->posF(), event->possibleActions(), data.get(),
+                                                   event->mouseButtons(), event->keyboardModifiers());
+    if (const int action = TDocWorkspace::DocumentDropAction())
+        data->dropEvent->setDropAction(Qt::DropAction(action));
+    event->acceptProposedAction();
+    QMetaObject::invokeMethod(receiver, "_postedDropEvent", Qt::QueuedConnection, Q_ARG(TMimeDataPtr, data));
+}
+
+bool IsDropToPost(const QDropEvent* event)
+{
+    const auto* own = qobject_cast<const TMimeData*>(event->mimeData());
+    return !own || own->deferred;
+}
+
 bool& FilePathInTitleBar()
 {
     static bool on = true;
@@ -118,6 +136,7 @@ TDocWorkspace::TDocWorkspace(QWidget* parent, const QString& title, int kind, co
 {
     qRegisterMetaType<TDocViewPlacement>();
     qRegisterMetaType<TDocSessionId>("TDocSessionId");
+    qRegisterMetaType<TMimeDataPtr>("TMimeDataPtr");
     if (TDocManager* manager = TDocManager::GetInstance())
         connect(manager, &TDocManager::signalDocumentUpdatedChangeStatus, this,
                 &TDocWorkspace::_DocumentUpdatedChangeStatus);
@@ -342,8 +361,18 @@ void TDocWorkspace::dragLeaveEvent(QDragLeaveEvent* event)
     DragLeave(event);
 }
 
+void TDocWorkspace::_postedDropEvent(TMimeDataPtr mimeData)
+{
+    if (mimeData && mimeData->dropEvent)
+        dropEvent(mimeData->dropEvent.get());
+}
+
 void TDocWorkspace::dropEvent(QDropEvent* event)
 {
+    if (IsDropToPost(event)) {
+        PostDropEvent(this, event);
+        return;
+    }
     TDocViewPlacement placement;
     placement.kind = TDocViewPlacement::kResolveTabGroup;
     placement.index = TDocViewPlacement::kIndexNone;

@@ -5,6 +5,7 @@
 #include "qtx/docking/dock_model.h"
 #include "qtx/documents/doc_types.h"
 #include "qtx/documents/doc_view_placement.h"
+#include "qtx/tool/transfer/mime_data.h"
 #include "qtx/windows/workspace.h"
 
 #include <QFrame>
@@ -126,6 +127,7 @@ public slots:
     void _UpdateTitle();
 
 private slots:
+    void _postedDropEvent(TMimeDataPtr mimeData);
     void _DocumentUpdatedChangeStatus(TDocSessionId id);
     void _OpenFiles(QStringList qFileNames, TDocViewPlacement placement);
 
@@ -148,6 +150,12 @@ private:
 
     TAbstractEditArea* m_editArea = nullptr;
 };
+
+/// Copies the drop and its data and delivers the copy, with the document drop action, to the receiver's slot
+/// "_postedDropEvent(TMimeDataPtr)" on a later pass of the event loop, once the drag has ended.
+void PostDropEvent(QObject* receiver, QDropEvent* event);
+/// Whether the drop must be posted: its data is not the application's own, or is still marked for deferred delivery.
+bool IsDropToPost(const QDropEvent* event);
 
 /// Whether the window title shows the active document's full path ("filePathInTitleBar", default on).
 bool& FilePathInTitleBar();

@@ -657,10 +657,20 @@ void TEditArea::dragLeaveEvent(QDragLeaveEvent* event)
         m_mainWorkspace->DragLeave(event);
 }
 
+void TEditArea::_postedDropEvent(TMimeDataPtr mimeData)
+{
+    if (mimeData && mimeData->dropEvent)
+        dropEvent(mimeData->dropEvent.get());
+}
+
 void TEditArea::dropEvent(QDropEvent* event)
 {
     if (!m_mainWorkspace) {
         event->ignore();
+        return;
+    }
+    if (IsDropToPost(event)) {
+        PostDropEvent(this, event);
         return;
     }
     TDocViewPlacement placement;

@@ -117,6 +117,7 @@ public slots:
 private slots:
     void _ClosedProjectItem(const TFileItem* item, bool preserveDocAndView);
     void _FocusChanged(QWidget* old, QWidget* now);
+    void _postedDropEvent(TMimeDataPtr mimeData);
 
 protected:
     bool event(QEvent* event) override;

@@ -1,3 +1,4 @@
+#include "base/threads/event_pumping.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/docking/dock_site.h"
@@ -11,12 +12,43 @@
 #include "qtx/windows/app_main_window.h"
 #include "qtx/windows/edit_area.h"
 
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QStackedWidget>
 #include <QTabBar>
 
 namespace {
 
 constexpr int kViewHistoryLimit = 30;
+
+Q_LOGGING_CATEGORY(LogDocActivation, "Bench.DocActivation")
+
+/// Marks the steps of a document activation with the milliseconds since it began, when the category is on.
+class TActivationTiming {
+public:
+    TActivationTiming() : m_enabled(LogDocActivation().isDebugEnabled())
+    {
+        if (m_enabled) {
+            m_clock.start();
+            qCDebug(LogDocActivation) << "TEditArea::OnActivatedFileItem";
+        }
+    }
+    ~TActivationTiming()
+    {
+        if (m_enabled)
+            qCDebug(LogDocActivation) << "TEditArea::OnActivatedFileItem"
+                                      << "done" << m_clock.elapsed() << "ms";
+    }
+    void Mark(const char* step) const
+    {
+        if (m_enabled)
+            qCDebug(LogDocActivation).noquote() << step << m_clock.elapsed() << "ms";
+    }
+
+private:
+    QElapsedTimer m_clock;
+    bool m_enabled;
+};
 
 int& ActivationDepth()
 {
@@ -148,7 +180,8 @@ void TEditArea::_ActivatedFileItem(TFileItemId key, BTakeFocus takeFocus)
 
 void TEditArea::OnActivatedFileItem(const TFileItemId& key, BTakeFocus takeFocus)
 {
-    // TODO(qtx): hold an anti-flicker cover over the edit area and time the steps under "Bench.DocActivation".
+    // TODO(qtx): hold an anti-flicker cover over the edit area while the window is reconfigured.
+    const TActivationTiming timing;
     TDocument* document = DocumentOfItem(key);
     if (document && document == ActiveDocument() && !m_forceActivation)
         return;
@@ -156,21 +189,29 @@ void TEditArea::OnActivatedFileItem(const TFileItemId& key, BTakeFocus takeFocus
     TDocView* front = document ? document->GetFirstView() : nullptr;
     if (auto* application = TGuiApplication::GetInstance())
         application->SetActiveView(front);
+    timing.Mark("After DefineActiveView");
     const int type = document && document->GetFactory() ? document->GetFactory()->GetKindId() : 0;
     const bool typeChanged = type != m_currentDocType;
     if (typeChanged) {
         m_currentDocType = type;
         SetLogoPixmap();
-        // TODO(qtx): configure the main windows, the backstage view, the transport bar and the touch bar for the
-        // document type.
+        timing.Mark("After SetLogoPixmap");
+        // TODO(qtx): configure the main windows for the document type through the window manager.
+        timing.Mark("After ConfigureMainWindowsForDocumentType");
+        // TODO(qtx): configure the backstage view's current page for the document type.
+        timing.Mark("After BackstageView -> ConfigureForDocumentType2");
+        // TODO(qtx): configure the transport bar for the document type; the touch bar follows the kind's key.
         update();
+        timing.Mark("After TransportBar()->ConfigureForDocType");
     }
     TDocument* previous = ActiveDocument();
     if (previous && previous->GetFirstView())
         previous->DisconnectView(previous->GetFirstView());
     if (document && front)
         document->ConnectView(front);
+    timing.Mark("After doc->connectActions");
     emit signalNewFocusedDocument(previous, document);
+    timing.Mark("After signalNewFocusedDocument");
     if (previous && previous->GetFirstView())
         previous->GetFirstView()->OnActivated(false);
     if (front) {
@@ -178,12 +219,18 @@ void TEditArea::OnActivatedFileItem(const TFileItemId& key, BTakeFocus takeFocus
         if (takeFocus)
             TSingleShotTimer::CallLater(front, "_SetFocusOnDefaultChildWidget");
     }
+    timing.Mark("After vw_frontViewChange");
     // TODO(qtx): let the ribbon release the previous document and configure itself for the new one.
+    timing.Mark("After m_ribbon->rb_configureForDocument");
+    // TODO(qtx): tell the visible backstage view of the new document.
+    timing.Mark("After BackstageView -> configureForDocInstance");
     if (m_mainWorkspace) {
         if (TActionRegistry* registry = m_mainWorkspace->Registry()) {
             if (typeChanged)
                 emit registry->signalNewDocType();
+            timing.Mark("After g_workspace->AR()->configureForDocType");
             emit registry->signalActiveDocChange();
+            timing.Mark("After g_workspace->AR()->NotifyActiveDocChange");
         }
         m_mainWorkspace->_UpdateTitle();
     }
@@ -295,10 +342,17 @@ void TEditArea::InstantiateActiveProjectTabGroups(const TDockSiteLayout* layout,
         if (group->tg_currentIndex() >= 0 && !group->DocViewAt(group->tg_currentIndex()))
             group->ShowTabSilently(group->tg_currentIndex());
     RefreshTabGroups();
-    for (const QPointer<QWidget>& widget : std::as_const(m_widgetsToShow))
-        if (widget)
-            widget->show();
-    m_widgetsToShow.clear();
+    if (!m_widgetsToShow.isEmpty()) {
+        setUpdatesEnabled(false);
+        ProcessApplicationEvents(
+            "void TEditArea::InstantiateActiveProjectTabGroups(const TDockSiteLayout *, const TFileItemId &, BReset)",
+            1, QEventLoop::ExcludeUserInputEvents);
+        for (const QPointer<QWidget>& widget : std::as_const(m_widgetsToShow))
+            if (widget)
+                widget->show();
+        m_widgetsToShow.clear();
+        setUpdatesEnabled(true);
+    }
 }
 
 void TEditArea::_ClosedProjectItem(const TFileItem* item, bool preserveDocAndView)

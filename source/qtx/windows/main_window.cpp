@@ -6,6 +6,8 @@
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_germs.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/dialogs/message_boxes.h"
+#include "qtx/dialogs/preferred_answers.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/document.h"
 #include "qtx/tool/window_activation.h"
@@ -444,7 +446,21 @@ void TMainWindow::RunQuitProcedure(QCloseEvent* event)
         // TODO(qtx): the document manager's save-modified-documents routine, mode 3 from the quit command and 2
         // for the last window, and its quit-cancelled step when the user cancels.
         TDocManager* manager = TDocManager::GetInstance();
-        if (manager && !manager->closeAll(this, nullptr)) {
+        bool modified = false;
+        if (manager)
+            for (TDocument* document : manager->GetDocuments())
+                modified = modified || document->IsModified();
+        bool cancelled = manager && !manager->closeAll(this, nullptr);
+        if (!cancelled && !modified && AppExitDepth() <= 0) {
+            // The last window closes without a file to save: the user confirms, unless the answer was kept.
+            const QString text = tr("Are you sure you want to quit $APP_NAME$?")
+                                     .replace("$APP_NAME$", QGuiApplication::applicationDisplayName());
+            const TPreferredAnswer record{
+                .kind = kPrefAnswerKeepAnswer, .key = "AutoQuitOnLastWindow", .scope = kPrefScopePermanent};
+            cancelled = AskQuestion(text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, {}, this, {}, record) !=
+                        QMessageBox::Yes;
+        }
+        if (cancelled) {
             event->ignore();
             --depth;
             return;

@@ -37,7 +37,7 @@ public:
 /// Text documents that open in views, so that they can be file tabs.
 class TViewedTextFactory : public TTextFactory {
 public:
-    TViewedTextFactory() : TTextFactory("Wave", kDocWave, "100") {}
+    TViewedTextFactory() : TTextFactory("Wave", kDocWave, "100") { acceptedKinds = {"Wave"}; }
 
     TDocView* CreateView(QObject* parent, TDocument* document) override
     {

@@ -4,7 +4,9 @@
 #include "qtx/docking/dock_layout.h"
 #include "support/pictures.h"
 
+#include <QMimeData>
 #include <QTabBar>
+#include <QUrl>
 
 namespace {
 
@@ -63,6 +65,28 @@ TEST_F(EditAreaTest, FileTabsSplitIntoASecondGroupAndRejoin)
     ASSERT_TRUE(WaitUntil([&] { return m_area->FileTabGroups().size() == 1; }));
     ASSERT_EQ(Group()->tg_numTabs(), 2);
     EXPECT_EQ(Group()->DocViewAt(1), second->GetFirstView());
+}
+
+TEST_F(EditAreaTest, AFileDroppedOnAFileTabGroupOpensInIt)
+{
+    Open("first.txt", "First");
+    m_area->_SplitHorizontally(Group());
+    ASSERT_EQ(m_area->FileTabGroups().size(), 2);
+    TFileTabGroup* target = Group(1);
+    ASSERT_EQ(target->tg_numTabs(), 0);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(m_folder.Write("dropped.txt", "Dropped"))});
+    const QPoint point = target->rect().center();
+    QDragEnterEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    // The drop is handled once the drag has ended, and the file opens in the group it fell on.
+    ASSERT_TRUE(WaitUntil([&] { return target->tg_numTabs() == 1; }));
+    EXPECT_EQ(Group(0)->tg_numTabs(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveView() && ActiveView()->GetDocument()->GetDisplayName(0) == "dropped"; }));
 }
 
 TEST_F(EditAreaTest, ClosingATabClosesItsDocument)
