@@ -11,6 +11,7 @@
 #include "base/threads/event_pumping.h"
 #include "base/threads/polling_thread.h"
 #include "base/threads/thread_pools.h"
+#include "documents/audio_clipboard.h"
 #include "qtx/application/log/product_logger.h"
 #include "qtx/application/log/system_info.h"
 #include "qtx/application/run_modes.h"
@@ -18,6 +19,7 @@
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/style/texts/common_texts.h"
 #include "qtx/style/texts/translator.h"
+#include "wave/document/wave.h"
 
 #include <QAction>
 #include <QPixmapCache>
@@ -206,7 +208,8 @@ void TSonarixApplication::PreDtorDeinit()
     LogQuitStep(5);
     // TODO(integration): end the MIDI command and remote-control support.
     LogQuitStep(6);
-    // TODO(wave): release the document of the audio clipboard.
+    TAudioClipboard::SetAudioDocument(nullptr);
+    // TODO(montage): reset the montage clipboard's index.
     LogQuitStep(7);
     EndFioPlugins();
     LogQuitStep(8);

@@ -72,6 +72,8 @@ public:
     void WidgetShown(QWidget* widget) override;
     Qt::KeyboardModifiers TranslateModifiers(Qt::KeyboardModifiers modifiers) override;
     TFileName ResolveFileName(const QByteArray& kindName, const TFileName& fileName) override;
+    bool AcceptsViewRequest(TDocView& view) override;
+    void ClipboardChanged() override;
     void MainWindowAboutToClose() override;
     void ShowAboutWindow() override;
     void OnGuiTimerTick() override;

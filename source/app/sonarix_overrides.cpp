@@ -1,17 +1,24 @@
 #include "app/sonarix_application.h"
 
+#include "audio/values/wave_preferences.h"
 #include "base/logging/log.h"
 #include "base/logging/log_settings.h"
+#include "documents/audio_clipboard.h"
 #include "documents/audio_object.h"
 #include "qtx/application/log/product_log_categories.h"
 #include "qtx/application/log/system_info.h"
 #include "qtx/application/settings/app_settings.h"
 #include "qtx/commands/action_descriptor.h"
+#include "qtx/documents/companion_file.h"
+#include "qtx/documents/doc_factory.h"
+#include "qtx/documents/doc_types.h"
+#include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/windows/app_main_window.h"
 
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QSettings>
 
@@ -134,9 +141,28 @@ TFileName TSonarixApplication::ResolveFileName(const QByteArray& kindName, const
 {
     if (kindName != "Wave" || fileName.IsEmpty())
         return {};
-    // TODO(wave): with "SaveWaveSettings" and "SaveWaveSettingsInd" on, the file's counterpart in the independent
-    // settings folder.
+    if (gWavePreferences.saveWaveSettings && gWavePreferences.saveWaveSettingsInd) {
+        // TODO(qtx): the file's counterpart in the independent settings folder (GetIndependentSettingsFile).
+    }
     return fileName;
+}
+
+bool TSonarixApplication::AcceptsViewRequest(TDocView& view)
+{
+    const TDocument* document = view.GetDocument();
+    const TDocFactory* factory = document ? document->GetFactory() : nullptr;
+    if (!factory || factory->GetKindId() != kDocWave)
+        return false;
+    if (gWavePreferences.saveWaveSettings)
+        return true;
+    const TFileName companion = GetCompanionFileName(*factory, document->GetFileNameAt(0));
+    return !companion.IsEmpty() && QFileInfo::exists(companion.ToQString());
+}
+
+void TSonarixApplication::ClipboardChanged()
+{
+    TAudioClipboard::RefreshForeignState();
+    // TODO(shell): let the main workspace refresh its clipboard commands.
 }
 
 bool TSonarixApplication::CanQuit(bool interactive)
