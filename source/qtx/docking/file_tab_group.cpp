@@ -5,6 +5,7 @@
 #include "qtx/commands/action_caches.h"
 #include "qtx/docking/dock_layout.h"
 #include "qtx/docking/dock_space.h"
+#include "qtx/docking/file_tab_group_corner.h"
 #include "qtx/docking/tab_group_factory.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
@@ -584,6 +585,8 @@ TAbstractTabGroup* TFileTabGroupFactory::CreateTabGroup(TDockSpace* parent, cons
     auto* group = new TFileTabGroup(parent, key, customData);
     QObject::connect(group, &TTabGroup::currentChanged, EditAreaOf(parent), &TEditArea::_SelectedFileTab);
     QObject::connect(parent, &TDockSpace::signalNewNumberOfTabGroups, group, &TFileTabGroup::_NewNumberOfTabGroups);
-    // TODO(qtx): the corner widget "FileTabLayout" with the options menu button and the selection box.
+    if (QStyle* style = FileTabGroupStyle())
+        group->setStyle(style);
+    InstallFileTabGroupCorner(*group);
     return group;
 }

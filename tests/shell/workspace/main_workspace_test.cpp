@@ -9,15 +9,22 @@
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/dock_space.h"
 #include "qtx/docking/docking_fixture.h"
+#include "qtx/docking/file_tab_group.h"
+#include "qtx/docking/file_tab_group_corner.h"
+#include "qtx/style/modern/modern_style.h"
+#include "qtx/style/modern/style_elements.h"
 #include "qtx/windows/edit_area.h"
 #include "qtx/windows/window_manager.h"
 #include "shell/workspace/main_workspace.h"
 #include "shell/workspace/tool_windows.h"
 #include "wave/document/wave.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +174,39 @@ TEST_F(MainWorkspaceTest, TheMinimalLayoutKeepsOnlyTheEditAreaAndTheToolWindowsL
     ASSERT_TRUE(alive);
     EXPECT_FALSE(alive->isVisible());
     delete alive.data();
+}
+
+TEST_F(MainWorkspaceTest, FileTabGroupsHaveTheirSelectionBoxAndOptionsInTheCorner)
+{
+    m_workspace->OnLayoutApplied(true);
+    const QList<TFileTabGroup*> groups = m_workspace->GetEditArea()->FileTabGroups();
+    ASSERT_FALSE(groups.isEmpty());
+    TFileTabGroup* group = groups.first();
+    QWidget* corner = group->CornerWidget(Qt::TopRightCorner);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->objectName(), "FileTabLayout");
+    auto* layout = qobject_cast<QHBoxLayout*>(corner->layout());
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->count(), 4);
+    EXPECT_EQ(layout->itemAt(0)->spacerItem()->sizeHint(), QSize(4, 1));
+    auto* box = qobject_cast<QCheckBox*>(layout->itemAt(1)->widget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(group->SelectionBox(), box);
+    EXPECT_TRUE(box->isTristate());
+    EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(layout->itemAt(2)->spacerItem()->sizeHint(), QSize(1, 1));
+    auto* options = qobject_cast<QToolButton*>(layout->itemAt(3)->widget());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->toolTip(), "File Tab Group Options");
+    ASSERT_NE(options->menu(), nullptr);
+
+    // The tab bar of a file tab group sits lower and further right than that of a tool-window group.
+    ASSERT_NE(FileTabGroupStyle(), nullptr);
+    EXPECT_EQ(group->style(), FileTabGroupStyle());
+    EXPECT_EQ(FileTabGroupStyle()->pixelMetric(PM_TabBarTopOffset), 5);
+    EXPECT_EQ(FileTabGroupStyle()->pixelMetric(PM_TabBarLeftOffset), 3);
+    EXPECT_EQ(FileTabGroupStyle()->pixelMetric(QStyle::PM_ButtonMargin),
+              TModernStyle().pixelMetric(QStyle::PM_ButtonMargin));
 }
 
 TEST_F(MainWorkspaceTest, RoutesCommandsByTheirCategory)
