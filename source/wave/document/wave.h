@@ -15,6 +15,8 @@
 #include <optional>
 
 class TAudioFileFormatConfig;
+template <typename T>
+class TChannelBuffers;
 class TWaveMemento;
 class TAudioFile;
 
@@ -203,6 +205,16 @@ public:
     static bool ConfirmPasteSampleRate(const TWave& destination, const TWave& source);
     static void ShowMidSideRefusal();
     static void ShowMidSideSingleChannelRefusal();
+    /// Reads end - start + 1 frames of the masked channels into one buffer channel each; frames before 0 are
+    /// silence. False when the audio cannot be read. Any thread that holds the content.
+    static bool ReadRangeIntoBuffer(const TRef<TWaveReadContext>& content, const TWaveCopyRange& range,
+                                    TChannelBuffers<float>& buffer);
+    /// Reads a whole file of the rate (and channel count, unless negative) of at most `maxSeconds`; an empty name
+    /// gives an empty buffer and true. False, with the buffer empty, for a file that is missing or does not match.
+    static bool LoadFileIntoBuffer(const TFileName& file, TChannelBuffers<double>& buffer, int sampleRate, int channels,
+                                   double maxSeconds);
+    /// Reloads the files of a stored version as a fresh history.
+    void RestoreVersions(const TSourceFiles& files);
     /// The frequency of the sampler's root note and fine tune; empty without sampler values.
     QString GetMusicKeyFrequencyText() const;
 

@@ -1,4 +1,5 @@
 #include "audio_io/streaming/read_map.h"
+#include "components/dsp/buffers/channel_buffers.h"
 #include "support/environment.h"
 #include "support/tools.h"
 #include "wave/document/wave.h"
@@ -152,6 +153,38 @@ TEST(WaveInputStreamer, PlaybackFollowsTheNewestContent)
     EXPECT_NE(&streamer->Content(), before);
     EXPECT_EQ(streamer->Content().segmentLists[0]->GetLength(), 500);
     ExpectNear(columns[0], SoxChannel(path, 1, 500, 100), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaveBufferReads, RangeWithLeadingSilenceAndWholeFiles)
+{
+    const TScratchFolder folder;
+    const QString path = MakeStereo(folder);
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    TChannelBuffers<float> buffer;
+    ASSERT_TRUE(TWave::ReadRangeIntoBuffer(wave->VersionControl().CurrentHandle(), {-10, 89, 2}, buffer));
+    ASSERT_EQ(buffer.ChannelCount(), 1);
+    ASSERT_EQ(buffer.FrameCount(), 100);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(buffer[0][i], 0.0f) << i;
+    const std::vector<double> theirs = SoxChannel(path, 2, 0, 90);
+    for (int i = 0; i < 90; ++i)
+        ASSERT_NEAR(buffer[0][10 + i], theirs[size_t(i)], 1e-6) << i;
+
+    TChannelBuffers<double> whole;
+    EXPECT_TRUE(TWave::LoadFileIntoBuffer(TFileName(path), whole, 8000, -1, 1.0));
+    EXPECT_EQ(whole.ChannelCount(), 2);
+    EXPECT_EQ(whole.FrameCount(), 1000);
+    EXPECT_NEAR(whole[0][500], SoxChannel(path, 1, 500, 1)[0], 1e-9);
+    EXPECT_FALSE(TWave::LoadFileIntoBuffer(TFileName(path), whole, 44100, -1, 1.0)) << "another rate";
+    EXPECT_EQ(whole.ChannelCount(), 0);
+    EXPECT_FALSE(TWave::LoadFileIntoBuffer(TFileName(path), whole, 8000, 1, 1.0)) << "another channel count";
+    EXPECT_FALSE(TWave::LoadFileIntoBuffer(TFileName(path), whole, 8000, 2, 0.1)) << "longer than allowed";
+    EXPECT_FALSE(TWave::LoadFileIntoBuffer(TFileName(folder.Path("missing.wav")), whole, 8000, 2, 1.0));
+    EXPECT_TRUE(TWave::LoadFileIntoBuffer(TFileName(), whole, 8000, 2, 1.0));
 }
 
 } // namespace
