@@ -6,6 +6,7 @@
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/style/modern/style_elements.h"
 #include "qtx/style/modern/style_properties.h"
+#include "qtx/style/painting/captions.h"
 #include "qtx/tool/widgets/widget_events.h"
 
 #include <QActionEvent>
@@ -46,7 +47,7 @@ QSize TRibbonToolButton::sizeHint() const
         // The application style draws the caption on two lines; another style keeps it on one.
         QString first = caption, second;
         if (HasRibbonStyle(this))
-            SplitCaptionInTwoLines(caption, first, second);
+            std::tie(first, second) = SplitRibbonText(caption);
         const int firstWidth = first.isEmpty() ? -1 : textWidth(first);
         width = std::max({icon.width(), firstWidth, second.isEmpty() ? 0 : textWidth(second)}) + 8;
         if (!menuMode)

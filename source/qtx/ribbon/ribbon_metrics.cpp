@@ -2,6 +2,7 @@
 
 #include "qtx/style/fonts/fonts.h"
 #include "qtx/style/modern/style_elements.h"
+#include "qtx/style/painting/captions.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -67,25 +68,7 @@ int FoldedPanelButtonWidth(const QStyleOption* option, const QWidget* widget)
     const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
     if (!button)
         return 0;
-    QString first, second;
-    SplitCaptionInTwoLines(button->text, first, second);
+    const auto [first, second] = SplitRibbonText(button->text);
     const QString& longer = first.size() < second.size() ? second : first;
     return std::max(button->fontMetrics.horizontalAdvance(longer) + 16, 48);
-}
-
-void SplitCaptionInTwoLines(const QString& caption, QString& first, QString& second)
-{
-    first = caption;
-    second.clear();
-    if (caption.size() < 4)
-        return;
-    const int middle = caption.size() / 2;
-    int best = -1;
-    for (int i = 0; i < caption.size(); ++i)
-        if (caption[i] == ' ' && (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
-            best = i;
-    if (best < 0)
-        return;
-    first = caption.left(best);
-    second = caption.mid(best + 1);
 }

@@ -30,7 +30,3 @@ int FoldedPanelButtonWidth(const QStyleOption* option, const QWidget* widget);
 
 /// True when the widget is painted by the application style, which draws the ribbon's own elements.
 bool HasRibbonStyle(const QWidget* widget);
-
-/// Splits a caption at the space nearest its middle; the second line stays empty for a caption without a space or
-/// of fewer than 4 characters.
-void SplitCaptionInTwoLines(const QString& caption, QString& first, QString& second);

@@ -2,6 +2,7 @@
 
 #include "qtx/ribbon/ribbon_metrics.h"
 #include "qtx/style/fonts/fonts.h"
+#include "qtx/style/painting/captions.h"
 #include "qtx/style/theme/color_theme.h"
 
 #include <QPainter>
@@ -81,8 +82,7 @@ void PaintPlainFoldedButton(QPainter& painter, const QStyleOptionToolButton& opt
     const int iconTop = rect.top() + 6;
     if (!option.icon.isNull())
         painter.drawPixmap(rect.left() + (rect.width() - 32) / 2, iconTop, option.icon.pixmap(32, 32));
-    QString first, second;
-    SplitCaptionInTwoLines(option.text, first, second);
+    const auto [first, second] = SplitRibbonText(option.text);
     const int bottom = rect.bottom() - captionHeight;
     painter.setPen(theme.ribbon.panelClientText);
     const QRect lines(rect.left() + 4, iconTop + 36, rect.width() - 8, bottom - iconTop - 36);

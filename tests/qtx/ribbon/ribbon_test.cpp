@@ -446,22 +446,25 @@ TEST_F(Ribbon, ToolButtonSizesFollowTheRibbonRows)
     button.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     EXPECT_EQ(button.sizeHint().height(), rows);
 
-    // A style other than the application's keeps the caption on one line and draws the arrow beside it.
+    // With a menu, a one-line caption has its arrow below the text; a two-line one needs room beside it.
+    ASSERT_TRUE(HasRibbonStyle(&button));
     QMenu menu;
     button.setMenu(&menu);
     button.setPopupMode(QToolButton::MenuButtonPopup);
-    button.setText("Normalize Loudness");
-    const int text = button.fontMetrics().size(Qt::TextShowMnemonic, button.text()).width();
     const int arrow = button.style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, &button);
-    EXPECT_EQ(button.sizeHint().width(), std::max(text, button.iconSize().width()) + 8 + arrow);
-    button.setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const int space = button.fontMetrics().horizontalAdvance(' ');
-    EXPECT_EQ(button.sizeHint().width(), text + 2 * space + 3 + arrow);
+    const auto width = [&](const QString& line) {
+        return button.fontMetrics().size(Qt::TextShowMnemonic, line).width();
+    };
+    EXPECT_EQ(button.sizeHint().width(), std::max(width("Normalize"), button.iconSize().width()) + 8);
+    button.setText("Normalize Loudness");
+    const int lines = std::max({width("Normalize"), width("Loudness"), button.iconSize().width()}) + 8;
+    EXPECT_EQ(button.sizeHint().width(), lines + arrow);
+    // The property counts whatever its value.
     button.setProperty("_cm_ForceNoPopupMenuArrow", false);
-    EXPECT_EQ(button.sizeHint().width(), text + 2 * space + 3);
+    EXPECT_EQ(button.sizeHint().width(), lines);
 }
 
-TEST(RibbonValues, IconSizesAndCaptionLines)
+TEST(RibbonValues, IconSizes)
 {
     const QIcon none;
     EXPECT_EQ(GetRibbonIconSize(none, kRibbonIcon16), QSize(16, 16));
@@ -469,24 +472,6 @@ TEST(RibbonValues, IconSizesAndCaptionLines)
     EXPECT_EQ(GetRibbonIconSize(none, kRibbonIcon32), QSize(32, 32));
     EXPECT_EQ(GetRibbonIconSize(none, kRibbonIconNatural), QSize(16, 16));
     EXPECT_EQ(GetRibbonIconSize(none, 4), QSize(-1, -1));
-
-    const struct {
-        const char* caption;
-        const char* first;
-        const char* second;
-    } kCases[] = {
-        {"Normalize Loudness", "Normalize", "Loudness"},
-        {"Fade In Out", "Fade", "In Out"},
-        {"Gain", "Gain", ""},
-        {"A B", "A B", ""},
-        {"Resample", "Resample", ""},
-    };
-    for (const auto& row : kCases) {
-        QString first, second;
-        SplitCaptionInTwoLines(row.caption, first, second);
-        EXPECT_EQ(first, row.first) << row.caption;
-        EXPECT_EQ(second, row.second) << row.caption;
-    }
 }
 
 TEST_F(Ribbon, PanelTitlesAndOptionActions)
