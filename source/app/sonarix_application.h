@@ -13,6 +13,7 @@
 class QHelpEvent;
 class QMouseEvent;
 class QNetworkReply;
+class TErrorDetectionAndCorrectionControl;
 class QSharedMemory;
 class TCommandLineParser;
 class TDocument;
@@ -107,11 +108,14 @@ signals:
     void signalChangeAboutSequencerAudioFileEvent();
     void signalAudioConnectionsConfig();
     void signalMontageClipboardEvent();
+    // TODO(wave): signalUpdatedWaveStyle(EChangeScope change), once the change scope exists.
     void signalUpdatedWaveStyleCondition();
     void signalUpdatedAudioClipboard();
     void signalNewMidiNoteFormat();
     void signalNewAes17Setting();
     void signalNewLoudnessReference();
+    /// Declared for the error-correction display; nothing emits it.
+    void signalUpdatedErrorCorrectionOptions(TErrorDetectionAndCorrectionControl* source);
     void signalUpdatedMontageColors();
     void signalMasterSectionCreated();
     void signalNoReadCdrDevice();

@@ -245,7 +245,7 @@ void TSonarixApplication::CollectSettingsLocations(QStringList& names, std::vect
         "Settings restricted to the active account.");
     add("System wide settings", settings.GetFolder(kSharedSettingsFolder),
         "Settings shared by all users of this computer.");
-    add("Startup switches", TFileName(settings.GetFolder(kActiveSettingsFolder), kStartupFileName),
+    add("Startup switches", TFileName(GetActiveSettings().fileName()),
         "Settings that needs to be known as soon as the program starts.");
     // TODO(pxn): "PXN3 user presets", the user preset folder of PXN 3 plug-ins.
     add("Factory Presets", settings.GetFolder(kFactoryPresetsFolder),
