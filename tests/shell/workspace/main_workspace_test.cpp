@@ -14,6 +14,7 @@
 #include "qtx/style/modern/modern_style.h"
 #include "qtx/style/modern/style_elements.h"
 #include "qtx/windows/edit_area.h"
+#include "qtx/windows/main_window.h"
 #include "qtx/windows/window_manager.h"
 #include "shell/workspace/main_workspace.h"
 #include "shell/workspace/tool_windows.h"
@@ -256,8 +257,11 @@ TEST_F(MainWorkspaceTest, AStoppedPlaybackEndsItsLeadSequencesAndRefreshesDocume
 
 TEST_F(MainWorkspaceTest, ClosingWithoutDocumentsIsAcceptedAndMarksTheWindowClosed)
 {
+    // As the quit command closes it, so that no confirmation is asked for.
     QCloseEvent event;
+    ++AppExitDepth();
     QCoreApplication::sendEvent(m_workspace.data(), &event);
+    --AppExitDepth();
     EXPECT_TRUE(event.isAccepted());
     if (m_workspace)
         EXPECT_EQ(m_workspace->ClosingState(), TMainWorkspace::kClosed);
