@@ -34,9 +34,20 @@ TMenuRecord& Record()
     return record;
 }
 
-qint64 NowMs()
+qint64 ProcessClockMs()
 {
     return ProcessClockNanoseconds() / 1000000;
+}
+
+TMenuClock& Clock()
+{
+    static TMenuClock clock = ProcessClockMs;
+    return clock;
+}
+
+qint64 NowMs()
+{
+    return Clock()();
 }
 
 void CollectLeaves(const QMenu& menu, std::vector<QAction*>& leaves)
@@ -402,6 +413,11 @@ void TWindowsMenuBar::_activate()
 QPoint LastMenuCursorPos()
 {
     return Record().lastCursorPos;
+}
+
+void SetMenuClock(TMenuClock clock)
+{
+    Clock() = clock ? clock : ProcessClockMs;
 }
 
 qint64 LastMenuHideTime()

@@ -129,8 +129,12 @@ public slots:
 
 /// Where the cursor was when a menu was last about to show.
 QPoint LastMenuCursorPos();
-/// When a menu last hid, in milliseconds of the process clock.
+/// When a menu last hid, in milliseconds of the menus' clock.
 qint64 LastMenuHideTime();
+/// The clock in milliseconds by which the menus time their hiding and reopening; null restores the process clock.
+/// Tests replace it to hold time still.
+using TMenuClock = qint64 (*)();
+void SetMenuClock(TMenuClock clock);
 /// True while a menu handles a mouse release: a command then comes from a click in a menu.
 bool IsMenuMouseReleaseActive();
 

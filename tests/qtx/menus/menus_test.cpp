@@ -194,9 +194,17 @@ TEST_F(Menus, AReopenedMenuWithTheSameTextsStaysClosed)
         menu.exec(QPoint(20, 20));
         return opened;
     };
+    // The guard lasts 100 ms of the menus' clock, which stands still here however slowly the runs go.
+    static qint64 now = 5000;
+    SetMenuClock([] { return now; });
     EXPECT_TRUE(run("Entry"));
+    now += 99;
     EXPECT_FALSE(run("Entry"));
     EXPECT_TRUE(run("Other entry"));
+    EXPECT_FALSE(run("Other entry"));
+    now += 100;
+    EXPECT_TRUE(run("Other entry"));
+    SetMenuClock(nullptr);
 }
 
 TEST_F(Menus, MnemonicsGoToFreeLetters)
