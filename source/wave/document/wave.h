@@ -182,6 +182,11 @@ public:
 
     // Document operations (main thread)
 
+    /// Ties the wave's signals to the command states of the main window while the wave is the active document.
+    void ConnectView(TDocView* view) override;
+    /// Removes those ties again, for the view that is detached or belonged to the document that was active.
+    void DisconnectView(TDocView* view) override;
+
     /// Keeps the memento as the wave's current one.
     std::shared_ptr<TDocMemento> SaveState() override;
     /// Applies a memento's selection, channels and cursor; false without one.
