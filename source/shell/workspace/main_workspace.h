@@ -108,6 +108,8 @@ signals:
     void signalCXExConnectionChange(bool connected);
 
 public slots:
+    /// Imported audio files go into the current montage, other imported files become documents of the project.
+    bool _WantedFiles(int fileAction, int docType, TFileNameList files) override;
     void _SetBestFocus() override;
     void _QuickNewDocumentRequested(TDocument* document) override;
 
@@ -174,7 +176,6 @@ public slots:
     void _ActOpenSpecifiedScript();
 
 protected:
-    bool _WantedFiles(int fileAction, int docType, TFileNameList files) override;
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void showEvent(QShowEvent* event) override;

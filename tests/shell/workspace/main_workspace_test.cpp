@@ -1,5 +1,7 @@
 #include "app/command_tables.h"
 #include "audio/values/sample_pattern.h"
+#include "base/file_names/file_name_list.h"
+#include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_descriptor.h"
 #include "qtx/commands/action_germs.h"
@@ -11,6 +13,8 @@
 #include "qtx/docking/docking_fixture.h"
 #include "qtx/docking/file_tab_group.h"
 #include "qtx/docking/file_tab_group_corner.h"
+#include "qtx/documents/doc_manager.h"
+#include "qtx/project/project.h"
 #include "qtx/style/modern/modern_style.h"
 #include "qtx/style/modern/style_elements.h"
 #include "qtx/windows/edit_area.h"
@@ -208,6 +212,38 @@ TEST_F(MainWorkspaceTest, FileTabGroupsHaveTheirSelectionBoxAndOptionsInTheCorne
     EXPECT_EQ(FileTabGroupStyle()->pixelMetric(PM_TabBarLeftOffset), 3);
     EXPECT_EQ(FileTabGroupStyle()->pixelMetric(QStyle::PM_ButtonMargin),
               TModernStyle().pixelMetric(QStyle::PM_ButtonMargin));
+}
+
+TEST_F(MainWorkspaceTest, ANewFileLikeAnotherTakesItsFormatAndJoinsTheProject)
+{
+    TSamplePattern pattern = kDefaultSamplePattern;
+    pattern.sampleRate = 96000;
+    const TRef<TWave> model(new TWave(pattern, false, QString()));
+    // The file lives on through its view; here it is looked at while the project takes it.
+    TProject* project = TGuiApplication::GetInstance()->GetProject();
+    TSamplePattern inserted;
+    QString title;
+    QObject::connect(project, &TProject::signalInsertedFileItem, m_workspace.data(), [&](TFileItemId item) {
+        TFileItem* entry = project->FindFileItem(item);
+        if (auto* wave = entry ? qobject_cast<TWave*>(entry->Document()) : nullptr) {
+            inserted = wave->GetSamplePattern();
+            title = wave->GetUntitledName();
+        }
+    });
+
+    m_workspace->_QuickNewDocumentRequested(model.get());
+
+    EXPECT_EQ(inserted, pattern);
+    EXPECT_FALSE(title.isEmpty());
+}
+
+TEST_F(MainWorkspaceTest, ImportedAudioFilesNeedAMontageAndAKindNeedsItsFactory)
+{
+    TFileNameList files;
+    files.Append(TFileName(QStringLiteral("/nowhere/a.wav")));
+    EXPECT_FALSE(m_workspace->_WantedFiles(1, kDocWave, files));
+    // No factory for the kind.
+    EXPECT_FALSE(m_workspace->_WantedFiles(1, 0x40, files));
 }
 
 TEST_F(MainWorkspaceTest, RoutesCommandsByTheirCategory)
