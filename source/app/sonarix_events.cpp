@@ -3,6 +3,8 @@
 #include "app/global_play_keys.h"
 #include "app/messages/open_wave_file_message.h"
 #include "audio/files/log/audio_file_log.h"
+#include "audio_io/devices/kovio_facade.h"
+#include "audio_io/streaming/deferred_releases.h"
 #include "base/logging/log.h"
 #include "base/time/stopwatch.h"
 #include "qtx/application/shortcut_log.h"
@@ -218,6 +220,11 @@ void TSonarixApplication::ProcessOneApplicationEvent()
 void TSonarixApplication::OnGuiTimerTick()
 {
     TGuiApplication::OnGuiTimerTick();
+    if (TKovioFacade* facade = TKovioFacade::Instance()) {
+        facade->handleStreamingReturns();
+        facade->Idle();
+    }
+    DeferredReleases::Drain();
     // TODO(audio_io): drain the playback controller's notification ring, advance jog and shuttle, track the playing
     // document and deliver the play position.
     // TODO(integration): send the remote-control devices their periodic feedback.

@@ -4,6 +4,7 @@
 #include "audio_io/devices/kovio_system.h"
 #include "base/core/event_ids.h"
 #include "qtx/application/log/product_log_categories.h"
+#include "qtx/application/run_modes.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ QVector<TKovioDevice> TKovioFacade::updateKovioDeviceList()
 
 bool TKovioFacade::ensureActiveAudioDevice()
 {
-    // TODO(app): false at once, without logging, in service or one-shot mode.
+    if (!RunsWithUserInterface())
+        return false;
     LogConnections("TKovioFacade::ensureActiveAudioDevice");
     return m_system->ensureActiveAudioDevice();
 }

@@ -61,10 +61,9 @@ public:
     void setSpeakerMap(TRef<Kovio::TSpeakerMap> map);
     /// Milliseconds, or -1.
     double detectExternalFxLatency(QVector<qint16> sendPorts, QVector<qint16> returnPorts);
-    // TODO(app): the application's periodic idle handler calls handleStreamingReturns and then Idle on every tick.
     /// Empties the device thread's return queue; an emergency stop reaches the device mediator.
     void handleStreamingReturns();
-    /// The device system's idle step.
+    /// The device system's idle step. The application calls both on every tick of its timer, this one second.
     void Idle();
 
 signals:

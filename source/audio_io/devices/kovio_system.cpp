@@ -6,6 +6,7 @@
 #include "audio_io/ports/port_buffer_exchange.h"
 #include "base/time/stopwatch.h"
 #include "qtx/application/log/product_log_categories.h"
+#include "qtx/application/run_modes.h"
 #include "qtx/style/cursors/wait_cursor.h"
 
 #include <QThread>
@@ -57,8 +58,8 @@ TKovioSystem* TKovioSystem::Instance()
 
 void CreateKovioSystem()
 {
-    // TODO(app): no device system in service or one-shot mode.
-    if (gSystem)
+    // A run without windows plays nothing.
+    if (gSystem || !RunsWithUserInterface())
         return;
     qRegisterMetaType<QVector<TKovioDevice>*>("QVector<TKovioDevice>*");
     qRegisterMetaType<QByteArray*>("QByteArray*");

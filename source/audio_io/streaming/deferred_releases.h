@@ -12,8 +12,8 @@ inline constexpr int kCapacity = 50;
 /// neither locks nor allocates.
 bool Defer(TInplaceAny& value) noexcept;
 
-/// Destroys what the queue holds, oldest first, and returns how many values there were. Main thread.
-// TODO(app): TSonarixApplication::DrainDeferredReleases, on every idle tick, calls this.
+/// Destroys what the queue holds, oldest first, and returns how many values there were. Main thread; the
+/// application calls it on every tick of its timer.
 int Drain();
 
 /// Snapshot of the values waiting. Any thread.

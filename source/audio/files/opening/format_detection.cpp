@@ -9,6 +9,7 @@
 #include "base/files/file.h"
 #include "base/threads/call_stack_tag_scope.h"
 #include "base/threads/tag_types.h"
+#include "qtx/application/run_modes.h"
 
 #include <QCoreApplication>
 #include <QUuid>
@@ -265,13 +266,15 @@ EFileType DetectAudioFileType(const TFileName& path, const FIO_TPluginInfo** des
     return EFileType::None;
 }
 
-void ReadFormat(TAudioFile& file, const TFileName& path, const TReadFormatOptions& options)
+void ReadFormat(TAudioFile& file, const TFileName& path, const TReadFormatOptions& requested)
 {
+    // A run without windows has nobody to ask.
+    TReadFormatOptions options = requested;
+    options.interactive = requested.interactive && RunsWithUserInterface();
     if (options.cancelled)
         *options.cancelled = false;
     if (options.failed)
         *options.failed = false;
-    // TODO(app): clear the interactive flag in the service and one-shot modes.
     // TODO(audio): apply a raw-file setting that is to be used for every file.
 
     const FIO_TPluginInfo* descriptor = nullptr;
