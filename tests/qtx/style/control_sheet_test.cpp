@@ -1,4 +1,5 @@
 #include "qtx/application/gui_application.h"
+#include "qtx/style/modern/modern_style.h"
 #include "qtx/style/modern/style_properties.h"
 #include "support/pictures.h"
 #include "support/waiting.h"
@@ -134,7 +135,13 @@ public:
         auto* tabWidget = new QTabWidget;
         tabWidget->addTab(new QLabel("  Contents of the page"), "General");
         tabWidget->addTab(new QWidget, "Advanced");
-        add("Header, group box, tab widget", {table, group, tabWidget});
+        auto* fader = new QSlider(Qt::Vertical);
+        fader->setStyle(GetAudioSliderStyle());
+        fader->setRange(-60, 6);
+        fader->setValue(-12);
+        fader->setTickPosition(QSlider::TicksBothSides);
+        fader->setTickInterval(6);
+        add("Header, group box, tab widget", {table, group, tabWidget, fader});
 
         setCentralWidget(page);
         auto* dock = new QDockWidget("Markers", this);

@@ -265,3 +265,33 @@ TEST_F(ModernStyle, LeavingAButtonFadesItOutUntilItIsHidden)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ModernStyle, AudioSlidersHaveAThinGrooveAndATallerCap)
+{
+    TAudioSliderStyle* audio = GetAudioSliderStyle();
+    ASSERT_TRUE(audio);
+    QSlider slider(Qt::Vertical);
+    slider.setStyle(audio);
+    slider.resize(30, 100);
+    slider.setRange(-60, 6);
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = Qt::Vertical;
+    option.minimum = -60;
+    option.maximum = 6;
+    option.subControls = QStyle::SC_All;
+
+    const QRect groove = audio->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &slider);
+    EXPECT_EQ(groove.width(), 2);
+    EXPECT_EQ(groove.height(), 100);
+    EXPECT_EQ(groove.left(), 14);
+    const QRect handle = audio->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+    EXPECT_EQ((handle.left() + handle.right()) / 2, (groove.left() + groove.right()) / 2 + 1);
+    EXPECT_EQ(audio->pixelMetric(PM_SliderTickLength), 8);
+    EXPECT_EQ(audio->pixelMetric(QStyle::PM_SliderLength), 38);
+    EXPECT_EQ(audio->sizeFromContents(QStyle::CT_Slider, &option, {30, 100}), QSize(30, 100));
+}
+
+} // namespace

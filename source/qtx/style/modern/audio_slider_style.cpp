@@ -1,3 +1,4 @@
+#include "base/settings/auto_setting.h"
 #include "qtx/style/modern/modern_style.h"
 #include "qtx/style/modern/style_elements.h"
 #include "qtx/style/modern/style_painting.h"
@@ -30,7 +31,19 @@ void DrawFaderCap(QPainter& painter, const QRect& rect, Qt::Orientation orientat
     painter.restore();
 }
 
+TAudioSliderStyle* gAudioSliderStyle = nullptr;
+
+// One style for all gain sliders and their rulers, from the loading of the settings to their saving.
+TAutoSetting gAudioSliderStyleSetting(
+    102, "AudioSliderStyle", [] { gAudioSliderStyle = new TAudioSliderStyle; },
+    [] { delete std::exchange(gAudioSliderStyle, nullptr); });
+
 } // namespace
+
+TAudioSliderStyle* GetAudioSliderStyle()
+{
+    return gAudioSliderStyle;
+}
 
 TAudioSliderStyle::~TAudioSliderStyle() = default;
 

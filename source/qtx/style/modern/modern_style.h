@@ -101,5 +101,9 @@ public:
                            const QWidget* widget = nullptr) const override;
 };
 
+/// The style that gain sliders and their rulers set on themselves; null before the settings are loaded and after
+/// they are saved, so such widgets are made only in between.
+TAudioSliderStyle* GetAudioSliderStyle();
+
 /// The width of the column of icons in a menu.
 int MenuIconColumnWidth(const QStyle& style, const QStyleOption* option, const QWidget* widget);
