@@ -256,6 +256,9 @@ public:
                                const QVector<TMarkerId>& previousMarkerSelection,
                                const TRef<TAbstractViewSnapshot>& snapshot, const TRestoreExtras* extras);
 
+    /// Tells the views and listeners that the markers or the marker selection changed.
+    void AnnounceMarkerChange();
+
     // Editing state
 
     uint64_t GetSelectedChannels() const { return m_selectedChannels; }

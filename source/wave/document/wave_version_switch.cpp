@@ -65,12 +65,8 @@ void TWave::AnnounceVersionSwitch(const TWaveReadContext& previous, const TWaveS
     emit signalDataChanged();
 
     const bool markersChanged = MarkersDiffer(*current.markers, *previous.markers);
-    if (markersChanged || m_markerSelection.Ids() != previousMarkerSelection) {
-        // TODO(wave): the marker announcement of the versions, once it exists; until then the markers' own signals.
-        emit signalMarkerUpdate();
-        if (!markersChanged)
-            emit signalMarkerSelection();
-    }
+    if (markersChanged || m_markerSelection.Ids() != previousMarkerSelection)
+        AnnounceMarkerChange();
     if (extras && extras->routing != 5)
         SetMasterSectionRouting(extras->routing == 0 ? 1 : 2);
     const bool musicDiffers = bool(current.musicInfo) != bool(previous.musicInfo) ||
@@ -93,4 +89,14 @@ void TWave::AnnounceVersionSwitch(const TWaveReadContext& previous, const TWaveS
     }
     if (EffectiveBits(current.pattern) != EffectiveBits(previous.pattern))
         emit signalUpdatedBitFormat();
+}
+
+void TWave::AnnounceMarkerChange()
+{
+    emit signalDataChanged();
+    emit signalMarkerSelection();
+    emit signalMarkerUpdate();
+    UpdateEditMarks();
+    emit signalPossibleStyleSwitch();
+    SendUpdateHint(0);
 }

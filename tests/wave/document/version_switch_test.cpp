@@ -46,8 +46,7 @@ TEST(WaveVersionSwitch, UndoAnnouncesWhatDiffers)
         ASSERT_TRUE(history.Undo()); // the marker edit alone
         EXPECT_EQ(wave->GetMarkers().Count(), 0);
         EXPECT_EQ(spies.size.count(), 0);
-        EXPECT_EQ(spies.style.count(), 0);
-        EXPECT_EQ(spies.markers.count(), 1);
+        EXPECT_EQ(spies.markers.count(), 1) << "the marker announcement";
         EXPECT_GE(spies.data.count(), 1);
     }
 }
