@@ -9,6 +9,7 @@
 #include "qtx/style/fonts/fonts.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/style/icons/themed_icons.h"
+#include "qtx/style/modern/modern_style.h"
 #include "qtx/style/modern/style_elements.h"
 #include "qtx/style/modern/style_options.h"
 #include "qtx/style/theme/color_theme.h"
@@ -400,8 +401,8 @@ QIcon TRibbonPanel::ThemeAware(const QIcon& icon) const
 }
 
 TMenuWithoutIconPanelStyle::TMenuWithoutIconPanelStyle()
-    // TODO(qtx): proxy the application style, once it exists, in place of the toolkit's own.
-    : QProxyStyle(QStyleFactory::create("fusion"))
+    // A private instance of the application style, so that this proxy's answers reach its own requests.
+    : QProxyStyle(new TModernStyle)
 {
 }
 

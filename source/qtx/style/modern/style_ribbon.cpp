@@ -108,7 +108,7 @@ void DrawFoldedPanel(const QStyle& style, const QStyleOptionToolButton& button, 
     QRect line1 = block;
     QRect line2 = block;
     if (!second.isEmpty()) {
-        const int half = (captionTop - r.top() + 3) / 2;
+        const int half = (captionTop - block.top() + 3) / 2;
         line1.setBottom(line1.bottom() - half);
         line2.setTop(line2.top() + half);
     }
