@@ -130,6 +130,11 @@ public:
     /// Recomputes the muted and audible channels and tells a running playback.
     void UpdatePlayedChannels();
     void SetMutedChannels(uint64_t muted, int playKind);
+    /// The mute byte and the solo state (0 off, 1 solo, 2 solo defeat) of a channel group of the layout.
+    std::pair<uint8_t, uint8_t> GetGroupMuteSolo(int group) const;
+    void SetGroupMuteSolo(int group, uint8_t mute, uint8_t solo);
+    /// Makes the mask the channels that playback leaves out, and tells the views and a running playback.
+    void ApplyChannelMuting(uint64_t muted, int playKind);
     uint64_t GetAudibleChannels() const { return m_audibleChannels; }
     /// False when neither the cursor nor its channels changed. A quiet move hides the edit cursor meanwhile.
     bool SetCursorPositionAndChannels(uint64_t channels, int64_t position, bool quiet, BUserAction userIntent);

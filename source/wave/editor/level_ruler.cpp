@@ -3,8 +3,12 @@
 #include "audio/values/channels/channel_layouts.h"
 #include "audio/values/wave_options.h"
 #include "qtx/style/fonts/fonts.h"
+#include "qtx/style/icons/skin_icons.h"
 #include "qtx/style/theme/color_theme.h"
+#include "qtx/style/wave/wave_style.h"
 #include "wave/document/wave.h"
+#include "wave/editor/level_ruler_format.h"
+#include "wave/editor/wave_mute_solo_handler.h"
 #include "wave/editor/wave_scene.h"
 
 #include <QHelpEvent>
@@ -18,6 +22,19 @@ namespace {
 
 constexpr int kButtonColumnWidth = 48;
 
+// Mute and solo mean nothing while only the focused channels play.
+bool MuteSoloSuspended()
+{
+    const TRef<const Wave::TOptions> options = Wave::Options();
+    return options->waveEditCursorMode != Wave::EEditCursorMode::AllChannels && options->playFocusedChannels;
+}
+
+uint64_t GroupMask(const TWaveZoning& zoning, int group)
+{
+    const TChannelGroups groups = GetLayoutGroups(zoning.Layout());
+    return group >= 0 && group < groups.size() && groups[group].first < 64 ? groups[group].Mask() : 0;
+}
+
 } // namespace
 
 TLevelRuler::TLevelRuler(QWidget* parent, TWaveScene* scene) : QWidget(parent), m_scene(scene)
@@ -29,6 +46,7 @@ TLevelRuler::TLevelRuler(QWidget* parent, TWaveScene* scene) : QWidget(parent), 
     setMouseTracking(true);
     setProperty("_cm_DynamicToolTip", true);
     m_labels.reserve(200);
+    m_unit = TAutoSetting_LevelRulerFormat::DefaultUnit(scene && scene->IsOverview() ? 1 : 0);
     m_tickColor = m_textColor = GetColorTheme().editArea.rulerTicks;
     if (scene)
         connect(scene, &TWaveScene::signalNewZoning, this, &TLevelRuler::RebuildButtons);
@@ -45,10 +63,13 @@ void TLevelRuler::SetUnit(int unit)
 
 void TLevelRuler::ApplyWaveStyle()
 {
-    // TODO(qtx): the level-ruler record of the wave style; these are its defaults.
-    m_fontId = 0;
-    m_style = 1;
-    m_tickColor = m_textColor = GetColorTheme().editArea.rulerTicks;
+    const TLevelRulerStyle& record =
+        GetWaveStyle(m_scene ? m_scene->HostState().colorScheme : 0, m_scene && m_scene->IsOverview() ? 1 : 0).lru;
+    m_fontId = record.fontId;
+    m_style = record.style;
+    const QColor ticks = GetColorTheme().editArea.rulerTicks;
+    m_tickColor = m_style == 2 && record.tickColor.isValid() ? record.tickColor : ticks;
+    m_textColor = m_style == 2 && record.textColor.isValid() ? record.textColor : ticks;
     const int width = m_fontId == 0   ? (m_buttonColumn ? 78 : 36)
                       : m_fontId == 2 ? (m_buttonColumn ? 83 : 36)
                                       : (m_buttonColumn ? 88 : 40);
@@ -81,7 +102,8 @@ void TLevelRuler::RebuildButtons()
             const auto info = GetLayoutChannelInfo(c, z.Layout());
             if (!info || info->positionInGroup != 0)
                 continue;
-            // TODO(wave): the mute and solo buttons, once the wave offers its per-group mute and solo states.
+            m_buttons.append({QRect(QPoint(0, top + 3), QPoint(15, top + 18)), TRulerButton::kMute, k});
+            m_buttons.append({QRect(QPoint(16, top + 3), QPoint(31, top + 18)), TRulerButton::kSolo, k});
             const bool folded = c < m_scene->ChannelFlags().size() && (m_scene->ChannelFlags()[c] & kChannelFolded);
             m_buttons.append({QRect(QPoint(34, top + 3), QPoint(49, top + 18)), TRulerButton::kFold, k, folded});
             ++k;
@@ -195,7 +217,24 @@ void TLevelRuler::mouseReleaseEvent(QMouseEvent* e)
     if (!button || !m_scene)
         return;
     const TRulerButton pressed = *button;
+    TWave* wave = m_scene->GetWave();
     switch (pressed.kind) {
+    case TRulerButton::kMute:
+        if (MuteSoloSuspended() || !wave)
+            return;
+        TWaveMuteSoloHandler(*wave).ClickMute(pressed.index);
+        break;
+    case TRulerButton::kSolo: {
+        if (MuteSoloSuspended() || !wave)
+            return;
+        const Qt::KeyboardModifiers keys =
+            e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const ESoloClick mode = keys == (Qt::ControlModifier | Qt::AltModifier) ? ESoloClick::Defeat
+                                : keys == Qt::ControlModifier                   ? ESoloClick::Toggle
+                                                                                : ESoloClick::Exclusive;
+        TWaveMuteSoloHandler(*wave).ClickSolo(pressed.index, mode);
+        break;
+    }
     case TRulerButton::kCursorMode:
         // TODO(qtx): trigger "ActWaveCursorMode" through the main window's command registry.
         Wave::SetEditCursorMode(Wave::Options()->waveEditCursorMode == Wave::EEditCursorMode::AllChannels
@@ -259,7 +298,8 @@ void TLevelRuler::PaintButton(QPainter& painter, const TRulerButton& button)
     const TRef<const Wave::TOptions> options = Wave::Options();
     painter.save();
     bool on = false;
-    QString symbol;
+    QIcon icon;
+    const TWave* wave = m_scene ? m_scene->GetWave() : nullptr;
     switch (button.kind) {
     case TRulerButton::kFold: {
         QStyleOption option;
@@ -275,24 +315,45 @@ void TLevelRuler::PaintButton(QPainter& painter, const TRulerButton& button)
         painter.restore();
         return;
     }
+    case TRulerButton::kMute: {
+        if (MuteSoloSuspended() || !wave) {
+            painter.restore();
+            return;
+        }
+        const uint64_t mask = GroupMask(m_scene->Zoning(), button.index);
+        on = mask != 0 && (wave->GetMutedChannels() & mask) == mask;
+        icon = GetSkinIcon(QStringLiteral("track_control_mute 16"));
+        break;
+    }
+    case TRulerButton::kSolo: {
+        if (MuteSoloSuspended() || !wave) {
+            painter.restore();
+            return;
+        }
+        const int solo = wave->GetGroupMuteSolo(button.index).second;
+        on = solo != 0;
+        icon = GetSkinIcon(solo == 2 ? QStringLiteral("track_control_solo_defeat 16")
+                                     : QStringLiteral("track_control_solo 16"));
+        break;
+    }
     case TRulerButton::kCursorMode:
         on = options->waveEditCursorMode == Wave::EEditCursorMode::AllChannels;
-        symbol = on ? QStringLiteral("\u21c5") : QStringLiteral("\u2195");
+        icon = GetSkinIcon(on ? QStringLiteral("channel_selection_both 16")
+                              : QStringLiteral("channel_selection_single 16"));
         break;
     case TRulerButton::kPlayChannel:
         on = options->waveEditCursorMode == Wave::EEditCursorMode::SelectedChannels && options->playFocusedChannels;
-        symbol = QStringLiteral("\u25b6");
+        icon = GetSkinIcon(on ? QStringLiteral("only_play_channels_with_cursor_on 16")
+                              : QStringLiteral("only_play_channels_with_cursor_off 16"));
         break;
     default: break;
     }
-    // TODO(qtx): the named icons "channel_selection_both 16", "channel_selection_single 16" and
-    // "only_play_channels_with_cursor_on 16" / "_off 16" through the icon-button painter.
+    // TODO(qtx): the toggle-button and icon-button painters of the shared widgets.
     const QColor base = GetColorTheme().editArea.rulerBackground;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(m_tickColor);
-    painter.setBrush(on ? base.darker(140) : hovered ? base.lighter(130) : Qt::NoBrush);
+    painter.setBrush(on ? QBrush(base.darker(140)) : hovered ? QBrush(base.lighter(130)) : QBrush(Qt::NoBrush));
     painter.drawRoundedRect(QRectF(button.rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    painter.setPen(m_textColor);
-    painter.drawText(button.rect, Qt::AlignCenter, symbol);
+    icon.paint(&painter, button.rect.adjusted(1, 1, -1, -1));
     painter.restore();
 }

@@ -14,11 +14,12 @@ QString Significant(double value, int digits, int decimals, bool plus)
     if (value == 0)
         return decimals > 0 ? QString::number(0.0, 'f', decimals) : QStringLiteral("0");
     const int magnitude = int(std::floor(std::log10(std::abs(value))));
-    const int needed = std::max(0, digits - 1 - magnitude);
+    // At most two decimals unless more are asked for, and then exactly those.
+    const int needed = decimals > 0 ? std::min(decimals, 9) : std::clamp(digits - 1 - magnitude, 0, 2);
     const double scale = std::pow(10.0, needed);
     const double rounded = std::round(value * scale) / scale;
     QString text = QString::number(rounded, 'f', needed);
-    if (text.contains('.')) {
+    if (decimals == 0 && text.contains('.')) {
         while (text.endsWith('0'))
             text.chop(1);
         if (text.endsWith('.'))

@@ -1,4 +1,7 @@
 #include "audio/values/channels/channel_layouts.h"
+#include "base/streams/tagged_input_stream.h"
+#include "base/streams/tagged_output_stream.h"
+#include "qtx/style/wave/wave_style.h"
 #include "support/environment.h"
 #include "support/pictures.h"
 #include "support/tools.h"
@@ -50,7 +53,9 @@ TEST(LevelUnits, FormatsLabelsByUnit)
     EXPECT_EQ(FormatLevelLabel(kUnitDecibel, 3, 0, nullptr, 1e-11), QStringLiteral("-\u221e"));
     EXPECT_EQ(FormatLevelLabel(kUnitDecibel, 3, 2, nullptr, 0.0), QStringLiteral("-\u221e"));
     int decimals = -1;
-    FormatLevelLabel(kUnitNormalised, 3, 0, &decimals, 0.125);
+    EXPECT_EQ(FormatLevelLabel(kUnitNormalised, 3, 0, &decimals, 0.125), QString("0.13"));
+    EXPECT_EQ(decimals, 2);
+    EXPECT_EQ(FormatLevelLabel(kUnitNormalised, 3, 3, &decimals, 0.5), QString("0.500"));
     EXPECT_EQ(decimals, 3);
 }
 
@@ -162,4 +167,51 @@ TEST_F(LevelRulerTest, PicturesOfTheRulerBesideTheScene)
         Show(channels);
         SavePicture(*window, QString("level_ruler_%1ch").arg(channels));
     }
+}
+
+TEST(LevelRulerStyle, RoundTripsAndKeepsItsValuesWithoutTheChunk)
+{
+    TLevelRulerStyle written;
+    written.fontId = 4;
+    written.tickColor = QColor(10, 20, 30, 40);
+    written.textColor = QColor(Qt::white);
+    written.style = 2;
+    TTaggedOutputStream out(ETaggedEncoding::Binary, "test");
+    written.Write(out, "lru");
+    TTaggedInputStream in(ETaggedEncoding::Binary, out.ToByteArray());
+    TLevelRulerStyle read;
+    ASSERT_TRUE(read.Read(in, "lru"));
+    EXPECT_EQ(read.fontId, 4);
+    EXPECT_EQ(read.tickColor, written.tickColor);
+    EXPECT_EQ(read.textColor, written.textColor);
+    EXPECT_EQ(read.style, 2);
+    TLevelRulerStyle untouched;
+    EXPECT_FALSE(untouched.Read(in, "other"));
+    EXPECT_EQ(untouched.style, 1);
+}
+
+TEST_F(LevelRulerTest, MuteAndSoloButtonsSilenceTheirGroups)
+{
+    Show(6);
+    const TChannelGroups groups = GetLayoutGroups(scene->Zoning().Layout());
+    ASSERT_GE(groups.size(), 3);
+    auto button = [this](int kind, int index) {
+        for (const TRulerButton& b : ruler->Buttons())
+            if (b.kind == kind && b.index == index)
+                return b.rect.center();
+        ADD_FAILURE() << "no button " << kind << " " << index;
+        return QPoint();
+    };
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, button(TRulerButton::kMute, 1));
+    EXPECT_EQ(wave->GetMutedChannels(), groups[1].Mask());
+    // Soloing another group silences every group but it; a solo defeat stays audible.
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, button(TRulerButton::kSolo, 0));
+    const uint64_t all = wave->GetSamplePattern().channels.mask;
+    EXPECT_EQ(wave->GetMutedChannels(), all & ~groups[0].Mask());
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier, button(TRulerButton::kSolo, 2));
+    EXPECT_EQ(wave->GetMutedChannels(), all & ~groups[0].Mask() & ~groups[2].Mask());
+    // Clearing the last solo returns to the mute bytes alone.
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, button(TRulerButton::kSolo, 0));
+    EXPECT_EQ(wave->GetMutedChannels(), groups[1].Mask());
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, {60, 200});
 }

@@ -1,5 +1,7 @@
 #include "qtx/style/wave/wave_style.h"
 
+#include "base/streams/tagged_input_stream.h"
+#include "base/streams/tagged_output_stream.h"
 #include "qtx/style/theme/theme_id.h"
 
 #include <vector>
@@ -7,6 +9,27 @@
 const TWaveChannelColors& TWaveStyle::Channel(int position) const
 {
     return channels[position % channels.size()];
+}
+
+void TLevelRulerStyle::Write(TTaggedOutputStream& stream, const char* name) const
+{
+    const auto chunk = stream.Chunk(name);
+    stream.WriteInt32(fontId, "fon");
+    stream.WriteInt32(int32_t(tickColor.rgba()), "cti");
+    stream.WriteInt32(int32_t(textColor.rgba()), "ctx");
+    stream.WriteInt32(style, "sty");
+}
+
+bool TLevelRulerStyle::Read(TTaggedInputStream& stream, const char* name)
+{
+    const auto chunk = stream.Chunk(name);
+    if (!chunk)
+        return false;
+    fontId = stream.ReadInt32(fontId, "fon");
+    tickColor.setRgba(QRgb(stream.ReadInt32(int32_t(tickColor.rgba()), "cti")));
+    textColor.setRgba(QRgb(stream.ReadInt32(int32_t(textColor.rgba()), "ctx")));
+    style = stream.ReadInt32(style, "sty");
+    return true;
 }
 
 namespace {

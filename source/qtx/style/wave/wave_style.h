@@ -22,6 +22,22 @@ struct TWaveChannelColors {
     TStateColors wao{QColor(0x00, 0x00, 0x3e), QColor(0x00, 0x00, 0x3e), QColor(0x00, 0x00, 0x3e)};
 };
 
+class TTaggedInputStream;
+class TTaggedOutputStream;
+
+/// The level-ruler part of a wave style: label font, colours, and how the ruler is drawn.
+struct TLevelRulerStyle {
+    int32_t fontId = 0;
+    QColor tickColor; ///< Pen of the ticks with style 2; invalid: the theme's ruler ticks.
+    QColor textColor; ///< Pen of the labels with style 2.
+    /// 0 hidden, 1 theme background, 2 the wave's channel backgrounds with these colours.
+    int32_t style = 1;
+
+    void Write(TTaggedOutputStream& stream, const char* name) const;
+    /// False, with the record unchanged, when the chunk is missing.
+    bool Read(TTaggedInputStream& stream, const char* name);
+};
+
 /// One complete style of an audio-file view: the channel colours and the colours shared by all channels. Channel i
 /// uses set i modulo the number of sets. A plain value.
 struct TWaveStyle {
@@ -41,6 +57,7 @@ struct TWaveStyle {
     int rulerMode = 2;                 ///< Time ruler: 0 hidden, 1 compact, 2 two levels.
     int rulerFont = 2;                 ///< Font id of the time ruler.
     QColor rulerText;                  ///< Invalid: the theme's ruler ticks.
+    TLevelRulerStyle lru;              ///< The level ruler.
 
     const TWaveChannelColors& Channel(int position) const;
 };
