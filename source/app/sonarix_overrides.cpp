@@ -9,13 +9,16 @@
 #include "qtx/application/log/system_info.h"
 #include "qtx/application/settings/app_settings.h"
 #include "qtx/commands/action_descriptor.h"
+#include "qtx/dialogs/message_boxes.h"
 #include "qtx/documents/companion_file.h"
 #include "qtx/documents/doc_factory.h"
+#include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_types.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/windows/app_main_window.h"
+#include "wave/document/wave.h"
 
 #include <QDockWidget>
 #include <QFileInfo>
@@ -167,7 +170,18 @@ void TSonarixApplication::ClipboardChanged()
 
 bool TSonarixApplication::CanQuit(bool interactive)
 {
-    // TODO(processing): refuse while a recording runs; when interactive, warn "A recording is in progress!" first.
+    TDocManager* manager = GetDocManager();
+    const bool recording = manager && std::ranges::any_of(manager->GetDocuments(), [](const TDocument* document) {
+                               const auto* wave = dynamic_cast<const TWave*>(document);
+                               return wave && wave->IsRecording();
+                           });
+    if (recording) {
+        if (interactive) {
+            ShowWarningMessage(QCoreApplication::translate("QFile", "A recording is in progress!"));
+            // TODO(processing): raise the recording dialog when it is visible.
+        }
+        return false;
+    }
     return TGuiApplication::CanQuit(interactive);
 }
 

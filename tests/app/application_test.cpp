@@ -1,5 +1,8 @@
 #include "app/application_event_queue.h"
 #include "app/sonarix_application.h"
+#include "audio/values/channels/channel_layout.h"
+#include "qtx/documents/doc_manager.h"
+#include "wave/document/wave.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +107,20 @@ TEST(ApplicationEventQueue, TakesEveryEventOfConcurrentProducers)
         producer.join();
     const long n = kProducers * kEach;
     EXPECT_EQ(sum, n * (n - 1) / 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProductAnswers, NoQuitWhileRecording)
+{
+    const TRef<TWave> wave = TWave::CreateTemporaryForLayout({}, 0, 1000, EChannelLayout::Stereo, 44100, 16);
+    ASSERT_TRUE(TSonarixApplication::GetInstance()->GetDocManager()->GetDocuments().contains(wave.get()));
+    wave->SetRecording(true);
+    EXPECT_FALSE(App().CanQuit(false));
+    wave->SetRecording(false);
+    EXPECT_TRUE(App().CanQuit(false));
 }
 
 } // namespace
