@@ -4,6 +4,7 @@
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/menus/menu.h"
+#include "qtx/ribbon/quick_access_bar.h"
 #include "qtx/ribbon/ribbon_metrics.h"
 #include "qtx/ribbon/ribbon_panel.h"
 #include "qtx/ribbon/ribbon_plain_look.h"
@@ -14,6 +15,7 @@
 #include "qtx/style/modern/style_elements.h"
 #include "qtx/style/modern/style_options.h"
 #include "qtx/style/theme/color_theme.h"
+#include "qtx/tool/effects/eye_catcher.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -92,7 +94,8 @@ TRibbon::TRibbon(QWidget* parent) : QMenuBar(parent)
 
     m_tabBar = new TRibbonTabBar(this);
     connect(m_tabBar, &TRibbonTabBar::signalCurrentChanged, this, &TRibbon::_CurrentSectionChanged);
-    // TODO(qtx): create the quick access bar, with its theme background below the ribbon, once it exists.
+    m_quickAccessBar = new TQuickAccessBar(this);
+    ApplyQuickAccessBackground();
 
     if (TActionRegistry* registry = TActionRegistry::MainWindowRegistry()) {
         TAction* action = registry->FindAction("ActToggleRibbonFolding");
@@ -170,8 +173,38 @@ int TRibbon::PanelAreaHeight() const
 
 int TRibbon::TitleHeight() const
 {
-    // TODO(qtx): raise it to the quick access bar's and the tab bar's heights while the bar sits in the title strip.
-    return style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    int height = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    if (m_quickAccessBar->isVisibleTo(this) && RibbonOptions().quickAccessBarPosition != kQuickAccessBelow)
+        height = std::max({height, m_quickAccessBar->height(), m_tabBar->height()});
+    return height;
+}
+
+void TRibbon::ApplyQuickAccessBackground()
+{
+    const bool below = RibbonOptions().quickAccessBarPosition == kQuickAccessBelow;
+    if (below)
+        m_quickAccessBar->UpdateColors();
+    m_quickAccessBar->setAutoFillBackground(below);
+}
+
+void TRibbon::PlaceQuickAccessBar(int top, int tabHeight, int panelHeight)
+{
+    const QSize hint = m_quickAccessBar->sizeHint();
+    const int position = RibbonOptions().quickAccessBarPosition;
+    const int width = this->width();
+    if (m_quickAccessBar->isVisibleTo(this) && position == kQuickAccessBelow) {
+        const int y = m_folded ? m_tabBarRect.bottom() : top + tabHeight + panelHeight + 1;
+        m_quickAccessRect = QRect(QPoint(0, y), QPoint(width - 1, y + hint.height()));
+    } else if (position == kQuickAccessTitleLeft) {
+        m_quickAccessRect = QRect(QPoint(150, -1), QPoint(150 + hint.width() - 1, hint.height() - 2));
+    } else if (position == kQuickAccessInTitle) {
+        const int x = width - hint.width() - m_cornerContainer->width() - 8;
+        m_quickAccessRect = QRect(QPoint(x, -1), QPoint(x + hint.width() - 1, hint.height() - 2));
+    } else {
+        const int x = windowIcon().isNull() ? 10 : 26;
+        m_quickAccessRect = QRect(QPoint(x, 0), QPoint(x + hint.width() - 1, hint.height() - 1));
+    }
+    m_quickAccessBar->setGeometry(m_quickAccessRect);
 }
 
 void TRibbon::CreateCornerContainer()
@@ -242,6 +275,8 @@ void TRibbon::UpdateLayout()
     m_cornerContainer->adjustSize();
     m_cornerContainer->move(width - m_cornerContainer->width() - 2, 1);
 
+    PlaceQuickAccessBar(top, tabHeight, panelHeight);
+
     int mainRight = 0;
     if (m_mainButton) {
         const int mainWidth = m_mainButton->sizeHint().width();
@@ -291,7 +326,10 @@ int TRibbon::heightForWidth(int) const
     ensurePolished();
     if (!m_hasRoom)
         return 0;
-    return m_tabBarRect.height() - 1 + m_sectionArea.height() - 1 + m_titleRect.height() - 1 + 6;
+    int height = m_tabBarRect.height() - 1 + m_sectionArea.height() - 1 + m_titleRect.height() - 1 + 6;
+    if (RibbonOptions().quickAccessBarPosition == kQuickAccessBelow)
+        height += m_quickAccessRect.height();
+    return height;
 }
 
 QSize TRibbon::sizeHint() const
@@ -313,12 +351,17 @@ void TRibbon::ClearContextHeaders()
 {
     qDeleteAll(m_contextHeaders);
     m_contextHeaders.clear();
+    if (m_quickAccessBar->isVisibleTo(this) && RibbonOptions().quickAccessBarPosition != kQuickAccessBelow) {
+        m_quickAccessBar->setMinimumSize(0, 0);
+        m_quickAccessBar->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
 }
 
 void TRibbon::BuildContextHeaders()
 {
     const QList<TRibbonTab*>& tabs = m_tabBar->Tabs();
     TRibbonTab* previous = nullptr;
+    int firstLeft = -1;
     for (int i = 0; i < tabs.size(); ++i) {
         TRibbonTab* tab = tabs[i];
         const bool takesPart = tab->isVisibleTo(m_tabBar) && tab->contextColor != 0 && !tab->contextTitle.isEmpty() &&
@@ -340,6 +383,8 @@ void TRibbon::BuildContextHeaders()
             header->rect =
                 QRect(QPoint(tabRect.left(), m_titleRect.top() + 4), QPoint(tabRect.right(), m_titleRect.bottom()));
             tab->contextHeader = header;
+            if (m_contextHeaders.isEmpty())
+                firstLeft = tab->x();
             m_contextHeaders.append(header);
         }
         previous = tab;
@@ -367,6 +412,9 @@ void TRibbon::BuildContextHeaders()
         }
         r = header->rect.left();
     }
+    if (!m_contextHeaders.isEmpty() && firstLeft >= 0 && m_quickAccessBar->isVisibleTo(this) &&
+        RibbonOptions().quickAccessBarPosition != kQuickAccessBelow)
+        m_quickAccessBar->setMaximumWidth(firstLeft);
 }
 
 void TRibbon::PlaceCornerWidget()
@@ -399,6 +447,7 @@ void TRibbon::paintEvent(QPaintEvent* event)
     if (m_titleRect.isValid() && styled && m_titleRect.intersects(event->rect())) {
         TRibbonTitleBarOption title;
         title.initFrom(this);
+        // TODO(qtx): hand the style the quick access bar's rectangle and place, once the title-bar option has them.
         title.rect = m_titleRect;
         title.subControls = QStyle::SC_All;
         for (const TContextHeader* header : m_contextHeaders)
@@ -523,16 +572,30 @@ void TRibbon::UpdateFoldingIcon()
         m_foldingAction->setIcon(MakeThemeAwareIcon(GetNamedIcon(m_folded ? "fold_down 16" : "fold_up 16"), this));
 }
 
+void TRibbon::MoveQuickAccessBar(int position, bool refreshAgain)
+{
+    if (position != RibbonOptions().quickAccessBarPosition) {
+        RibbonOptions().quickAccessBarPosition = position;
+        ApplyQuickAccessBackground();
+        adjustSize();
+        if (parentWidget())
+            QApplication::postEvent(parentWidget(), new QEvent(QEvent::LayoutRequest));
+    }
+    if (refreshAgain)
+        ApplyQuickAccessBackground();
+    new TEyeCatcher(m_quickAccessBar, true, 1000);
+    if (parentWidget())
+        parentWidget()->update();
+    UpdateLayout();
+}
+
 void TRibbon::_SetQuickAccessBarPos(int position)
 {
-    // TODO(qtx): move the quick access bar, once it exists.
-    RibbonOptions().quickAccessBarPosition = position;
-    adjustSize();
-    UpdateLayout();
+    MoveQuickAccessBar(position, true);
 }
 
 void TRibbon::_ToggledQuickAccessBarPos()
 {
-    _SetQuickAccessBarPos(RibbonOptions().quickAccessBarPosition == kQuickAccessInTitle ? kQuickAccessBelow
-                                                                                        : kQuickAccessInTitle);
+    const bool inTitle = RibbonOptions().quickAccessBarPosition == kQuickAccessInTitle;
+    MoveQuickAccessBar(inTitle ? kQuickAccessBelow : kQuickAccessInTitle, false);
 }

@@ -15,6 +15,7 @@
 class QAction;
 class TDocument;
 class TMenu;
+class TQuickAccessBar;
 class TRibbonSection;
 class TRibbonTabBar;
 class TTaggedInputStream;
@@ -98,6 +99,8 @@ public:
     void SetLogo(const QPixmap& pixmap, int margin);
     const QRect& LogoRect() const { return m_logoRect; }
     TRibbonTabBar* TabBar() const { return m_tabBar; }
+    TQuickAccessBar* QuickAccessBar() const { return m_quickAccessBar; }
+    const QRect& QuickAccessRect() const { return m_quickAccessRect; }
     const QList<TRibbonSection*>& Sections() const { return m_sections; }
     int CurrentSectionIndex() const { return m_currentSection; }
     const QRect& SectionArea() const { return m_sectionArea; }
@@ -145,11 +148,15 @@ private:
     void UpdateMaximizeButton(QWidget* parent);
     void SwitchDocked(int index);
     void OpenPopup(int index);
+    void PlaceQuickAccessBar(int top, int tabHeight, int panelHeight);
+    void ApplyQuickAccessBackground();
+    void MoveQuickAccessBar(int position, bool refreshAgain);
     void InsertSectionAt(int index, TRibbonSection* section, const QIcon& icon, const QString& text,
                          const char* actionKey, int tabKind);
 
     int m_currentSection = -1;
     TRibbonTabBar* m_tabBar;
+    TQuickAccessBar* m_quickAccessBar;
     TRibbonMainButton* m_mainButton = nullptr;
     QAction* m_foldingAction = nullptr;
     QToolButton* m_maximizeButton = nullptr;
