@@ -135,9 +135,9 @@ void TDockSite::AddAutoHidePanel(TAbstractTabPanel* panel, int state, int side, 
         frame = factory ? factory->CreatePanelFrame(m_dockSpace, panel) : nullptr;
     }
     if (frame) {
-        frame->SetFloating(false);
-        frame->FrameLayout()->setFoldExtent(0);
-        frame->RefreshTitle();
+        frame->setFloating(false);
+        frame->frameLayout()->setFoldExtent(0);
+        frame->setPanel(panel);
         frame->resize(frame->sizeHint().expandedTo(panel->Widget() ? panel->Widget()->size() : QSize()));
         frame->hide();
     }
@@ -356,7 +356,7 @@ void SlideAutoHidePanel(TAbstractTabPanel* panel, bool show, bool animate)
     const bool animated = animate && manager && manager->AnimatesAutoHideWindows();
     if (show) {
         if (frame->IsProgressiveHideRunning() || frame->IsProgressiveShowRunning()) {
-            frame->ProgressiveShow();
+            frame->showProgressive(true);
             return;
         }
         TDockSite* site = nullptr;
@@ -372,7 +372,7 @@ void SlideAutoHidePanel(TAbstractTabPanel* panel, bool show, bool animate)
         else
             frame->move(0, 0);
         if (animated)
-            frame->ProgressiveShow();
+            frame->showProgressive(true);
         else
             frame->show();
         frame->raise();
@@ -381,7 +381,7 @@ void SlideAutoHidePanel(TAbstractTabPanel* panel, bool show, bool animate)
     if (frame->IsProgressiveShowRunning() || !frame->isVisible())
         return;
     if (animated)
-        frame->ProgressiveHide();
+        frame->showProgressive(false);
     else
         frame->hide();
 }

@@ -59,9 +59,9 @@ int TEdgeTabBar::IndexOfKey(const QByteArray& key) const
 
 int TEdgeTabBar::IndexOfFrame(const TPanelFrame* frame) const
 {
-    if (!frame || !frame->Panel())
+    if (!frame || !frame->panel())
         return -1;
-    return IndexOfKey(frame->Panel()->m_id.key);
+    return IndexOfKey(frame->panel()->m_id.key);
 }
 
 void TEdgeTabBar::mouseMoveEvent(QMouseEvent* event)
@@ -100,9 +100,9 @@ void TEdgeTabBar::_TabClicked(int index)
 void TEdgeTabBar::_DragStart(QWidget*, const QPoint& position)
 {
     auto* frame = PanelFrameAt(tabAt(position));
-    if (!frame || !frame->Panel())
+    if (!frame || !frame->panel())
         return;
-    TAbstractTabPanel* panel = frame->Panel();
+    TAbstractTabPanel* panel = frame->panel();
     SlideAutoHidePanel(panel, true, false);
     // TODO(qtx): process pending events twice, grab the panel into a TFakePanelData and call
     // TWindowManager::LetUserSetDockLocation with docking mode 2 and pick mode 0.

@@ -215,17 +215,22 @@ TEST_F(DockSpace, AutoHidePanelsGoToTheirEdgeAndComeBack)
     ASSERT_EQ(layout.autoHide.size(), 1);
     EXPECT_EQ(layout.autoHide[0].side, 0);
 
-    // A click on the tab toggles the panel.
+    // A click on the tab toggles the panel, which slides back to its edge; a click during a slide is not taken.
+    TPanelFrame* frame = site->FindAutoHidePanelFrame("b");
+    const auto still = [frame] { return !frame->IsProgressiveShowRunning() && !frame->IsProgressiveHideRunning(); };
+    QTRY_VERIFY(still());
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-    EXPECT_EQ(site->ShownAutoHidePanel(), nullptr);
-    EXPECT_FALSE(site->FindAutoHidePanelFrame("b")->isVisible());
+    QTRY_VERIFY(site->ShownAutoHidePanel() == nullptr);
+    QTRY_VERIFY(!site->FindAutoHidePanelFrame("b")->isVisible());
+    QTRY_VERIFY(still());
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     EXPECT_EQ(site->ShownAutoHidePanel(), b);
     EXPECT_TRUE(site->FindAutoHidePanelFrame("b")->isVisible());
+    QTRY_VERIFY(still());
 
     // Resting the pointer on the tab for half a second slides the panel out.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-    EXPECT_EQ(site->ShownAutoHidePanel(), nullptr);
+    QTRY_VERIFY(site->ShownAutoHidePanel() == nullptr);
     QTest::mouseMove(bar, bar->tabRect(0).center() + QPoint(0, bar->height()));
     QCursor::setPos(bar->mapToGlobal(bar->tabRect(0).center()));
     QTest::mouseMove(bar, bar->tabRect(0).center());
