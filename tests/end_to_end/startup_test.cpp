@@ -47,6 +47,9 @@ protected:
         return process;
     }
 
+    /// A windowed instance that opens with its default layout, so that no start-up question waits for the user.
+    std::unique_ptr<QProcess> StartFirst() { return Start({"--resetDefLay"}); }
+
     /// The exit code; -1000 when the program crashed or did not end in time.
     int Run(const QStringList& arguments, bool fromPath = false)
     {
@@ -124,7 +127,7 @@ TEST_F(StartupTest, ASecondProcessHandsItsFilesToTheFirst)
 {
     ASSERT_EQ(Run({"--quit"}), 0);
     EnableTraces();
-    const std::unique_ptr<QProcess> first = Start({});
+    const std::unique_ptr<QProcess> first = StartFirst();
     QByteArray output;
     ASSERT_TRUE(WaitForOutput(*first, "_processPendingCommandLine", output));
 
@@ -164,7 +167,7 @@ TEST_F(StartupTest, TheStartAfterAKillNoticesIt)
 {
     ASSERT_EQ(Run({"--quit"}), 0);
     EnableTraces();
-    const std::unique_ptr<QProcess> first = Start({});
+    const std::unique_ptr<QProcess> first = StartFirst();
     QByteArray output;
     ASSERT_TRUE(WaitForOutput(*first, "_processPendingCommandLine", output));
     EXPECT_FALSE(output.contains("did not end normally"));
