@@ -190,6 +190,8 @@ private:
     void RegisterPresetCommands();
     void ConnectMeterWindows();
     void OnGeneralLayoutRestored();
+    /// Asks the workspace's commands in the menu for their states.
+    void RefreshMenuActions(QMenu& menu);
     /// Opens a backstage page for a kind; nothing without a backstage view.
     void ShowBackstagePage(int page, int kind);
     void RefreshDocumentsAfterPlayback();

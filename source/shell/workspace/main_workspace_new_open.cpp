@@ -231,6 +231,15 @@ void TMainWorkspace::_ActOpenSpecifiedScript()
 // TODO(qtx): "ActExplicitOpenTemplate" creates a document from the template that the sending entry names, once
 // documents come from templates.
 
+void TMainWorkspace::RefreshMenuActions(QMenu& menu)
+{
+    // A kind that this program cannot open is shown disabled.
+    if (TActionRegistry* registry = Registry())
+        for (QAction* entry : menu.actions())
+            if (auto* action = qobject_cast<TAction*>(entry); action && action->registry == registry)
+                registry->RefreshAction(action);
+}
+
 TMenu* TMainWorkspace::GetNewFileMenu()
 {
     if (m_newFileMenu)
@@ -243,6 +252,8 @@ TMenu* TMainWorkspace::GetNewFileMenu()
         for (const char* key : keys)
             if (TAction* action = registry->FindAction(TActionKey(key)))
                 m_newFileMenu->addAction(action);
+    TMenu* menu = m_newFileMenu;
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { RefreshMenuActions(*menu); });
     return m_newFileMenu;
 }
 
@@ -262,6 +273,7 @@ TMenu* TMainWorkspace::GetOpenFileMenu()
     const int fixedEntries = m_openFileMenu->actions().size();
     TMenu* menu = m_openFileMenu;
     connect(menu, &QMenu::aboutToShow, this, [this, menu, fixedEntries] {
+        RefreshMenuActions(*menu);
         const QList<QAction*> entries = menu->actions();
         for (int i = fixedEntries; i < entries.size(); ++i) {
             menu->removeAction(entries[i]);
