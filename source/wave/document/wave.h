@@ -15,6 +15,7 @@
 #include <optional>
 
 class TAudioFileFormatConfig;
+struct TFormatChoice;
 template <typename T>
 class TChannelBuffers;
 class TWaveMemento;
@@ -225,6 +226,9 @@ public:
                                    double maxSeconds);
     /// Reloads the files of a stored version as a fresh history.
     void RestoreVersions(const TSourceFiles& files);
+    /// Whether an output operation of the kind (1, 2, 3, 5 or 8) can write the format straight from the segments:
+    /// the format's module handles no more than the header, and dual mono needs kind 1 and a two-file wave.
+    bool CanWriteDirectly(int operationKind, const TFormatChoice& format) const;
     /// The frequency of the sampler's root note and fine tune; empty without sampler values.
     QString GetMusicKeyFrequencyText() const;
 

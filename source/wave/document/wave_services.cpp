@@ -1,3 +1,6 @@
+#include "audio/files/registry/fio_plugin.h"
+#include "audio/files/registry/fio_registry.h"
+#include "audio/files/registry/format_choice.h"
 #include "audio/metadata/sampler_metadata.h"
 #include "base/core/exception.h"
 #include "base/files/file.h"
@@ -11,6 +14,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -125,4 +129,22 @@ void TWave::RestoreVersions(const TSourceFiles& files)
 {
     RestoreFromVersions(files);
     emit signalDataChanged();
+}
+
+bool TWave::CanWriteDirectly(int operationKind, const TFormatChoice& format) const
+{
+    static constexpr int kDirectKinds[] = {1, 2, 3, 5, 8};
+    if (std::find(std::begin(kDirectKinds), std::end(kDirectKinds), operationKind) == std::end(kDirectKinds))
+        return false;
+    if (const FIO_TPluginInfo* module = FindFioPluginById(format.encoding)) {
+        TFIO_FileProperties properties;
+        properties.channels = GetChannelCount();
+        properties.sampleRate = format.sampleRate ? format.sampleRate : GetSamplePattern().sampleRate;
+        properties.bits = format.bits;
+        if (!(module->FlagsFor(properties) & kFioPcmContainer))
+            return false;
+    }
+    if (format.channelChoice == EChannelChoice::DualMono)
+        return operationKind == 1 && GetSourceFiles().size() == 2;
+    return true;
 }

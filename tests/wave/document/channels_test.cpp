@@ -1,4 +1,5 @@
 #include "audio/files/objects/audio_file.h"
+#include "audio/files/registry/format_choice.h"
 #include "audio/metadata/sampler_metadata.h"
 #include "audio/values/channels/channel_layouts.h"
 #include "support/environment.h"
@@ -142,6 +143,25 @@ TEST(WaveServices, MusicKeyFrequency)
     const QString clamped = wave->GetMusicKeyFrequencyText();
     wave->SetSamplerMetaData(top);
     EXPECT_EQ(clamped, wave->GetMusicKeyFrequencyText()) << "a note above 127 counts as 127";
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaveServices, WhatCanBeWrittenDirectly)
+{
+    const TRef<TWave> wave = WaveOf(100, 2);
+    TFormatChoice wav;
+    EXPECT_TRUE(wave->CanWriteDirectly(1, wav));
+    EXPECT_TRUE(wave->CanWriteDirectly(8, wav));
+    EXPECT_FALSE(wave->CanWriteDirectly(4, wav));
+    TFormatChoice dual = wav;
+    dual.channelChoice = EChannelChoice::DualMono;
+    EXPECT_FALSE(wave->CanWriteDirectly(1, dual)) << "one file cannot become two directly";
+    const TRef<TWave> split(new TWave(wave->GetSamplePattern(), true, "Split"));
+    EXPECT_TRUE(split->CanWriteDirectly(1, dual));
+    EXPECT_FALSE(split->CanWriteDirectly(2, dual));
 }
 
 } // namespace
