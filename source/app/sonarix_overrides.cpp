@@ -18,6 +18,7 @@
 #include "qtx/documents/document.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/windows/app_main_window.h"
+#include "shell/workspace/main_workspace.h"
 #include "wave/document/wave.h"
 
 #include <QDockWidget>
@@ -165,7 +166,8 @@ bool TSonarixApplication::AcceptsViewRequest(TDocView& view)
 void TSonarixApplication::ClipboardChanged()
 {
     TAudioClipboard::RefreshForeignState();
-    // TODO(shell): let the main workspace refresh its clipboard commands.
+    if (TMainWorkspace* workspace = TMainWorkspace::Instance())
+        workspace->UpdatePasteActions();
 }
 
 bool TSonarixApplication::CanQuit(bool interactive)

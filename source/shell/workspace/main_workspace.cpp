@@ -14,6 +14,8 @@
 #include "qtx/project/project.h"
 #include "qtx/style/icons/skin_icons.h"
 #include "qtx/windows/edit_area.h"
+#include "wave/document/wave.h"
+#include "wave/document/wave_notification_center.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -106,22 +108,19 @@ TDocument* DocumentOfKindCentre(const QByteArray& kindName, bool last)
         return nullptr;
     const int kind = manager->GetKindId(kindName);
     switch (kind) {
-    case kDocWave:
+    case kDocWave: {
+        // TODO(wave): the last active wave view, once the notification centre keeps it.
+        TWave* wave = last ? nullptr : TWaveNotificationCenter::Instance().GetActiveWave();
+        return wave;
+    }
     case kDocAudioMontage:
     case kDocBatch:
     case kDocDvdAudio:
     case kDocPodcast:
-    case kDocScript: {
-        // TODO(wave): take the view of the audio files' notification centre, once it exists.
-        // TODO(montage): the same for montages, batch processors, DVD-Audio projects, podcasts and scripts.
-        // Until then the active view of the application stands for the current one of its kind.
-        if (last)
-            return nullptr;
-        TDocView* view = TDocWorkspace::ActiveView();
-        TDocument* document = view ? view->GetDocument() : nullptr;
-        return document && document->GetFactory() && document->GetFactory()->GetKindName() == kindName ? document
-                                                                                                       : nullptr;
-    }
+    case kDocScript:
+        // TODO(montage): the current and last views of the notification centres of montages, batch processors,
+        // DVD-Audio projects, podcasts and scripts.
+        return nullptr;
     case kDocFileGroup: {
         auto* application = TGuiApplication::GetInstance();
         TProject* project = application ? application->GetProject() : nullptr;

@@ -7,6 +7,7 @@
 #include "qtx/commands/action_germs.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_view.h"
+#include "wave/document/wave_notification_center.h"
 
 #include <QVariant>
 
@@ -227,9 +228,10 @@ QObject* TMainWorkspace::GetForwardTarget(TAction* action, const QVariant& argum
         return this;
     case kCategoryWave:
     case kCategoryWaveOrMontage:
-        // TODO(wave): the view of the audio files' notification centre, or its main or overview editing control.
+        // TODO(wave): the main editing control of the view, or with a non-zero argument its overview, unless the
+        // command acts on the view itself, once the wave views have editing controls.
         // TODO(montage): for 0x10300 without an audio-file view, the current montage view.
-        return nullptr;
+        return TWaveNotificationCenter::Instance().GetActiveView();
     case kCategoryScript:
     case kCategoryMontage:
     case kCategoryPodcast:

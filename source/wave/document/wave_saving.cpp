@@ -3,7 +3,9 @@
 #include "audio/values/wave_preferences.h"
 #include "base/file_names/file_type_filter.h"
 #include "qtx/documents/doc_types.h"
+#include "shell/workspace/main_workspace.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_notification_center.h"
 
 namespace {
 
@@ -97,7 +99,9 @@ void TWave::AfterSave(const TSaveRequest& request, QWidget* window, const QVecto
     // TODO(audio): when the format can be written directly, take the chunk data of the written file into the
     // current version, once output format settings exist.
     TDocument::AfterSave(request, window, newNames, oldNames, oldDisplayName, result);
-    // TODO(shell): have the main window announce the metadata change while this wave's view is the current one.
+    if (TMainWorkspace* workspace = TMainWorkspace::Instance();
+        workspace && TWaveNotificationCenter::Instance().GetActiveWave() == this)
+        emit workspace->signalMetaDataChanged();
     if (result && *result) {
         result->reset();
         if (gWavePreferences.clearUndoAfterSavingWave)

@@ -60,6 +60,9 @@ TEST_F(MainWorkspaceTest, IsTheOneInstanceWhileItLivesAndHoldsTheEditArea)
     EXPECT_EQ(m_workspace->sizeHint(), QSize(m_workspace->width(), 30));
     EXPECT_EQ(m_workspace->GetHelpToken(true).page, "sonarix_main_workspace.html");
     EXPECT_TRUE(m_workspace->GetTrackControlIcon(99).isNull());
+    // No audio-file view is active, and a kind that nobody registered has no document.
+    EXPECT_EQ(m_workspace->GetActiveDocumentOfKind("Wave"), nullptr);
+    EXPECT_EQ(m_workspace->GetActiveDocumentOfKind("NoSuchKind"), nullptr);
     EXPECT_EQ(m_workspace->GetTrackControlIcon(TMainWorkspace::kTrackControlMute).cacheKey(),
               m_workspace->GetTrackControlIcon(TMainWorkspace::kTrackControlMute).cacheKey());
     EXPECT_EQ(TWindowManager::Instance()->DockFactories().tabPanelFactory.get() != nullptr, true);
