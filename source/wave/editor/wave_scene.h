@@ -65,6 +65,10 @@ public:
     void ForceUpdate(EChangeScope change);
     void UpdateHover(QPoint pos, bool fromMouseMove);
     QString MarkerLabel(const QString& name, frame_t position) const;
+    /// Asks for a marker's new name; nothing when the marker is gone.
+    static void RenameMarker(QWidget* parent, TWave& wave, TMarkerId id);
+    /// The menu of a marker: delete it or rename it.
+    void ShowMarkerMenu(TMarkerId id, QPoint globalPos);
 
     // TODO(wave): the wave control supplies this state once it exists; until then its owner sets it.
     const TWaveSceneHostState& HostState() const { return m_host; }
@@ -139,6 +143,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dragLeaveEvent(QDragLeaveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     struct TPositionSlot {

@@ -351,3 +351,38 @@ TEST_F(WaveSceneTest, PicturesOfMonoStereoAndSurroundInBothThemes)
         }
     }
 }
+
+TEST_F(WaveSceneTest, TheMenuOfAMarkerDeletesIt)
+{
+    Show(MakeTone(folder, "mono.wav", 1, 1.0));
+    wave->AddMarker(EMarkerType::kGeneric, scene->Mapping().FrameAt(300), "Verse", 0);
+    scene->grab();
+    QPoint symbol(-1, -1);
+    for (int y = 0; y < scene->Zoning().top && symbol.x() < 0; ++y)
+        for (int x = 295; x < 310; ++x)
+            if (scene->hitTest({x, y}).kind == TWaveSceneHit::kMarkerSymbol) {
+                symbol = {x, y};
+                break;
+            }
+    ASSERT_GE(symbol.x(), 0);
+    EXPECT_EQ(scene->hitTest(symbol).marker->Name(), QString("Verse"));
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(popup);
+        QAction* remove = nullptr;
+        for (QAction* action : popup->actions()) {
+            // The menu gives its entries mnemonics.
+            texts << action->text().remove('&');
+            if (texts.back() == "Delete")
+                remove = action;
+        }
+        popup->setActiveAction(remove);
+        QTest::keyClick(popup, Qt::Key_Return);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, symbol, scene->mapToGlobal(symbol));
+    QApplication::sendEvent(scene.get(), &event);
+    EXPECT_TRUE(texts.contains("Delete"));
+    EXPECT_TRUE(texts.contains("Rename..."));
+    EXPECT_EQ(wave->GetMarkers().Count(), 0);
+}

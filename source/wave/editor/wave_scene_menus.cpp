@@ -1,0 +1,75 @@
+#include "audio/markers/marker_sequence.h"
+#include "qtx/dialogs/dialog_helpers.h"
+#include "qtx/menus/menu.h"
+#include "qtx/style/icons/skin_icons.h"
+#include "qtx/style/painting/colored_caption.h"
+#include "wave/document/wave.h"
+#include "wave/editor/wave_scene.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+
+void TWaveScene::contextMenuEvent(QContextMenuEvent* e)
+{
+    // TODO(qtx): the right button reaches the scene through the mouse observer's chance event; until the observer
+    // exists the toolkit's context-menu event stands in for it.
+    e->accept();
+    if (!m_wave)
+        return;
+    const TWaveSceneHit hit = hitTest(e->pos());
+    if ((hit.kind & (TWaveSceneHit::kMarkerSymbol | TWaveSceneHit::kMarkerLabel)) && hit.marker) {
+        ShowMarkerMenu(hit.marker->Id(), e->globalPos());
+        return;
+    }
+    // TODO(wave): the insert-marker menu on the marker line, the time-ruler menus "PopupMenuWaveTimeRuler" and
+    // "PopupMenuWaveTimeRuler2", and the control's wave context menu elsewhere.
+}
+
+void TWaveScene::ShowMarkerMenu(TMarkerId id, QPoint globalPos)
+{
+    const TRef<TWave> wave = m_wave;
+    if (!wave || !wave->GetMarkers().FindIteratorById(id))
+        return;
+    {
+        const TScopedMutationTracker batch(*wave);
+        // TODO(wave): make the marker the only selected one, set the transport's playback anchor to it and send
+        // notification 1006 to the views, once the wave offers its marker selection for editing.
+        emit wave->signalMarkerSelection();
+    }
+    TMenu menu(TMenuLook::kOrdinaryMenu, this);
+    InitColoredCaption(menu.caption, ECaptionColor::Orange, ECaptionOrientation::Horizontal,
+                       QCoreApplication::translate("Audio", "Marker"));
+    QAction* remove =
+        menu.addAction(GetSkinIcon(QStringLiteral("delete 16")), QCoreApplication::translate("UI", "Delete"));
+    QAction* rename =
+        menu.addAction(GetSkinIcon(QStringLiteral("rename 16")), QCoreApplication::translate("UI", "Rename..."));
+    menu.addSeparator();
+    // TODO(qtx): the application's "ActLockMarker" action, once the command catalogue has it.
+    connect(remove, &QAction::triggered, this, [wave, id] {
+        // TODO(wave): delete through the marker edits, in a transaction with a history entry.
+        wave->MutableMarkers().RemoveById(id);
+        emit wave->signalMarkerUpdate();
+        emit wave->signalDataChanged();
+    });
+    connect(rename, &QAction::triggered, this, [this, wave, id] { RenameMarker(this, *wave, id); });
+    menu.exec(globalPos);
+}
+
+void TWaveScene::RenameMarker(QWidget* parent, TWave& wave, TMarkerId id)
+{
+    const TFoundMarker found = wave.GetMarkers().FindIteratorById(id);
+    if (!found)
+        return;
+    QString name;
+    if (!AskText(parent, QCoreApplication::translate("Audio", "Audio File"),
+                 QCoreApplication::translate("Audio", "Marker Name"), found.marker->Name(), name))
+        return;
+    // TODO(wave): rename through the marker edits, in a transaction with a history entry.
+    TMarkerSequence& markers = wave.MutableMarkers();
+    const TFoundMarker target = markers.FindIteratorById(id);
+    if (!target)
+        return;
+    markers.WritableAt(target.index).Detach().name = name;
+    emit wave.signalMarkerUpdate();
+    emit wave.signalDataChanged();
+}
