@@ -189,8 +189,10 @@ std::shared_ptr<void> TDocView::ExtensionHookValue()
 
 void TDocView::RevealInTabGroup(bool)
 {
-    // TODO(qtx): make the view the current tab of its TFileTabGroup when that is the project's current file group,
-    // otherwise select the document in the project's file groups unless keepProjectSelection is set.
+    // TODO(qtx): select the document in the project's window unless keepProjectSelection is set.
+    if (m_group)
+        if (const int at = m_group->tg_indexOf(this); at >= 0)
+            m_group->tg_setCurrentIndex(at);
 }
 
 int TDocView::UpdateTaskProgress(void*, quint32 flags)

@@ -6,13 +6,18 @@
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/dialogs/preferred_answers.h"
 #include "qtx/docking/dock_model.h"
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/dock_space.h"
 #include "qtx/docking/file_tab_group.h"
+#include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
+#include "qtx/documents/document.h"
 #include "qtx/project/project.h"
+#include "qtx/tool/deferred/single_shot_timer.h"
+#include "qtx/tool/desktop/system_queries.h"
 #include "qtx/tool/window_activation.h"
 #include "qtx/windows/window_manager.h"
 
@@ -164,24 +169,51 @@ bool TAppMainWindow::SelectStartupProcedure()
     else
         setup = RememberedStartupSetup();
     m_currentStartupSetup = &setup;
+    const bool ctrlHeld = QueryKeyboardModifiers() & Qt::ControlModifier;
+    // TODO(qtx): also skip the question while files from the command line wait to be opened.
     if (!fromCommandLine && !fileOpenEvent) {
         if (afterCrash)
             setup = TStartupSetup{};
-        // TODO(qtx): consult the preferred answer "StartupSetup" and run RunStartupDialog when there is none or the
-        // Ctrl key is held; a cancelled dialog quits.
+        const std::optional<TPreferredAnswerEntry> answer = FindPreferredAnswer("StartupSetup");
+        if (!answer || answer->answer < 0 || ctrlHeld) {
+            if (application)
+                application->FinishSplashScreen();
+            bool remember = false;
+            bool cancelled = false;
+            RunStartupDialog(&setup, &remember, &cancelled);
+            if (cancelled) {
+                m_currentStartupSetup = nullptr;
+                return false;
+            }
+            if (!remember)
+                RemovePreferredAnswer("StartupSetup");
+            else
+                SetPreferredAnswer("StartupSetup", 1, kPrefScopePermanent);
+        }
         RememberedStartupSetup() = setup;
     }
     qCInfo(LogCategoryStartup) << "startup opcode" << int(setup.opcode);
     // TODO(qtx): run the application's start-up project handling with the setup.
-    // TODO(qtx): apply the last general window layout when it was loaded and Ctrl is not held.
+    // TODO(qtx): apply the last general window layout, once window-layout presets exist, when it was loaded and Ctrl
+    // is not held; set the layout-restored member then.
     ApplyFactoryDefaultLayout();
-    if (setup.opcode == EStartupOpcode::OpenFiles && !setup.files.empty())
-        if (TDocManager* manager = TDocManager::GetInstance()) {
-            TFileNameList files;
-            for (const TFileName& file : setup.files)
-                files.Append(file);
-            manager->OpenFileList(this, files, TDocViewPlacement::Ordinary(), 2);
+    TDocManager* manager = TDocManager::GetInstance();
+    if (manager && setup.opcode == EStartupOpcode::NewDocument && !setup.files.empty())
+        if (TDocFactory* factory = manager->GetFactory(setup.factoryKey)) {
+            TDocViewPlacement placement;
+            placement.kind = TDocViewPlacement::kResolveTabGroup;
+            placement.index = TDocViewPlacement::kIndexNone;
+            manager->CreateDocument(this, factory, 2, setup.files.front(), false, 2, placement);
         }
+    if (manager && setup.opcode == EStartupOpcode::OpenFiles && !setup.files.empty()) {
+        TFileNameList files;
+        for (const TFileName& file : setup.files)
+            files.Append(file);
+        manager->OpenFileList(this, files, TDocViewPlacement::Ordinary(), 2);
+    }
+    if (setup.showBackstage)
+        if (QWidget* backstage = GetBackstageView())
+            TSingleShotTimer::CallLater(backstage, "_show");
     m_currentStartupSetup = nullptr;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "base/threads/event_pumping.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/dialogs/selection/document_dialogs.h"
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/file_tab_group.h"
 #include "qtx/documents/doc_factory.h"
@@ -476,7 +477,11 @@ void TDocWorkspace::_ActDocumentPickList()
 {
     if (UpdateState(ActiveDocument() != nullptr))
         return;
-    // TODO(qtx): run the document selection dialog and reveal the chosen document's first view.
+    const TRef<TDocument> chosen = SelectOpenDocument(this, nullptr, ActiveDocument(), false, false);
+    if (chosen && chosen->GetFirstView()) {
+        chosen->GetFirstView()->RevealInTabGroup(false);
+        HideBackstageLater();
+    }
 }
 
 void TDocWorkspace::_ActSortTabsByNameAZ() {}

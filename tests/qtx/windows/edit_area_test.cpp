@@ -225,3 +225,43 @@ TEST(MainWindow, WindowStateRestoresTheGeometry)
 }
 
 } // namespace
+
+namespace {
+
+/// A main window whose start-up dialog answers as told and counts its runs.
+class TStartupWindow : public TAppMainWindow {
+public:
+    TStartupWindow() : TAppMainWindow(nullptr, "Sonarix", "StartupWindow", "MenuBarMain", 0) {}
+    void RunStartupDialog(TStartupSetup* setup, bool* remember, bool* cancelled) override
+    {
+        ++dialogs;
+        *cancelled = cancel;
+        *remember = false;
+        setup->opcode = EStartupOpcode::EmptyProject;
+    }
+    int dialogs = 0;
+    bool cancel = false;
+};
+
+TEST(AppMainWindow, StartupAsksUnlessTheCommandLineChose)
+{
+    TStartupWindow window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    TAppMainWindow::RememberedStartupSetup() = {};
+    EXPECT_TRUE(window.SelectStartupProcedure());
+    EXPECT_EQ(window.dialogs, 1);
+    EXPECT_EQ(TAppMainWindow::RememberedStartupSetup().opcode, EStartupOpcode::EmptyProject);
+    EXPECT_FALSE(window.CurrentStartupSetup());
+
+    // A start-up choice on the command line asks nothing and remembers nothing.
+    TAppMainWindow::CommandLineStartupOpcode() = int(EStartupOpcode::DefaultProject);
+    EXPECT_TRUE(window.SelectStartupProcedure());
+    TAppMainWindow::CommandLineStartupOpcode() = 0;
+    EXPECT_EQ(window.dialogs, 1);
+    EXPECT_EQ(TAppMainWindow::RememberedStartupSetup().opcode, EStartupOpcode::EmptyProject);
+
+    window.cancel = true;
+    EXPECT_FALSE(window.SelectStartupProcedure());
+}
+
+} // namespace
