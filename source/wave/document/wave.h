@@ -180,6 +180,10 @@ public:
                    std::unique_ptr<QObject>* result) override;
     QString ProposeSaveName(const TSaveRequest& request, const TFileTypeFilterList& filters,
                             const std::shared_ptr<TAbstractFileFormat>& format) override;
+    /// The remembered format, or the wave's own: its type and encoding, rate and depth, dual mono for two files.
+    std::shared_ptr<TAbstractFileFormat> GetDefaultFileFormat(const TSaveRequest& request, bool flag) override;
+    /// Gives the name the extension of an audio file format.
+    bool AdjustFileName(TFileName& fileName, const std::shared_ptr<TAbstractFileFormat>& format) override;
     /// Writes the wave to the file, here or on a saving thread. A save asked for while one runs starts nothing and
     /// fails.
     bool doc_streamDataOut(QWidget* parent, QWidget* window, const TFileName& fileName, const TSaveRequest& request,

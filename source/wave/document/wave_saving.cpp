@@ -1,3 +1,4 @@
+#include "audio/files/registry/audio_file_format_config.h"
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/wave_preferences.h"
@@ -123,6 +124,37 @@ QString TWave::ProposeSaveName(const TSaveRequest& request, const TFileTypeFilte
     return name.ToQString();
 }
 
+std::shared_ptr<TAbstractFileFormat> TWave::GetDefaultFileFormat(const TSaveRequest& request, bool)
+{
+    // TODO(wave): the remembered save name, and the format that the save-as dialog keeps for next time, once the
+    // dialog exists.
+    if (m_saveFormat && request.mode != 1)
+        return m_saveFormat;
+    const TAudioFileFormat& own = Content().fileFormat;
+    const TSamplePattern& pattern = GetSamplePattern();
+    auto format = std::make_shared<TAudioFileFormatConfig>();
+    format->choice.fileType = own.fileType;
+    format->choice.encoding = own.encoding;
+    format->choice.sampleRate = pattern.sampleRate;
+    const int bits = pattern.sampleFormat.size;
+    format->choice.bits = (pattern.sampleFormat.format & 0x10) ? -bits : bits;
+    if (IsTwoFileWave())
+        format->choice.channelChoice = EChannelChoice::DualMono;
+    if (own.fileType == EFileType::Wav)
+        format->extension = GetFirstExtension();
+    return format;
+}
+
+bool TWave::AdjustFileName(TFileName& fileName, const std::shared_ptr<TAbstractFileFormat>& format)
+{
+    if (const auto* audio = dynamic_cast<const TAudioFileFormatConfig*>(format.get())) {
+        const TAString extension = audio->GetExtension();
+        if (!extension.IsEmpty())
+            fileName.SetExtension(TWString(extension).c_str(), u"*");
+    }
+    return true;
+}
+
 bool TWave::doc_streamDataOut(QWidget* parent, QWidget* window, const TFileName& fileName, const TSaveRequest& request,
                               bool& completed, const std::shared_ptr<TAbstractFileFormat>& format, bool writerFlag1,
                               bool writerFlag2)
@@ -135,8 +167,11 @@ bool TWave::doc_streamDataOut(QWidget* parent, QWidget* window, const TFileName&
     Q_UNUSED(writerFlag2);
     if (CheckNotBeingProcessed(true, kOperationModify))
         return false;
+    const auto* audioFormat = dynamic_cast<const TAudioFileFormatConfig*>(format.get());
+    if (!audioFormat)
+        return false;
     // TODO(audio): resolve the output format from the wave and ask a format module's option function for save
-    // kind 1, once output format settings exist.
+    // kind 1, once format settings can be resolved.
     m_versionControl.Repository().TruncateRedoTail();
     if (writerFlag1 || !gWavePreferences.backgroundFileSaving) {
         // TODO(wave): write through the wave saving procedure and rebuild the edit marks when the rate changed, once

@@ -1,3 +1,4 @@
+#include "audio/files/registry/audio_file_format_config.h"
 #include "audio/values/wave_preferences.h"
 #include "support/environment.h"
 #include "support/tools.h"
@@ -5,6 +6,7 @@
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 
 namespace {
@@ -135,6 +137,25 @@ TEST(WaveDocument, RevertReloadsTheFiles)
     EXPECT_EQ(wave->VersionControl().Repository().Count(), 1);
     EXPECT_TRUE(wave->HasFileName(TFileName(folder.Path("take.wav"))));
     EXPECT_FALSE(wave->HasFileName(TFileName(folder.Path("Take.wav"))));
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaveSavingFormat, TheWavesOwnFormatByDefault)
+{
+    const TScratchFolder folder;
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(MakeTone(folder, "take.wav")), 0, nullptr, false);
+    const auto format = std::dynamic_pointer_cast<TAudioFileFormatConfig>(wave->GetDefaultFileFormat({}, false));
+    ASSERT_TRUE(format);
+    EXPECT_EQ(format->choice.fileType, EFileType::Wav);
+    EXPECT_EQ(format->choice.sampleRate, 8000);
+    EXPECT_EQ(format->choice.bits, 16);
+    EXPECT_EQ(format->choice.channelChoice, EChannelChoice::FollowSource);
+    TFileName name(folder.Path("other.aif"));
+    EXPECT_TRUE(wave->AdjustFileName(name, format));
+    EXPECT_EQ(QFileInfo(name.ToQString()).fileName(), "other.wav");
 }
 
 } // namespace
