@@ -249,6 +249,27 @@ TEST_F(MainWorkspaceTest, ImportedAudioFilesNeedAMontageAndAKindNeedsItsFactory)
     EXPECT_FALSE(m_workspace->_WantedFiles(1, 0x40, files));
 }
 
+TEST_F(MainWorkspaceTest, ActivationIsMirroredQuietlyAndAnUnknownDockSiteHostsNothing)
+{
+    TActionRegistry* registry = m_workspace->Registry();
+    TAction* activate = registry->FindAction(TActionKey("ActActivateMainWindow"));
+    if (!activate)
+        activate = registry->CreateAction(TActionKey("ActActivateMainWindow"));
+    ASSERT_NE(activate, nullptr);
+    activate->setCheckable(true);
+    QSignalSpy toggled(activate, &QAction::toggled);
+    m_workspace->ActivationChanged(true);
+    EXPECT_TRUE(activate->isChecked());
+    m_workspace->ActivationChanged(false);
+    EXPECT_FALSE(activate->isChecked());
+    EXPECT_EQ(toggled.count(), 0);
+    EXPECT_FALSE(activate->signalsBlocked());
+
+    m_workspace->OnLayoutApplied(true);
+    const QUuid unknown = QUuid::createUuid();
+    EXPECT_TRUE(m_workspace->FindHostTabGroupKey(unknown, true, kDocWave).isEmpty());
+}
+
 TEST_F(MainWorkspaceTest, RoutesCommandsByTheirCategory)
 {
     static const TActionDescriptor descriptors[] = {
