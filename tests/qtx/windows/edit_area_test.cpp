@@ -154,6 +154,20 @@ TEST_F(EditAreaTest, NewFileGroupsStartWithTheirArrangement)
     EXPECT_EQ(m_area->Stack()->count(), 1);
 }
 
+TEST_F(EditAreaTest, TheTitleNamesTheActiveDocument)
+{
+    m_window->_UpdateTitle();
+    EXPECT_EQ(m_window->windowTitle(), "Sonarix");
+    TDocument* document = Open("titled.txt", "Titled");
+    ASSERT_TRUE(WaitUntil([&] { return ActiveView() == document->GetFirstView(); }));
+    const QString path = document->GetFileNames().first().ToQString();
+    EXPECT_EQ(m_window->windowTitle(), QString("Sonarix - [%1]").arg(path));
+    FilePathInTitleBar() = false;
+    m_window->_UpdateTitle();
+    FilePathInTitleBar() = true;
+    EXPECT_EQ(m_window->windowTitle(), QString("Sonarix - [%1]").arg(document->GetFirstView()->GetTabTitle()));
+}
+
 TEST(EditArea, MinimumSizeFollowsTheScreen)
 {
     struct {
@@ -209,6 +223,26 @@ TEST(MainWindow, HelpPageFollowsTheWindowKey)
     control.setAttribute(Qt::WA_DeleteOnClose, false);
     tool.setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_EQ(TMainWindow::MainWindowList().first(), &tool);
+}
+
+TEST(MainWindow, ClosingAWindowThatDoesNotQuitLeavesTheApplicationRunning)
+{
+    QPointer<TMainWindow> tool = new TMainWindow(nullptr, {}, 0, Qt::Window, "Tool", "tool_window", {}, 0, 0);
+    tool->setAttribute(Qt::WA_QuitOnClose, false);
+    tool->show();
+    EXPECT_TRUE(tool->close());
+    ASSERT_TRUE(WaitUntil([&] { return !tool; }));
+    EXPECT_FALSE(TGuiApplication::GetInstance()->IsIrreversiblyQuitting());
+
+    // With another application window on screen, closing one is not the last window's close.
+    TMainWindow other(nullptr, {}, 0, Qt::Window, "Other", "other_window", {}, 0, 0);
+    other.setAttribute(Qt::WA_DeleteOnClose, false);
+    other.show();
+    QPointer<TMainWindow> workspace = new TMainWindow(nullptr, {}, 0, Qt::Window, "Doc", "doc_window", {}, 0, 0);
+    workspace->show();
+    EXPECT_TRUE(workspace->close());
+    ASSERT_TRUE(WaitUntil([&] { return !workspace; }));
+    EXPECT_FALSE(TGuiApplication::GetInstance()->IsIrreversiblyQuitting());
 }
 
 TEST(MainWindow, WindowStateRestoresTheGeometry)
