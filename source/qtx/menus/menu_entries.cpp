@@ -3,6 +3,7 @@
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_texts.h"
 #include "qtx/menus/menu.h"
+#include "qtx/ribbon/rich_tool_tip.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/tool/html/html_text.h"
 #include "qtx/tool/texts/shortcut_texts.h"
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QScreen>
-#include <QToolTip>
 
 namespace {
 
@@ -215,9 +215,8 @@ void ShowMenuToolTip(QMenu* menu, QHelpEvent* event)
         body += QLatin1String("<br><br>") + shortcut;
     body = ToRichTextHtml(body);
     const QRect area = menu->actionGeometry(entry);
-    // TODO(qtx): show it in the TRichToolTip, with the entry's text as title and its icon.
-    QToolTip::showText(menu->mapToGlobal(QPoint(area.right() + 2, area.top())),
-                       MakeBoldHtml(entry->text().remove(u'&'), true) + QLatin1String("<br>") + body, menu);
+    TRichToolTip::ShowText(menu->mapToGlobal(QPoint(area.right() + 2, area.top())), entry->text().remove(u'&'), body,
+                           entry->icon(), menu);
 }
 
 void ShowItemViewToolTip(QAbstractItemView* view, QHelpEvent* event)
@@ -231,10 +230,5 @@ void ShowItemViewToolTip(QAbstractItemView* view, QHelpEvent* event)
     const QString body = index.data(Qt::WhatsThisRole).toString();
     const QRect area = view->visualRect(index);
     const QPoint position = view->viewport()->mapToGlobal(QPoint(area.right() + 2, area.top()));
-    if (!title.isEmpty() && body.isEmpty())
-        QToolTip::showText(position, title, view);
-    else if (!body.isEmpty())
-        // TODO(qtx): show it in the TRichToolTip, with the item's icon.
-        QToolTip::showText(position, title.isEmpty() ? body : MakeBoldHtml(title, true) + QLatin1String("<br>") + body,
-                           view);
+    TRichToolTip::ShowText(position, title, body, index.data(Qt::DecorationRole).value<QIcon>(), view);
 }

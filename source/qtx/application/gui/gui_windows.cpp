@@ -7,6 +7,7 @@
 #include "qtx/application/widget_properties.h"
 #include "qtx/dialogs/progress/progress_dialog.h"
 #include "qtx/dialogs/progress/scoped_progress_bar.h"
+#include "qtx/ribbon/rich_tool_tip.h"
 #include "qtx/style/icons/skin_pixmaps.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/window_activation.h"
@@ -210,8 +211,9 @@ QWidget* TGuiApplication::ShowToolWindow(const QByteArray&, int, bool)
 
 void TGuiApplication::CloseTransientPopups()
 {
-    // TODO(qtx): close the TTipLabel, the What's This popup, the TRichToolTip, a TPopupText that is not pinned and
-    // every TPopupArrow, in this order.
+    // TODO(qtx): close the TTipLabel and the What's This popup before the rich tool tip, and a TPopupText that is not
+    // pinned and every TPopupArrow after it.
+    TRichToolTip::CloseCurrent();
 }
 
 bool TGuiApplication::IsStartupScreenEnabled() const
