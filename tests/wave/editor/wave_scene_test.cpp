@@ -386,3 +386,78 @@ TEST_F(WaveSceneTest, TheMenuOfAMarkerDeletesIt)
     EXPECT_TRUE(texts.contains("Rename..."));
     EXPECT_EQ(wave->GetMarkers().Count(), 0);
 }
+
+TEST(WavePainter, PeakLinesSpanTheColumnsExtremesAtOverview)
+{
+    const TScratchFolder folder;
+    const QString path = folder.Path("square.wav");
+    ASSERT_EQ(RunTool("sox", {"-D", "-n", "-r", "8000", "-c", "1", "-b", "16", path, "synth", "10", "square", "50",
+                              "vol", "0.5"})
+                  .exitCode,
+              0);
+    const TRef<TWave> wave = Open(path);
+    TWaveZoning zoning;
+    zoning.layoutId = int(EChannelLayout::Mono);
+    zoning.right = 200;
+    zoning.bottom = 200;
+    zoning.layoutChannels(makeChannelFlags(1), 5);
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    TWavePhoto photo(0);
+    TWaveStyle style;
+    for (TWaveChannelColors& channel : style.channels) {
+        channel.bac = channel.bab = {QColor(Qt::white), QColor(Qt::white), QColor(Qt::white)};
+        channel.wav = channel.wao = {QColor(Qt::red), QColor(Qt::red), QColor(Qt::red)};
+        channel.cax = channel.chx = Qt::transparent;
+    }
+    TWavePaintRequest request;
+    request.painter = &painter;
+    request.targetImage = &image;
+    request.zoning = &zoning;
+    request.wave = wave.get();
+    request.photo = &photo;
+    request.style = &style;
+    request.channelMask = 1;
+    request.zoom = TWaveZoom::OfFactor(400, 1.0); // each column holds whole periods
+    request.firstSample = 0;
+    request.lastSample = 400 * 200 - 1;
+    request.endLine = false;
+    paintWaveChannels(request);
+    painter.end();
+    const TChannelArea& area = zoning.areas[0];
+    const std::vector<float> samples = SoxChannel(path, 1);
+    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+    const int top = area.middleY - int(*high * (area.innerHeight / 2));
+    const int bottom = area.middleY - int(*low * (area.innerHeight / 2));
+    for (int x : {10, 100, 190}) {
+        EXPECT_EQ(image.pixelColor(x, top + 1), QColor(Qt::red)) << x;
+        EXPECT_EQ(image.pixelColor(x, bottom - 1), QColor(Qt::red)) << x;
+        EXPECT_EQ(image.pixelColor(x, top - 3), QColor(Qt::white)) << x;
+        EXPECT_EQ(image.pixelColor(x, bottom + 3), QColor(Qt::white)) << x;
+    }
+}
+
+TEST_F(WaveSceneTest, TheOverviewFramesTheMainViewsRange)
+{
+    wave = Open(MakeTone(folder, "stereo.wav", 2, 6.0, 44100));
+    scene = std::make_unique<TWaveScene>(nullptr);
+    scene->resize(700, 200);
+    scene->SetWave(*wave, true, nullptr);
+    scene->InitialZoom(700);
+    scene->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(scene.get()));
+    ASSERT_TRUE(scene->IsOverview());
+    TWaveSceneHostState state = scene->HostState();
+    const TWaveMapping mapping = scene->Mapping();
+    state.otherFirst = mapping.FrameAt(200);
+    state.otherLast = mapping.FrameAt(300);
+    scene->SetHostState(state);
+    const int y = scene->Zoning().top - 1;
+    EXPECT_EQ(scene->hitTest({150, y}).kind & 0xe000, 0u);
+    EXPECT_EQ(scene->hitTest({198, y}).kind & 0xe000, TWaveSceneHit::kRangeIndicatorLeft);
+    EXPECT_EQ(scene->hitTest({250, y}).kind & 0xe000, TWaveSceneHit::kRangeIndicatorInside);
+    EXPECT_EQ(scene->hitTest({302, y}).kind & 0xe000, TWaveSceneHit::kRangeIndicatorRight);
+    const QImage picture = SavePicture(*scene, "wave_scene_overview");
+    EXPECT_NE(picture.pixelColor(250, y), picture.pixelColor(150, y));
+}
