@@ -190,6 +190,8 @@ private:
     void RegisterPresetCommands();
     void ConnectMeterWindows();
     void OnGeneralLayoutRestored();
+    /// The Save As or Export page, for the document of the active file tab.
+    void ShowActiveDocumentPage(int page);
     /// Asks the workspace's commands in the menu for their states.
     void RefreshMenuActions(QMenu& menu);
     /// Opens a backstage page for a kind; nothing without a backstage view.

@@ -141,7 +141,7 @@ void TMainWorkspace::_ActImportBk()
     ShowBackstagePage(kPageImport, kKindNone);
 }
 
-void TMainWorkspace::_ActSaveAsBk()
+void TMainWorkspace::ShowActiveDocumentPage(int page)
 {
     TActionRegistry* registry = Registry();
     if (!registry)
@@ -153,22 +153,17 @@ void TMainWorkspace::_ActSaveAsBk()
         return;
     }
     if (enabled)
-        ShowBackstagePage(kPageSaveAs, kKindNone);
+        ShowBackstagePage(page, kKindNone);
+}
+
+void TMainWorkspace::_ActSaveAsBk()
+{
+    ShowActiveDocumentPage(kPageSaveAs);
 }
 
 void TMainWorkspace::_ActExportBk()
 {
-    TActionRegistry* registry = Registry();
-    if (!registry)
-        return;
-    registry->answered = true;
-    const bool enabled = ActiveView() && GetBackstageView();
-    if (TAction* action = registry->GetActionToUpdate()) {
-        action->SetState(nullptr, nullptr, enabled);
-        return;
-    }
-    if (enabled)
-        ShowBackstagePage(kPageExport, kKindNone);
+    ShowActiveDocumentPage(kPageExport);
 }
 
 namespace {
