@@ -1,7 +1,23 @@
 #include "wave/document/marker_side_file.h"
 
 #include "audio/files/registry/file_types.h"
+#include "audio/markers/marker_sequence.h"
+#include "audio/values/wave_preferences.h"
+#include "base/core/exception.h"
 #include "base/files/file.h"
+#include "base/settings/config.h"
+#include "qtx/documents/application_calls.h"
+
+namespace {
+
+// The extensions of the audio file types; the host's own while no module has been registered yet.
+TWString KnownExtensions()
+{
+    const TWString& list = AudioFileExtensionListW();
+    return list.IsEmpty() ? TWString(u"wav|bwf|aif|aiff|au|snd|bin|raw|pcm|ulaw|alaw|w64") : list;
+}
+
+} // namespace
 
 TFileName GetMarkerFileName(const TFileName& audioFile, bool existingOnly)
 {
@@ -14,4 +30,68 @@ TFileName GetMarkerFileName(const TFileName& audioFile, bool existingOnly)
     if (existingOnly && !TFile::Exists(name))
         return {};
     return name;
+}
+
+namespace {
+
+bool IsWritten(const TMarker& marker)
+{
+    const int kind = int(marker.Type());
+    if (marker.Type() == EMarkerType::kTemporary)
+        return false;
+    return gWavePreferences.saveErrorMarkers || kind < 13 || kind > 16;
+}
+
+QString EscapedComment(QString comment)
+{
+    comment.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    comment.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return comment;
+}
+
+} // namespace
+
+bool WriteMarkerFile(const TMarkerSequence* markers, const TFileName& audioFile)
+{
+    if (!gWavePreferences.writeMrkMarkers || audioFile.IsEmpty())
+        return true;
+    TFileName sideFile = audioFile;
+    sideFile.SetExtension(u"mrk", KnownExtensions().c_str());
+    try {
+        TConfig config("Markers", kConfigRepeatSections);
+        int written = 0;
+        for (int i = 0; markers && i < markers->Count(); ++i) {
+            const TMarker& marker = markers->At(i);
+            if (!IsWritten(marker))
+                continue;
+            const TMarkerData& data = marker.Data();
+            config.GetKey("Marker", i);
+            config.SetQString(data.name.isEmpty() ? QStringLiteral("*") : data.name, "Name8");
+            if (!data.comment.isEmpty())
+                config.SetQString(EscapedComment(data.comment), "Comment8");
+            config.SetInt64(marker.Position(), "Pos");
+            config.SetInt(int(data.type), "Type");
+            if (data.flags)
+                config.SetInt(data.flags, "Flags");
+            if (data.extra)
+                config.SetInt(data.extra, "Extra");
+            if (data.channelMask)
+                config.SetInt64(int64_t(data.channelMask), "ChannelMask");
+            config.SetInt64(data.id, "Id");
+            if (data.rightId)
+                config.SetInt64(data.rightId, "RightId");
+            if (data.leftId)
+                config.SetInt64(data.leftId, "LeftId");
+            config.LeaveKey();
+            ++written;
+        }
+        if (written == 0) {
+            TFile::Remove(sideFile, false);
+            return true;
+        }
+        return config.Save(sideFile, true);
+    } catch (const TException& exception) {
+        WarnUser(exception);
+        return false;
+    }
 }

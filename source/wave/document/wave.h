@@ -228,6 +228,8 @@ public:
     /// gives an empty buffer and true. False, with the buffer empty, for a file that is missing or does not match.
     static bool LoadFileIntoBuffer(const TFileName& file, TChannelBuffers<double>& buffer, int sampleRate, int channels,
                                    double maxSeconds);
+    /// Has the program handle the wave's file as if a companion workstation had just rendered it anew.
+    void SimulateSequencerRender();
     /// Reloads the files of a stored version as a fresh history.
     void RestoreVersions(const TSourceFiles& files);
     /// Whether an output operation of the kind (1, 2, 3, 5 or 8) can write the format straight from the segments:

@@ -5,6 +5,7 @@
 #include "base/file_names/file_type_filter.h"
 #include "qtx/documents/doc_types.h"
 #include "shell/workspace/main_workspace.h"
+#include "wave/document/marker_side_file.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_notification_center.h"
 
@@ -74,10 +75,14 @@ int TWave::Save(QWidget* parent, const QString& note, bool fullSave, bool writer
         return SaveAs(parent, writerFlag1, {TSaveRequest::kSaveNew, {}}, nullptr, nullptr, nullptr);
     if (fullSave || decoded || !CanSaveMarkersOnly())
         return TDocument::Save(parent, note, fullSave, writerFlag1, writerFlag2);
-    // TODO(wave): write only the marker file of the first file name, then take the current version as saved and
-    // emit signalSaved and signalHistoryCursorChange, once the marker side file can be written; until then the
-    // full save writes the markers with the audio.
-    return TDocument::Save(parent, note, fullSave, writerFlag1, writerFlag2);
+    if (!WriteMarkerFile(&GetMarkers(), GetFileNames().first()))
+        return kDocFailed;
+    emit signalSaved();
+    m_versionControl.SetSavedEntryId(m_versionControl.CurrentEntryId());
+    SetModifiedFlag(false);
+    emit signalHistoryCursorChange();
+    UpdateClientViews(false);
+    return kDocDone;
 }
 
 void TWave::AfterSaveHook(bool markSaved)

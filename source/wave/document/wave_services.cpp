@@ -148,3 +148,12 @@ bool TWave::CanWriteDirectly(int operationKind, const TFormatChoice& format) con
         return operationKind == 1 && GetSourceFiles().size() == 2;
     return true;
 }
+
+void TWave::SimulateSequencerRender()
+{
+    const TFileName file = GetFileName();
+    if (file.IsEmpty())
+        return;
+    TFile::Touch(file);
+    ReloadRenderedWaveFile(file);
+}

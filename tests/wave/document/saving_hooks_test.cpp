@@ -1,4 +1,6 @@
 #include "audio/files/registry/audio_file_format_config.h"
+#include "audio/markers/marker.h"
+#include "audio/markers/marker_sequence.h"
 #include "audio/values/wave_preferences.h"
 #include "support/environment.h"
 #include "support/tools.h"
@@ -156,6 +158,36 @@ TEST(WaveSavingFormat, TheWavesOwnFormatByDefault)
     TFileName name(folder.Path("other.aif"));
     EXPECT_TRUE(wave->AdjustFileName(name, format));
     EXPECT_EQ(QFileInfo(name.ToQString()).fileName(), "other.wav");
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaveSavingMarkers, OnlyTheMarkerFileWhenOnlyMarkersChanged)
+{
+    const TScratchFolder folder;
+    gWavePreferences.writeRiffMarkers = false;
+    gWavePreferences.writeBwfMarkers = false;
+    const QString path = MakeTone(folder, "take.wav");
+    const QByteArray audio = folder.Read("take.wav");
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    {
+        TScopedWaveTransaction transaction(*wave, kNewMarkerKind);
+        wave->MutableMarkers().InsertMarker(MakeRef<TMarker>(QString(), "first\r\nsecond", 100, EMarkerType::kGeneric));
+        wave->MutableMarkers().InsertMarker(MakeRef<TMarker>("temp", QString(), 200, EMarkerType::kTemporary));
+    }
+    ASSERT_TRUE(wave->IsModified());
+    EXPECT_EQ(wave->Save(nullptr, {}, false, true, false), 0);
+    EXPECT_FALSE(wave->IsModified());
+    EXPECT_EQ(folder.Read("take.wav"), audio) << "the audio file stays as it was";
+    const QByteArray markers = folder.Read("take.mrk");
+    EXPECT_TRUE(markers.startsWith("Markers")) << markers.constData();
+    EXPECT_TRUE(markers.contains("Name8=*"));
+    EXPECT_TRUE(markers.contains("Pos=100"));
+    EXPECT_TRUE(markers.contains("Comment8=first\\r\\nsecond")) << "one line, the breaks escaped";
+    EXPECT_FALSE(markers.contains("Pos=200")) << "temporary markers are not written";
+    gWavePreferences = TWavePreferences();
 }
 
 } // namespace
