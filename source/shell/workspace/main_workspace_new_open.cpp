@@ -288,7 +288,10 @@ void TMainWorkspace::PopupOpenMenu(const QPoint& globalPos)
 
 void TMainWorkspace::PopupNewMenu(const QPoint& globalPos)
 {
-    GetNewFileMenu()->popup(globalPos);
+    // A menu with nothing but its header is not shown.
+    TMenu* menu = GetNewFileMenu();
+    if (menu->actions().size() > 1)
+        menu->popup(globalPos);
 }
 
 QMenu* TMainWorkspace::CreateDocumentKindMenu(QWidget* parent)
