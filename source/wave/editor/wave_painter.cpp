@@ -186,6 +186,46 @@ struct TColumnSource {
     TPeakPair At(int i) const { return ReadPeakColumn(columns[std::clamp(i, 0, std::max(0, count - 1))]); }
 };
 
+// A polyline drawn in one pen outside the selection and in another inside it; each run carries the next point so
+// that the runs join.
+template <typename TPoint>
+class TSplitPolyline {
+public:
+    TSplitPolyline(QPainter& painter, const QPen& outside, const QPen& inside)
+        : m_painter(painter), m_outsidePen(outside), m_insidePen(inside)
+    {
+    }
+    ~TSplitPolyline()
+    {
+        Flush(m_outside, m_outsidePen);
+        Flush(m_inside, m_insidePen);
+    }
+
+    void Add(const TPoint& point, bool inside)
+    {
+        QVector<TPoint>& other = inside ? m_outside : m_inside;
+        if (!other.isEmpty()) {
+            other << point;
+            Flush(other, inside ? m_outsidePen : m_insidePen);
+        }
+        (inside ? m_inside : m_outside) << point;
+    }
+
+private:
+    void Flush(QVector<TPoint>& part, const QPen& pen)
+    {
+        if (part.size() > 1 && pen.color().alpha() > 0) {
+            m_painter.setPen(pen);
+            m_painter.drawPolyline(part.constData(), int(part.size()));
+        }
+        part.clear();
+    }
+
+    QPainter& m_painter;
+    QPen m_outsidePen, m_insidePen;
+    QVector<TPoint> m_outside, m_inside;
+};
+
 QPixmap Dot(int diameter, const QColor& colour, int variant)
 {
     QString key = QStringLiteral("SmpBullet");
@@ -241,35 +281,12 @@ void PaintZoomedIn(const TWavePaintRequest& r, const TPaintGeometry& g, const TC
     p.setRenderHint(QPainter::Antialiasing, true);
     auto drawSplit = [&](const auto& points, double bound0, double bound1, double width) {
         using TPoint = typename std::decay_t<decltype(points)>::value_type;
-        QVector<TPoint> outside, inside;
         QPen outlinePen = pens.outline, selectedPen = pens.selWave;
         outlinePen.setWidthF(width);
         selectedPen.setWidthF(width);
-        auto flush = [&](QVector<TPoint>& part, const QPen& pen) {
-            if (part.size() > 1 && pen.color().alpha() > 0) {
-                p.setPen(pen);
-                p.drawPolyline(part.constData(), int(part.size()));
-            }
-            part.clear();
-        };
-        for (const TPoint& point : points) {
-            const bool in = selected && point.x() >= bound0 && point.x() <= bound1;
-            if (in) {
-                if (!outside.isEmpty()) {
-                    outside << point;
-                    flush(outside, outlinePen);
-                }
-                inside << point;
-            } else {
-                if (!inside.isEmpty()) {
-                    inside << point;
-                    flush(inside, selectedPen);
-                }
-                outside << point;
-            }
-        }
-        flush(outside, outlinePen);
-        flush(inside, selectedPen);
+        TSplitPolyline<TPoint> line(p, outlinePen, selectedPen);
+        for (const TPoint& point : points)
+            line.Add(point, selected && point.x() >= bound0 && point.x() <= bound1);
     };
     if (!curve || pps > 10)
         drawSplit(stairs, g.selFirst, g.selLast, curve ? 0.7 : 1.0);
@@ -303,17 +320,10 @@ void PaintFewSamples(const TWavePaintRequest& r, const TPaintGeometry& g, const 
     const bool selected = Selected(r, g, position);
     p.setRenderHint(QPainter::Antialiasing, r.zoom.wholeSamplesPerPixel <= 2);
     const int low = z.top - 100, high = z.bottom + 100;
-    QVector<QPoint> outside, inside;
     QPen outlinePen = pens.outline, selectedPen = pens.selWave;
     outlinePen.setWidthF(1.0);
     selectedPen.setWidthF(1.0);
-    auto flush = [&](QVector<QPoint>& part, const QPen& pen) {
-        if (part.size() > 1 && pen.color().alpha() > 0) {
-            p.setPen(pen);
-            p.drawPolyline(part.constData(), int(part.size()));
-        }
-        part.clear();
-    };
+    TSplitPolyline<QPoint> line(p, outlinePen, selectedPen);
     QPoint last;
     for (int x = g.firstX, i = 0; x <= g.lastX + 1; ++x, ++i) {
         QVarLengthArray<QPoint, 2> points;
@@ -327,24 +337,10 @@ void PaintFewSamples(const TWavePaintRequest& r, const TPaintGeometry& g, const 
         }
         const bool in = selected && x >= g.selFirst && x <= g.selLast;
         for (const QPoint& point : points) {
-            if (in) {
-                if (!outside.isEmpty()) {
-                    outside << point;
-                    flush(outside, outlinePen);
-                }
-                inside << point;
-            } else {
-                if (!inside.isEmpty()) {
-                    inside << point;
-                    flush(inside, selectedPen);
-                }
-                outside << point;
-            }
+            line.Add(point, in);
             last = point;
         }
     }
-    flush(outside, outlinePen);
-    flush(inside, selectedPen);
 }
 
 void PaintMinMax(const TWavePaintRequest& r, const TPaintGeometry& g, const TColumnSource& source, int position,

@@ -214,6 +214,25 @@ TWaveSceneHit TWaveScene::hitTest(QPoint point)
     return hit;
 }
 
+namespace {
+
+// The cursor of a channel part: {both, first alone, second alone, mid, side}.
+const char* PartCursor(int part, bool midSide, const char* const (&names)[5])
+{
+    if (part == 6)
+        return midSide ? names[4] : names[2];
+    if (part == 9)
+        return midSide ? names[3] : names[1];
+    return names[0];
+}
+
+constexpr const char* kInsertCursors[5] = {"insert 32", "insert_left 32", "insert_right 32", "insert_mid 32",
+                                           "insert_side 32"};
+constexpr const char* kPlayCursors[5] = {"play_from 32", "play_from_left 32", "play_from_right 32", "play_from_mid 32",
+                                         "play_from_side 32"};
+
+} // namespace
+
 void TWaveScene::ToolCursor(TWaveSceneHit& hit, int tool, int part, QPoint point)
 {
     const bool midSide = m_host.midSide == 1;
@@ -225,24 +244,11 @@ void TWaveScene::ToolCursor(TWaveSceneHit& hit, int tool, int part, QPoint point
             name = point.x() < (m_zoning.left + m_zoning.right) / 2 ? "play_from_reverted 32" : "play_from 32";
         else if (m_displayType == EWaveDisplayType::Loudness)
             name = nullptr;
-        else if (CursorMode() == 1 || singleGroup)
-            name = "insert 32";
-        else if (part == 6)
-            name = midSide ? "insert_side 32" : "insert_right 32";
-        else if (part == 9)
-            name = midSide ? "insert_mid 32" : "insert_left 32";
         else
-            name = "insert 32";
+            name = CursorMode() == 1 || singleGroup ? "insert 32" : PartCursor(part, midSide, kInsertCursors);
         break;
     case 1:
-        if (m_wave->GetChannelCount() == 1 || singleGroup)
-            name = "play_from 32";
-        else if (part == 6)
-            name = midSide ? "play_from_side 32" : "play_from_right 32";
-        else if (part == 9)
-            name = midSide ? "play_from_mid 32" : "play_from_left 32";
-        else
-            name = "play_from 32";
+        name = m_wave->GetChannelCount() == 1 || singleGroup ? "play_from 32" : PartCursor(part, midSide, kPlayCursors);
         break;
     case 2:
         name = m_displayType == EWaveDisplayType::Spectrogram || m_displayType == EWaveDisplayType::Wavelet
