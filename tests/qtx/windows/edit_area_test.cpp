@@ -4,6 +4,7 @@
 #include "qtx/docking/dock_layout.h"
 #include "support/pictures.h"
 
+#include <QGridLayout>
 #include <QMimeData>
 #include <QTabBar>
 #include <QUrl>
@@ -168,6 +169,21 @@ TEST_F(EditAreaTest, TheTitleNamesTheActiveDocument)
     EXPECT_EQ(m_window->windowTitle(), QString("Sonarix - [%1]").arg(document->GetFirstView()->GetTabTitle()));
 }
 
+TEST_F(EditAreaTest, TheViewHistoryKeepsTheLatestDistinctViews)
+{
+    QVector<TDocument*> documents;
+    for (int i = 0; i < 33; ++i)
+        documents << Open(QString("doc%1.txt").arg(i), "Text");
+    ASSERT_TRUE(WaitUntil([&] { return ActiveView() == documents.last()->GetFirstView(); }));
+    Group()->SetCurrentTab(0);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveView() == documents.first()->GetFirstView(); }));
+    const QList<QPointer<QWidget>> history = m_area->GetViewHistory();
+    ASSERT_EQ(history.size(), 31);
+    EXPECT_EQ(history.last(), documents.first()->GetFirstView());
+    EXPECT_EQ(history.first(), documents[3]->GetFirstView());
+    EXPECT_EQ(m_area->GetPreviousView(documents.first()->GetFirstView()), documents.last()->GetFirstView());
+}
+
 TEST(EditArea, MinimumSizeFollowsTheScreen)
 {
     struct {
@@ -296,6 +312,53 @@ TEST(AppMainWindow, StartupAsksUnlessTheCommandLineChose)
 
     window.cancel = true;
     EXPECT_FALSE(window.SelectStartupProcedure());
+}
+
+} // namespace
+
+namespace {
+
+/// A main window whose edit area gets a ribbon and a transport bar of plain widgets.
+class TBarsWindow : public TAppMainWindow {
+public:
+    TBarsWindow() : TAppMainWindow(nullptr, "Sonarix", "BarsWindow", "MenuBarMain", 0) {}
+    QWidget* CreateRibbonControl(QWidget* parent) override { return new QLabel("Ribbon", parent); }
+    QWidget* CreateTransportBar(QWidget* parent) override { return new QLabel("Transport", parent); }
+};
+
+TEST(EditArea, TheBarsAreArrangedAroundTheStack)
+{
+    TBarsWindow window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    TEditArea area(&window);
+    area.SetMainWorkspace(&window);
+    area.SetupQuickAccessBar();
+    auto* grid = qobject_cast<QGridLayout*>(area.layout());
+    ASSERT_TRUE(grid);
+    // Row and column span of a widget, or nothing when it is out of the grid.
+    auto cell = [grid](QWidget* widget) {
+        int row = -1, column = -1, rows = 0, columns = 0;
+        if (const int index = grid->indexOf(widget); index >= 0)
+            grid->getItemPosition(index, &row, &column, &rows, &columns);
+        return QString("%1,%2,%3").arg(row).arg(column).arg(columns);
+    };
+    struct {
+        int tabs, transport;
+        const char *ribbon, *bar, *tabBar, *stack;
+    } cases[] = {
+        {2, 2, "1,0,1", "0,0,1", "2,0,1", "3,0,1"},    {2, 5, "0,0,1", "1,0,1", "2,0,1", "3,0,1"},
+        {2, 3, "0,0,1", "3,0,1", "1,0,1", "2,0,1"},    {3, -1, "0,0,1", "-1,-1,0", "2,0,1", "1,0,1"},
+        {0, -1, "0,0,2", "-1,-1,0", "1,0,1", "1,1,1"}, {0, 3, "0,0,2", "2,0,2", "1,0,1", "1,1,1"},
+    };
+    for (const auto& c : cases) {
+        area.ArrangeLayout(c.tabs, c.transport);
+        const QString at = QString("tabs %1, transport %2").arg(c.tabs).arg(c.transport);
+        EXPECT_EQ(cell(area.RibbonControl()), c.ribbon) << at.toStdString();
+        EXPECT_EQ(cell(area.TransportBar()), c.bar) << at.toStdString();
+        EXPECT_EQ(cell(area.FileGroupTabBar()), c.tabBar) << at.toStdString();
+        EXPECT_EQ(cell(area.Stack()), c.stack) << at.toStdString();
+        EXPECT_EQ(area.TransportBar()->isHidden(), c.transport == -1) << at.toStdString();
+    }
 }
 
 } // namespace
