@@ -121,13 +121,10 @@ TDocument* DocumentOfKindCentre(const QByteArray& kindName, bool last)
         // TODO(montage): the current and last views of the notification centres of montages, batch processors,
         // DVD-Audio projects, podcasts and scripts.
         return nullptr;
-    case kDocFileGroup: {
-        auto* application = TGuiApplication::GetInstance();
-        TProject* project = application ? application->GetProject() : nullptr;
-        Q_UNUSED(project)
-        // TODO(qtx): answer the project's current file group once file groups are documents.
+    case kDocFileGroup:
+        // TODO(qtx): the project's current file group, while the project is open and not busy, once file groups
+        // are documents.
         return nullptr;
-    }
     default: return nullptr;
     }
 }
