@@ -1,5 +1,6 @@
 #include "wave/editor/wave_painter.h"
 
+#include "audio/values/wave_preferences.h"
 #include "base/math/curves.h"
 #include "qtx/style/fonts/fonts.h"
 #include "qtx/style/wave/wave_style.h"
@@ -256,8 +257,7 @@ void PaintZoomedIn(const TWavePaintRequest& r, const TPaintGeometry& g, const TC
     const TWaveZoning& z = *r.zoning;
     const int pps = r.zoom.pixelsPerSample;
     const bool selected = Selected(r, g, position);
-    // TODO(wave): the interpolated-curve preference of the wave preferences; on by default.
-    const bool curve = true;
+    const bool curve = gWavePreferences.interpolatedWaveZoomedCurve;
     QVector<QPoint> stairs;
     QVector<QPointF> knots;
     QVector<QPoint> centres;

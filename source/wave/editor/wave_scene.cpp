@@ -1,5 +1,6 @@
 #include "wave/editor/wave_scene.h"
 
+#include "audio/files/marks/edit_marks.h"
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/wave_options.h"
 #include "qtx/style/fonts/fonts.h"
@@ -104,8 +105,8 @@ void TWaveScene::SetWave(TWave& wave, bool overview, const TWaveSceneMemento* st
         if (m_visible[0] != local->visibleRange[0] || m_visible[1] != local->visibleRange[1])
             emit signalNewVisibleRange();
     }
-    // TODO(audio): the edit-mark settings of the view kind; these are their defaults.
-    m_host.editIndicators = !overview;
+    m_host.editIndicators = overview ? gEditMarkDefaults.forceEditMarksVisibleForOverView
+                                     : gEditMarkDefaults.forceEditMarksVisibleForMainView;
     UpdateZoning();
 }
 

@@ -1,14 +1,15 @@
 #include "wave/editor/wave_scene_memento.h"
 
+#include "audio/files/marks/edit_marks.h"
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
 
 namespace {
 
-// TODO(audio): the force settings of the edit marks; these are their defaults.
 bool ForcedEditIndicators(bool overview)
 {
-    return !overview;
+    return overview ? gEditMarkDefaults.forceEditMarksVisibleForOverView
+                    : gEditMarkDefaults.forceEditMarksVisibleForMainView;
 }
 
 } // namespace

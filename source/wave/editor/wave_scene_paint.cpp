@@ -1,4 +1,5 @@
 #include "audio/markers/marker_sequence.h"
+#include "audio/values/wave_preferences.h"
 #include "qtx/style/wave/wave_style.h"
 #include "wave/document/wave.h"
 #include "wave/editor/wave_painter.h"
@@ -122,7 +123,9 @@ void TWaveScene::PaintMainRange(QPainter& painter)
                             ? m_zoning.top - m_zoning.rulerLineHeight
                             : m_zoning.top - (m_zoning.rulerHeight - m_zoning.rulerLineHeight);
     QRect frame(QPoint(left, lineTop), QPoint(right, m_zoning.top - 1));
-    // TODO(wave): unite with the channel area when the preference "rangeIndicatorOnWaveform" is on.
+    // With the preference, the frame reaches down over the channels, in the same columns.
+    if (gWavePreferences.rangeIndicatorOnWaveform)
+        frame.setBottom(m_zoning.bottom - 1);
     // TODO(qtx): colour-table entries 26 and 27 of the application colour table.
     const QColor highlight = palette().highlight().color();
     QColor fill = highlight;

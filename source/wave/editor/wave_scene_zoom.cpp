@@ -1,18 +1,10 @@
+#include "audio/values/wave_preferences.h"
 #include "qtx/style/wave/wave_style.h"
 #include "wave/document/wave.h"
 #include "wave/editor/wave_scene.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// TODO(wave): the wave preferences "OpenWaveSec", "DisplayWholeWave" and "ScrollOnPlay"; these are their defaults.
-constexpr int kOpenWaveSeconds = 10;
-constexpr bool kDisplayWholeWave = false;
-constexpr int kScrollOnPlay = 1;
-
-} // namespace
 
 double TWaveScene::DevicePixelRatio() const
 {
@@ -30,12 +22,14 @@ void TWaveScene::InitialZoom(int width)
 {
     const int64_t length = m_wave ? m_wave->GetLength() : 0;
     const int64_t rate = int64_t(std::max(1.0, m_sampleRate));
-    const int64_t open = std::max(1, kOpenWaveSeconds) * rate;
+    const int openSeconds = gWavePreferences.openWaveSec;
+    const int64_t open = std::max(1, openSeconds) * rate;
     int64_t margin = length + length / 20;
     if (margin == 0)
         margin = open;
-    const int64_t frames =
-        !IsOverview() && !kDisplayWholeWave && length > kOpenWaveSeconds * rate ? std::min(margin, open) : margin;
+    const int64_t frames = !IsOverview() && !gWavePreferences.displayWholeWave && length > openSeconds * rate
+                               ? std::min(margin, open)
+                               : margin;
     const TWaveZoom zoom = TWaveZoom::Fit(frames, width, DevicePixelRatio());
     if (zoom == m_zoom && m_visible[1] >= m_visible[0])
         return;
@@ -132,7 +126,8 @@ void TWaveScene::SetPlayPosition(frame_t frame, int slot, bool follow)
 {
     if (!m_zoom.IsSet() || slot < 0 || slot > 1)
         return;
-    int mode = kScrollOnPlay;
+    // A stored 2 reads as 3.
+    int mode = int(gWavePreferences.scrollOnPlay) == 2 ? 3 : int(gWavePreferences.scrollOnPlay);
     if (mode == 3 && m_displayType != EWaveDisplayType::Waveform)
         mode = 1;
     int x = -1;
