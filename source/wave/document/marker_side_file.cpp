@@ -1,12 +1,15 @@
 #include "wave/document/marker_side_file.h"
 
 #include "audio/files/registry/file_types.h"
+#include "audio/formats/riff/marker_chunks.h"
+#include "audio/markers/marker.h"
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/wave_preferences.h"
 #include "base/core/exception.h"
 #include "base/files/file.h"
 #include "base/settings/config.h"
 #include "qtx/documents/application_calls.h"
+#include "wave/document/wave.h"
 
 namespace {
 
@@ -36,10 +39,14 @@ namespace {
 
 bool IsWritten(const TMarker& marker)
 {
-    const int kind = int(marker.Type());
-    if (marker.Type() == EMarkerType::kTemporary)
-        return false;
-    return gWavePreferences.saveErrorMarkers || kind < 13 || kind > 16;
+    return IsStoredMarkerKind(int32_t(marker.Type()));
+}
+
+QString UnescapedComment(QString comment)
+{
+    comment.replace(QStringLiteral("\\r"), QStringLiteral("\r"));
+    comment.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    return comment;
 }
 
 QString EscapedComment(QString comment)
@@ -94,4 +101,43 @@ bool WriteMarkerFile(const TMarkerSequence* markers, const TFileName& audioFile)
         WarnUser(exception);
         return false;
     }
+}
+
+bool ReadMarkerFile(TWave& wave)
+{
+    if (!wave.HasFileNames() || wave.IsUntitled())
+        return false;
+    const TFileName sideFile = GetMarkerFileName(wave.GetFileNames().first(), true);
+    if (sideFile.IsEmpty())
+        return false;
+    TConfig config("Markers", sideFile, false, kConfigRepeatSections);
+    TMarkerSequence& markers = wave.MutableMarkers();
+    markers.Clear();
+    bool read = false;
+    for (const std::unique_ptr<TConfigKey>& child : config.Root().Children()) {
+        if (!child || child->name.IsEmpty() || !child->IsSection())
+            break;
+        config.SetCurrent(*child);
+        QString name = config.GetQStringOrLegacy({}, "Name8", "Name");
+        if (name == QStringLiteral("*"))
+            name.clear();
+        const QString comment = UnescapedComment(config.GetQString({}, "Comment8"));
+        auto marker = MakeRef<TMarker>(name, comment, config.GetInt64(0, "Pos"), EMarkerType(config.GetInt(0, "Type")),
+                                       config.GetInt(0, "Flags"), config.GetInt(0, "Extra"));
+        TMarkerData& data = marker->Detach();
+        if (const int64_t mask = config.GetInt64(0, "ChannelMask"))
+            data.channelMask = quint64(mask);
+        if (const int64_t id = config.GetInt64(0, "Id"))
+            data.id = id;
+        if (const int64_t right = config.GetInt64(0, "RightId"))
+            data.rightId = right;
+        if (const int64_t left = config.GetInt64(0, "LeftId"))
+            data.leftId = left;
+        markers.InsertMarker(marker);
+        read = true;
+    }
+    config.SetCurrent(config.Root());
+    // TODO(audio): merge the markers that the file's own reader found, and those of the "cue ", "r64m" and "cart"
+    // chunks, once the opened file keeps them.
+    return read;
 }

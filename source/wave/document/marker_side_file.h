@@ -3,6 +3,7 @@
 #include "base/file_names/file_name.h"
 
 class TMarkerSequence;
+class TWave;
 
 /// The marker file beside an audio file: its name with the extension replaced by "mrk" ("take.wav" and "take.aif"
 /// share "take.mrk"). Empty when the extension is not that of an audio file, or, with `existingOnly`, when no such
@@ -13,3 +14,7 @@ TFileName GetMarkerFileName(const TFileName& audioFile, bool existingOnly);
 /// (temporary markers never are, error and correction markers only under "SaveErrorMarkers"). Does nothing while
 /// "WriteMrkMarkers" is off. False after a failure, which is reported to the user. Main thread.
 bool WriteMarkerFile(const TMarkerSequence* markers, const TFileName& audioFile);
+
+/// Replaces the wave's markers by those of the marker file of its first file name, when there is one. True when
+/// markers were read. Main thread.
+bool ReadMarkerFile(TWave& wave);

@@ -6,6 +6,7 @@
 #include "base/settings/auto_setting.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_types.h"
+#include "wave/document/marker_side_file.h"
 #include "wave/document/wave.h"
 
 #include <QCoreApplication>
@@ -61,6 +62,9 @@ TRef<TDocument> TWaveFactory::OpenDocument(QWidget*, const TFileName& file, cons
 {
     try {
         TRef<TWave> wave = TWave::OpenAudioFile(file, 0, nullptr, false);
+        // The markers of the marker file belong to the first version.
+        if (ReadMarkerFile(*wave))
+            wave->MutableVersionControl().setupRepository(*wave);
         if (memento)
             wave->RestoreState(memento);
         return wave;

@@ -4,10 +4,12 @@
 #include "audio/values/wave_preferences.h"
 #include "support/environment.h"
 #include "support/tools.h"
+#include "wave/document/marker_side_file.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -188,6 +190,40 @@ TEST(WaveSavingMarkers, OnlyTheMarkerFileWhenOnlyMarkersChanged)
     EXPECT_TRUE(markers.contains("Comment8=first\\r\\nsecond")) << "one line, the breaks escaped";
     EXPECT_FALSE(markers.contains("Pos=200")) << "temporary markers are not written";
     gWavePreferences = TWavePreferences();
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaveSavingMarkers, TheMarkerFileReadsBack)
+{
+    const TScratchFolder folder;
+    const QString path = MakeTone(folder, "take.wav");
+    TMarkerSequence markers;
+    const TRef<TMarker> start = markers.InsertMarker(MakeRef<TMarker>("", "a\r\nb", 10, EMarkerType::kRegionStart));
+    const TRef<TMarker> end = markers.InsertMarker(MakeRef<TMarker>("*", QString(), 90, EMarkerType::kRegionEnd));
+    start->Detach().rightId = end->Id();
+    end->Detach().leftId = start->Id();
+    start->Detach().channelMask = ~uint64_t(0) >> 1 | (uint64_t(1) << 63);
+    ASSERT_TRUE(WriteMarkerFile(&markers, TFileName(path)));
+
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    ASSERT_TRUE(ReadMarkerFile(*wave));
+    const TMarkerSequence& read = wave->GetMarkers();
+    ASSERT_EQ(read.Count(), 2);
+    EXPECT_EQ(read.At(0).Position(), 10);
+    EXPECT_EQ(read.At(0).Name(), "");
+    EXPECT_EQ(read.At(0).Data().comment, "a\r\nb");
+    EXPECT_EQ(read.At(0).Data().channelMask, ~uint64_t(0)) << "the top bit survives";
+    EXPECT_EQ(read.At(0).Data().rightId, end->Id());
+    EXPECT_EQ(read.At(1).Name(), "") << "a name of one \"*\" reads back empty";
+    EXPECT_EQ(read.At(1).Data().leftId, start->Id());
+
+    TMarkerSequence temporary;
+    temporary.InsertMarker(MakeRef<TMarker>("t", QString(), 5, EMarkerType::kTemporary));
+    ASSERT_TRUE(WriteMarkerFile(&temporary, TFileName(path)));
+    EXPECT_FALSE(QFile::exists(folder.Path("take.mrk"))) << "nothing to write removes the file";
 }
 
 } // namespace
