@@ -74,8 +74,8 @@ void paintWaveOverlay(const TWavePaintRequest& r, bool narrow)
         const TColorTheme& theme = GetColorTheme();
         const QRect strip(z.left, z.top - z.rulerHeight, z.right - z.left, z.rulerHeight);
         p.fillRect(strip, r.playing && !r.targetImage ? QColor(210, 155, 255) : theme.editArea.rulerBackground);
-        p.setFont(TAutoSetting_Fonts::GetFont(EFontId(r.style->rulerFont)));
-        const QColor text = r.style->rulerText.isValid() ? r.style->rulerText : theme.editArea.rulerTicks;
+        p.setFont(TAutoSetting_Fonts::GetFont(EFontId(r.style->tru.fon)));
+        const QColor text = r.style->tru.ctx.isValid() ? r.style->tru.ctx : theme.editArea.rulerTicks;
         QRect timeBand = strip;
         if (r.hostKind == kHostWaveEditor && z.rulerLineHeight != z.rulerHeight)
             timeBand.setTop(strip.top() + z.rulerLineHeight);

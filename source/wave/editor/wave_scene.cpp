@@ -148,11 +148,11 @@ void TWaveScene::UpdateZoning()
     m_zoning.bottom = height();
     const TWaveStyle& style = Style();
     m_zoning.rulerHeight = m_zoning.rulerLineHeight = 0;
-    if (style.rulerMode != 0) {
-        const int font = TAutoSetting_Fonts::GetFontMetrics(EFontId(style.rulerFont)).height();
+    if (style.tru.mod != 0) {
+        const int font = TAutoSetting_Fonts::GetFontMetrics(EFontId(style.tru.fon)).height();
         m_zoning.rulerLineHeight = int16_t(font + 2);
         m_zoning.rulerHeight =
-            style.rulerMode == 1 ? m_zoning.rulerLineHeight : int16_t(m_zoning.rulerLineHeight + (5 * font - 5) / 3);
+            style.tru.mod == 1 ? m_zoning.rulerLineHeight : int16_t(m_zoning.rulerLineHeight + (5 * font - 5) / 3);
     }
     m_zoning.top += m_zoning.rulerHeight;
     m_zoning.labelLeft = m_zoning.labelTop = m_zoning.labelRight = m_zoning.labelBottom = 0;

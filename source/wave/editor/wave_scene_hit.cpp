@@ -105,7 +105,7 @@ TWaveSceneHit TWaveScene::hitTest(QPoint point)
         }
         if (lower) {
             hit.kind |= TWaveSceneHit::kTimeRulerLine;
-            if (!indicator && style.rulerMode == 2) {
+            if (!indicator && style.tru.mod == 2) {
                 if (tool == 1) {
                     hit.cursorShape = Qt::CustomCursor;
                     hit.cursor = SceneCursor("play_from 32");
@@ -116,7 +116,7 @@ TWaveSceneHit TWaveScene::hitTest(QPoint point)
         }
         if (lh == rh || y < z.top - rh + lh) {
             hit.kind |= TWaveSceneHit::kMarkerLine;
-            if (!indicator && style.rulerMode == 2 && lh != rh) {
+            if (!indicator && style.tru.mod == 2 && lh != rh) {
                 hit.cursorShape = Qt::CustomCursor;
                 hit.cursor = SceneCursor("arrow_drag_horizontal_normal 32");
             }

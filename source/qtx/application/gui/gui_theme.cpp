@@ -6,6 +6,7 @@
 #include "qtx/style/icons/themed_icons.h"
 #include "qtx/style/modern/style_change.h"
 #include "qtx/style/theme/color_theme.h"
+#include "qtx/style/wave/wave_style_theme.h"
 
 #include <QScopedValueRollback>
 #include <QSettings>
@@ -108,6 +109,7 @@ int TGuiApplication::SetThemeId(int id)
     ClearIconCaches();
     GetColorTheme().Reload();
     BroadcastStyleChange();
+    FollowApplicationTheme(previous);
     RunCallbacks(m_gui->themeChangedCallbacks);
     return previous;
 }
