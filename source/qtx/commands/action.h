@@ -89,6 +89,9 @@ class TProxyAction : public TAction {
 public:
     TProxyAction(QObject* parent, QAction* target, const QIcon& icon);
 
+    /// The action it stands for; null once that is gone.
+    QAction* Target() const { return m_target; }
+
 private:
     QPointer<QAction> m_target;
 };

@@ -30,6 +30,9 @@ public:
 
     void SetText(const QString& text);
     const QString& Text() const { return m_text; }
+    const QIcon& Icon() const { return m_icon; }
+    /// 1: the tab draws no label.
+    int Kind() const { return m_kind; }
     void SetSelected(bool selected);
     bool IsSelected() const { return m_selected; }
     void SetMargin(int margin);

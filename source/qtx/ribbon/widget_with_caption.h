@@ -43,6 +43,7 @@ public:
 
     QWidget* Control() const { return m_control; }
     THorzBoxLayout* CaptionLayout() const { return m_captionLayout; }
+    TIconLabel* IconLabel() const { return m_iconLabel; }
     /// An empty text removes the caption.
     void SetCaption(const QString& text, QSizePolicy::Policy horizontalPolicy);
     /// A null icon removes the icon.

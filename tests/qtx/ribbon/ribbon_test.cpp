@@ -14,15 +14,19 @@
 #include "qtx/ribbon/ribbon_section.h"
 #include "qtx/ribbon/ribbon_section_table.h"
 #include "qtx/ribbon/ribbon_tab_bar.h"
+#include "qtx/ribbon/rich_tool_tip.h"
+#include "qtx/ribbon/tool_tip_preparation.h"
 #include "qtx/style/modern/style_change.h"
 #include "qtx/style/theme_fixture.h"
 #include "qtx/tool/desktop/app_folders.h"
 #include "support/pictures.h"
 #include "support/waiting.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -37,6 +41,8 @@ const TActionDescriptor kRibbonCommands[] = {
      .flags = F::Checkable | F::UpdatingSlot},
     {.key = "ActRibbonWide", .context = kContextWindow, .text = "Wide Command...", .icon = "paste"},
     {.key = "ActRibbonSmall", .context = kContextWindow, .text = "Small", .icon = "undo"},
+    {.key = "ActRibbonSaveAs", .context = kContextWindow, .text = "Save As...", .icon = "copy",
+     .shortcut = {kCtrl | Qt::Key_J}},
     {.key = "ActRibbonSplit", .context = kContextWindow, .text = "Process", .icon = "render"},
     {.key = "ActRibbonSubA", .context = kContextWindow, .text = "First Way", .icon = "render"},
     {.key = "ActRibbonSubB", .context = kContextWindow, .text = "Second Way", .icon = "zoom"},
@@ -506,6 +512,52 @@ TEST_F(Ribbon, AHiddenEntryOfALockedRibbonWaitsForTheUnlock)
     ribbon().Sections().first()->LayoutPanels(true);
     QCoreApplication::processEvents();
     EXPECT_FALSE(ButtonOf(*panel, run)->isVisible());
+}
+
+TEST_F(Ribbon, RibbonControlsGetRichTipsWithTheirShortcut)
+{
+    AddEditSection();
+    auto* panel = new TRibbonPanel(nullptr, "Files", kRibbonColumnFlow);
+    QAction* saveAs = panel->AddActionKey("ActRibbonSaveAs");
+    QAction* bare = panel->AddNewAction(GetNamedIcon("zoom 16"), QString(), Qt::ToolButtonIconOnly);
+    ribbon().Sections().first()->AddPanel(-1, panel);
+    ShowAt(1400);
+    QToolButton* saveButton = ButtonOf(*panel, saveAs);
+    QToolButton* bareButton = ButtonOf(*panel, bare);
+    ASSERT_TRUE(saveButton && bareButton);
+    const auto hover = [](QWidget* widget) {
+        return TToolTipPreparation::HandleToolTipEvent(widget->mapToGlobal(QPoint(4, 4)), widget);
+    };
+
+    // A button that shows its own text and has nothing more to tell gets no tip.
+    TAction* run = window->registry.FindAction("ActRibbonRun");
+    EXPECT_TRUE(hover(ButtonOf(*ribbon().Sections().first()->Panels().first(), run)));
+    EXPECT_EQ(TRichToolTip::Current(), nullptr);
+
+    EXPECT_TRUE(hover(saveButton));
+    TRichToolTip* tip = TRichToolTip::Current();
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->Title(), "Save As");
+    EXPECT_TRUE(tip->Label()->text().contains("Shortcut:")) << tip->Label()->text().toStdString();
+    EXPECT_TRUE(tip->Label()->text().contains("Ctrl+J")) << tip->Label()->text().toStdString();
+    EXPECT_GE(tip->y(),
+              ribbon().Sections().first()->mapToGlobal(QPoint(0, 0)).y() + ribbon().Sections().first()->height());
+    TRichToolTip::CloseCurrent();
+
+    // Without text of its own a button shows its tool tip, even without more to tell.
+    bare->setToolTip("Zoom");
+    EXPECT_TRUE(hover(bareButton));
+    EXPECT_TRUE(TRichToolTip::Current() || QToolTip::isVisible());
+    TRichToolTip::CloseCurrent();
+
+    QWidget outside;
+    outside.setToolTip("Plain");
+    EXPECT_FALSE(TToolTipPreparation::HandleToolTipEvent(QPoint(), &outside));
+    TToolTipPreparation off;
+    off.widget = saveButton;
+    off.toolTipsEnabled = false;
+    EXPECT_TRUE(off.Prepare());
+    EXPECT_EQ(TRichToolTip::Current(), nullptr);
 }
 
 } // namespace

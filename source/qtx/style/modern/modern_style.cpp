@@ -1,6 +1,7 @@
 #include "qtx/style/modern/modern_style.h"
 
 #include "qtx/application/gui_application.h"
+#include "qtx/ribbon/tool_tip_preparation.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/style/icons/themed_icons.h"
 #include "qtx/style/modern/modern_animator.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
@@ -29,6 +31,13 @@
 #include <QToolButton>
 
 namespace {
+
+bool IsMainWindowShown()
+{
+    const TGuiApplication* application = TGuiApplication::GetInstance();
+    const QWidget* window = application ? application->GetMainWindow() : nullptr;
+    return window && window->isVisible();
+}
 
 /// The desktop's own style where there is one, for what the platform decides; else the toolkit's.
 QStyle* CreateNativeStyle()
@@ -272,7 +281,14 @@ bool TModernStyle::eventFilter(QObject* object, QEvent* event)
             StyleState().animator.RemoveAnimation(static_cast<QWidget*>(object));
         break;
     case QEvent::ToolTip:
-        // TODO(qtx): show the application's rich tool tip (ShowPreparedToolTip) once the main window was shown.
+        // The ribbon's controls show rich tool tips, once the main window is there; Qt shows the others.
+        if (object->isWidgetType() && !qobject_cast<QMenu*>(object) && IsMainWindowShown()) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            if (TToolTipPreparation::HandleToolTipEvent(help->globalPos(), static_cast<QWidget*>(object))) {
+                event->accept();
+                return true;
+            }
+        }
         break;
     case QEvent::Resize:
         // TODO(qtx): rebuild the rounded window mask of a TPanelFrame or TPanelFrameTitleBar for its new size.
