@@ -120,7 +120,7 @@ void TEditArea::ConnectProject()
     connect(project, &TProject::signalReplacingFileItem, this,
             [this] { emit signalNewFocusedDocument(ActiveDocument(), nullptr); });
     connect(m_fileGroupTabBar, &QTabBar::currentChanged, this, &TEditArea::FileGroupTabSelected);
-    // TODO(audio_io): mark the playing document's tab when playback starts or stops.
+    // TODO(shell): connect the audio device mediator's signalPlaybackStartOrStopped to _PlaybackStartedOrStopped.
 }
 
 TDockSite* TEditArea::CreateDockSite()
@@ -509,6 +509,17 @@ QByteArray TEditArea::FindHostTabGroupKey(const TFileGroupId& fileGroup, int kin
     return host ? host->m_key : QByteArray();
 }
 
+void TEditArea::MoveViewToGroup(TDockSpace* space, TDocView* view, TFileTabGroup* group, int placement)
+{
+    space->Undock(view, 2);
+    TDockLocation location;
+    location.area = group;
+    location.side = 4;
+    location.groupKey = group->m_key;
+    location.placement = placement;
+    space->Dock(view, location);
+}
+
 void TEditArea::Split(TFileTabGroup* reference, int side)
 {
     if (!m_currentDockSite)
@@ -524,13 +535,7 @@ void TEditArea::Split(TFileTabGroup* reference, int side)
     // The current document moves into the new group, so that the split shows two documents.
     if (reference && reference->tg_numTabs() > 1)
         if (TDocView* view = reference->DocViewAt(reference->tg_currentIndex())) {
-            space->Undock(view, 2);
-            TDockLocation location;
-            location.area = created;
-            location.side = 4;
-            location.groupKey = created->m_key;
-            location.placement = kTabPlacementLast;
-            space->Dock(view, location);
+            MoveViewToGroup(space, view, created, kTabPlacementLast);
         }
     SetActiveTabGroup(created, false);
     RefreshTabGroups();
@@ -563,13 +568,7 @@ void TEditArea::_RemoveTabGroup(TFileTabGroup* group)
     while (group->tg_numTabs() > 0) {
         const QUuid item = group->TabUuid(0);
         if (TDocView* view = group->DocViewAt(0)) {
-            space->Undock(view, 2);
-            TDockLocation location;
-            location.area = target;
-            location.side = 4;
-            location.groupKey = target->m_key;
-            location.placement = kTabPlacementLast;
-            space->Dock(view, location);
+            MoveViewToGroup(space, view, target, kTabPlacementLast);
         } else {
             group->tg_takeTab(0);
             target->tg_insertTabContent(kTabPlacementLast, FileTabContent(item), false);

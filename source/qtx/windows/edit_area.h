@@ -106,6 +106,9 @@ public slots:
     void _SaveLayout();
     void _SaveLayoutOf(TFileGroup* group);
     void _BeforeClosingProjectItems(TFileGroupId) {}
+    /// The playback control started or stopped playing the document (null when nothing plays): the tabs of the
+    /// previous and the new playing document show or drop their playing mark.
+    void _PlaybackStartedOrStopped(QObject* playingDocument);
     void _NewAsActiveFileGroup() { NewFileGroup(1); }
     void _NewSingleTabGroup() { NewFileGroup(2); }
     void _NewTwoTabGroupsHorz() { NewFileGroup(3); }
@@ -143,6 +146,8 @@ private:
     void CreateInitialArrangement(TDockSpace* space, int kind, const TDockSiteLayout* previous);
     void RememberView(QWidget* view);
     void Split(TFileTabGroup* reference, int side);
+    void MoveViewToGroup(TDockSpace* space, TDocView* view, TFileTabGroup* group, int placement);
+    void UpdatePlayingMarks(QObject* document);
     TFileTabGroup* TabGroupWithItem(TDockSpace* space, const TFileItemId& item, int* tab) const;
 
     TDockSite* m_currentDockSite = nullptr;
@@ -156,6 +161,8 @@ private:
     QPointer<QObject> m_activeDocument; ///< A TDocument.
     QPointer<TFileTabGroup> m_activeTabGroup;
     QList<QPointer<QWidget>> m_viewHistory;
+    QPointer<QObject> m_playingDocument;
+    TFileGroupId m_playingFileGroup;
     bool m_tabGroupsInstantiated = false;
     bool m_forceActivation = true;
     int m_fileGroupTabPosition = 2;

@@ -396,13 +396,8 @@ void TEditArea::MoveFileItemToPlacement(const TDocViewPlacement& current, const 
             destination = file;
     if (!destination || !source || tab < 0)
         return;
-    space->Undock(view, 2);
-    TDockLocation location;
-    location.area = destination;
-    location.side = 4;
-    location.groupKey = destination->m_key;
-    location.placement = target.index < 0 && target.index != kTabPlacementFirst ? kTabPlacementLast : target.index;
-    space->Dock(view, location);
+    MoveViewToGroup(space, view, destination,
+                    target.index < 0 && target.index != kTabPlacementFirst ? kTabPlacementLast : target.index);
     OnActivatedFileItem(item->key, true);
 }
 
@@ -427,6 +422,34 @@ void TEditArea::_SelectedFileTab(int index)
     if (m_activeTabGroup != group)
         SetActiveTabGroup(group, false);
     project->ActivateFileItem(key, true);
+}
+
+void TEditArea::UpdatePlayingMarks(QObject* document)
+{
+    TProject* project = Project();
+    auto* played = qobject_cast<TDocument*>(document);
+    const TFileItem* item = project && played ? project->FindFileItemOfDocument(played->GetId()) : nullptr;
+    if (!item)
+        return;
+    for (const auto& group : project->FileGroups()) {
+        if (!group->FindItem(item->key))
+            continue;
+        int tab = -1;
+        if (TDockSite* site = FindDockSite(group->Key()))
+            if (TFileTabGroup* tabs = TabGroupWithItem(site->DockSpace(), item->key, &tab)) {
+                tabs->tg_updateTab(tab);
+                m_playingFileGroup = group->Key();
+            }
+        break;
+    }
+}
+
+void TEditArea::_PlaybackStartedOrStopped(QObject* playingDocument)
+{
+    UpdatePlayingMarks(m_playingDocument);
+    m_playingDocument = playingDocument;
+    UpdatePlayingMarks(playingDocument);
+    // TODO(qtx): refresh the icon of the playing file group's tab once the file-group tab bar shows one.
 }
 
 TAbstractCenter* TEditAreaFactory::CreateCenter(TDockSpace*, const QByteArray&, const TContentEntry&)
