@@ -3,11 +3,15 @@
 
 #include "shell/workspace/main_workspace.h"
 
+#include "documents/audio_object_widget.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_view.h"
+#include "qtx/documents/document.h"
 #include "qtx/windows/window_manager.h"
+#include "wave/document/wave.h"
+#include "wave/document/wave_notification_center.h"
 
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -64,8 +68,14 @@ void TMainWorkspace::showEvent(QShowEvent* event)
 void TMainWorkspace::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_blinkTimerId) {
-        // TODO(wave): blink the master-section indicator of the current audio editor, or of the current montage's,
-        // toggling the counter on each tick that finds one.
+        // TODO(montage): without a current wave, the current montage's editor blinks.
+        TDocument* document = TWaveNotificationCenter::Instance().GetActiveWave();
+        TDocView* view = document ? document->GetFirstView() : nullptr;
+        if (auto* editor = dynamic_cast<TAudioObjectWidget*>(view)) {
+            // An indicator that warns blinks with a period of two ticks.
+            m_blinkCounter = m_blinkCounter == 0 ? 1 : 0;
+            editor->UpdateMasterSectionButton(m_blinkCounter == 0);
+        }
     }
     TAppMainWindow::timerEvent(event);
 }
