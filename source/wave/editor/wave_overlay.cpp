@@ -1,3 +1,4 @@
+#include "audio/files/marks/edit_mark_painter.h"
 #include "audio/markers/marker_sequence.h"
 #include "qtx/style/fonts/fonts.h"
 #include "qtx/style/theme/color_theme.h"
@@ -99,7 +100,16 @@ void paintWaveOverlay(const TWavePaintRequest& r, bool narrow)
             paintMarkerStrip(p, QRect(strip.left(), strip.top(), strip.width(), z.rulerLineHeight), *r.markers,
                              r.markerSelection, style, r.hotSpots);
         }
-        // TODO(audio): the edit marks of the document along the strip, with the edit-marks flag.
+        if (r.editMarks && r.wave && !r.wave->GetEditMarks().empty()) {
+            TEditMarkDrawing drawing;
+            drawing.area = strip;
+            drawing.laneBottoms.assign(r.wave->GetEditMarks().size(), strip.bottom());
+            drawing.scale = {r.zoom.wholeSamplesPerPixel, r.zoom.pixelsPerSample};
+            drawing.viewStart = r.firstSample;
+            drawing.markColour = r.style->emh;
+            drawing.lineColour = r.style->eml;
+            DrawEditMarks(p, r.wave->GetEditMarks(), drawing);
+        }
     }
     if (r.endLine && r.wave) {
         const int64_t length = r.wave->GetLength();
