@@ -3,6 +3,7 @@
 #include "shell/workspace/main_workspace.h"
 
 #include "base/file_names/file_name_list.h"
+#include "documents/audio_region.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_factory.h"
@@ -21,9 +22,6 @@ namespace {
 // The file actions of the file browser.
 enum EFileAction : int { kFileActionOpen = 0, kFileActionImport = 1 };
 
-// The drag format of an audio region, and the text of audio ranges that another application puts on the clipboard.
-const char kAudioRegionFormat[] = "AudioRegion";
-
 void HideLater(QWidget* backstage)
 {
     if (backstage)
@@ -37,10 +35,11 @@ void InsertIntoProject(TDocument* document)
         project->InsertDoc(document, 2, TDocViewPlacement::Ordinary(), true);
 }
 
+// A region of audio, in our own form or in the exchange text of another application.
 bool IsAudioPaste(const QMimeData* data)
 {
-    // TODO(documents): a document drag of an audio file and the clipboard text of audio ranges are audio too.
-    return data && data->hasFormat(QLatin1String(kAudioRegionFormat));
+    // TODO(documents): a document drag of an audio file is audio too.
+    return data && (data->hasFormat(QLatin1String(kAudioRegionMimeFormat)) || TAudioRegion::IsForeignExchangeXml(data));
 }
 
 } // namespace
@@ -96,9 +95,8 @@ void TMainWorkspace::_QuickNewDocumentRequested(TDocument* document)
 
 bool TMainWorkspace::CanAcceptDrop(const QMimeData* data)
 {
-    if (TAppMainWindow::CanAcceptDrop(data))
-        return true;
-    return IsAudioPaste(data);
+    // TODO(wave): accept audio regions too, once they can be pasted as new files.
+    return TAppMainWindow::CanAcceptDrop(data);
 }
 
 bool TMainWorkspace::DropFiles(int dropAction, const TDocViewPlacement& placement, const QMimeData* data,
