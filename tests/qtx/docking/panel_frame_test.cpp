@@ -1,6 +1,7 @@
 #include "qtx/docking/docking_fixture.h"
 #include "qtx/docking/panel_frame.h"
 #include "qtx/docking/panel_frame_layout.h"
+#include "support/pictures.h"
 
 #include <QSignalSpy>
 #include <QSizeGrip>
@@ -52,6 +53,7 @@ TEST(PanelFrame, AFloatingFrameFoldsToItsCaptionAndBack)
     frame->resize(400, 300);
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    SavePicture(*frame, "floating_panel_frame");
     const QSignalSpy folded(frame.get(), &TPanelFrame::signalFolded);
     frame->_Fold();
     const int fw = frame->style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, frame.get());
