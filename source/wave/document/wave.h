@@ -375,6 +375,8 @@ private:
     /// Clears a non-empty selection; false when there was none.
     bool ClearStoredSelection(BUserAction userAction);
     int64_t ClampCursor(int64_t position) const;
+    /// Relocates a running playback there, else moves the cursor there.
+    void MoveCursorToSelectionEdge(int64_t target);
     void StoreCursor(int64_t position);
     /// Posts the muted channels to a running playback and remembers what stays audible.
     void PostMutedChannels(uint64_t muted, int playKind);

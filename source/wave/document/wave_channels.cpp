@@ -10,12 +10,6 @@
 
 namespace {
 
-int EffectiveBits(const TSampleFormat& format)
-{
-    // Flag 0x10 marks floating-point samples.
-    return (format.format & 0x10) ? -format.size : format.size;
-}
-
 bool IsAmbisonics(EChannelLayout layout)
 {
     return int(layout) >= 2000 && int(layout) <= 2006;
@@ -52,7 +46,7 @@ void TWave::ChangeSamplePattern(const TSamplePattern& pattern)
 {
     const TSamplePattern& old = GetSamplePattern();
     const bool rate = pattern.sampleRate != old.sampleRate;
-    const bool format = EffectiveBits(pattern.sampleFormat) != EffectiveBits(old.sampleFormat);
+    const bool format = EffectiveBitDepth(pattern.sampleFormat) != EffectiveBitDepth(old.sampleFormat);
     const bool layout = pattern.channels.layout != old.channels.layout;
     if (!rate && !format && !layout)
         return;

@@ -35,3 +35,22 @@ TAudioSegmentList& TWaveReadContext::GetWritableChannelSegments(int channel)
     TAudioSegmentList::Detach(list);
     return *list;
 }
+
+bool HaveSameAudio(const TChannelSegmentLists& first, const TChannelSegmentLists& second)
+{
+    if (first.size() != second.size())
+        return false;
+    for (int i = 0; i < first.size(); ++i) {
+        if (first[i] == second[i])
+            continue;
+        if (!first[i] || !second[i] || !TAudioSegmentList::IsEqual(*first[i], *second[i]))
+            return false;
+    }
+    return true;
+}
+
+int EffectiveBitDepth(const TSampleFormat& format)
+{
+    // Flag 0x10 marks floating-point samples.
+    return (format.format & 0x10) ? -format.size : format.size;
+}

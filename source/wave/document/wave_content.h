@@ -43,3 +43,8 @@ public:
     std::shared_ptr<const TSamplerMetaData> musicInfo;
     TSourceFiles sourceFiles;
 };
+
+/// True when both play the same audio: the same lists, or lists that are equal one by one.
+bool HaveSameAudio(const TChannelSegmentLists& first, const TChannelSegmentLists& second);
+/// The bit depth of the samples, negative for floating point.
+int EffectiveBitDepth(const TSampleFormat& format);

@@ -71,25 +71,19 @@ void TWave::MoveCursorToEnd()
 
 void TWave::MoveCursorToSelectionStart()
 {
-    const int64_t target = m_selectedRange.start;
-    if (target < 0 || m_cursorPosition == target)
-        return;
-    if (IsBeingPlayed()) {
-        RelocatePlaybackTo(target);
-        return;
-    }
-    if (SetCursorPositionAndChannels(GetEffectiveChannelMask(), target, false, true)) {
-        EnsurePositionVisible(target, 0);
-        SendUpdateHint(1002);
-    }
+    if (m_selectedRange.start >= 0)
+        MoveCursorToSelectionEdge(m_selectedRange.start);
 }
 
 void TWave::MoveCursorToSelectionEnd()
 {
-    if (m_selectedRange.end < 0)
-        return;
     // The selection end is its last frame; the cursor goes after it.
-    const int64_t target = m_selectedRange.end + 1;
+    if (m_selectedRange.end >= 0)
+        MoveCursorToSelectionEdge(m_selectedRange.end + 1);
+}
+
+void TWave::MoveCursorToSelectionEdge(int64_t target)
+{
     if (m_cursorPosition == target)
         return;
     if (IsBeingPlayed()) {

@@ -11,19 +11,6 @@
 
 namespace {
 
-bool SameSegments(const TChannelSegmentLists& first, const TChannelSegmentLists& second)
-{
-    if (first.size() != second.size())
-        return false;
-    for (int i = 0; i < first.size(); ++i) {
-        if (first[i] == second[i])
-            continue;
-        if (!first[i] || !second[i] || !TAudioSegmentList::IsEqual(*first[i], *second[i]))
-            return false;
-    }
-    return true;
-}
-
 bool HasLoopMarkers(const TMarkerSequence& markers)
 {
     for (int i = 0; i < markers.Count(); ++i) {
@@ -46,11 +33,11 @@ bool TWave::IsAudioUnchangedSinceSave() const
     const TChannelSegmentLists& savedLists =
         TWaveVersionControl::VersionOf(history.Entries()[size_t(saved)]).segmentLists;
     const TChannelSegmentLists& current = Content().segmentLists;
-    if (current.data() != savedLists.data() && !SameSegments(current, savedLists))
+    if (!HaveSameAudio(current, savedLists))
         return false;
     TChannelSegmentLists normalised = current;
     normalised.resize(GetChannelCount());
-    return SameSegments(normalised, GetSavedSegments());
+    return HaveSameAudio(normalised, GetSavedSegments());
 }
 
 bool TWave::CanSaveMarkersOnly() const

@@ -4,21 +4,6 @@
 
 namespace {
 
-bool SameAudio(const TChannelSegmentLists& first, const TChannelSegmentLists& second)
-{
-    if (first.data() == second.data() && first.size() == second.size())
-        return true;
-    if (first.size() != second.size())
-        return false;
-    for (int i = 0; i < first.size(); ++i) {
-        if (first[i] == second[i])
-            continue;
-        if (!first[i] || !second[i] || !TAudioSegmentList::IsEqual(*first[i], *second[i]))
-            return false;
-    }
-    return true;
-}
-
 int64_t LengthOf(const TChannelSegmentLists& lists)
 {
     return lists.isEmpty() || !lists.first() ? 0 : lists.first()->GetLength();
@@ -37,13 +22,6 @@ bool MarkersDiffer(const TMarkerSequence& first, const TMarkerSequence& second)
     return false;
 }
 
-int EffectiveBits(const TSamplePattern& pattern)
-{
-    const int bits = pattern.sampleFormat.size;
-    // Flag 0x10 marks floating-point samples.
-    return (pattern.sampleFormat.format & 0x10) ? -bits : bits;
-}
-
 } // namespace
 
 void TWave::AnnounceVersionSwitch(const TWaveReadContext& previous, const TWaveSelectionState& previousSelection,
@@ -53,7 +31,7 @@ void TWave::AnnounceVersionSwitch(const TWaveReadContext& previous, const TWaveS
     const TWaveReadContext& current = Content();
     if (current.pattern.channels.layout != previous.pattern.channels.layout)
         emit signalChannelLayoutChange();
-    if (!SameAudio(current.segmentLists, previous.segmentLists)) {
+    if (!HaveSameAudio(current.segmentLists, previous.segmentLists)) {
         UpdateEditMarks();
         emit signalPossibleStyleSwitch();
         SendUpdateHint(0, 0, 1);
@@ -87,7 +65,7 @@ void TWave::AnnounceVersionSwitch(const TWaveReadContext& previous, const TWaveS
             SetCursorPosition(int64_t(newRate) * m_cursorPosition / oldRate, 0);
         RestartPlaybackAfter({});
     }
-    if (EffectiveBits(current.pattern) != EffectiveBits(previous.pattern))
+    if (EffectiveBitDepth(current.pattern.sampleFormat) != EffectiveBitDepth(previous.pattern.sampleFormat))
         emit signalUpdatedBitFormat();
 }
 
