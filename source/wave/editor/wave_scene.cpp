@@ -258,6 +258,22 @@ void TWaveScene::SetSnapIndicator(int x, uint64_t channelMask)
     update();
 }
 
+void TWaveScene::SetIndicatorMarks(const QVector<frame_t>& starts, const QVector<frame_t>& ends)
+{
+    m_startMarks = starts;
+    m_endMarks = ends;
+    std::sort(m_startMarks.begin(), m_startMarks.end());
+    std::sort(m_endMarks.begin(), m_endMarks.end());
+    update();
+}
+
+void TWaveScene::SetRangeSelectionRunning(bool running, int64_t anchor)
+{
+    m_rangeSelectionRunning = running;
+    m_rangeSelectionAnchor = anchor;
+    update();
+}
+
 TWaveSceneMemento TWaveScene::GetMemento() const
 {
     TWaveSceneMemento memento;

@@ -116,6 +116,11 @@ public:
     // For the mouse tools
     QVector<QPoint>& PenStroke() { return m_penStroke; }
     void SetSnapIndicator(int x, uint64_t channelMask);
+    /// The dashed lines at the edges of a selection being moved or drawn; an end mark holds the frame after a range.
+    /// Empty lists remove them.
+    void SetIndicatorMarks(const QVector<frame_t>& starts, const QVector<frame_t>& ends);
+    /// Set while a range selection is dragged, which shows the edit cursor even in an inactive window.
+    void SetRangeSelectionRunning(bool running, int64_t anchor = 0);
     TWavePhoto& Photo() { return *m_photo; }
     TWaveSceneCache& Cache() { return *m_cache; }
     /// Times the cached picture was rendered again, for those who measure it.
@@ -161,6 +166,7 @@ private:
     void PaintPlayback(QPainter& painter);
     void PaintIndicators(QPainter& painter, int cursorColumn);
     void ToolCursor(TWaveSceneHit& hit, int tool, int part, QPoint point);
+    void PaintIndicatorLine(QPainter& painter, int x, int cursorColumn);
     void OnBitFormatChanged();
     static const QCursor* SceneCursor(const char* name);
 
@@ -183,6 +189,10 @@ private:
     int m_hitTestGuard = 0;
     int m_snapX = 0;
     uint64_t m_snapChannels = 0;
+    QVector<frame_t> m_startMarks;
+    QVector<frame_t> m_endMarks;
+    bool m_rangeSelectionRunning = false;
+    int64_t m_rangeSelectionAnchor = 0;
     bool m_dragging = false;
     frame_t m_dropFrame = -1;
     TWaveSceneHostState m_host;

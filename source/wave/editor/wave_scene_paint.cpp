@@ -138,9 +138,8 @@ void TWaveScene::PaintMainRange(QPainter& painter)
 
 int TWaveScene::PaintEditCursor(QPainter& painter, uint64_t channelMask)
 {
-    // TODO(wave): also while a range selection is dragged in an inactive window.
     const frame_t cursor = m_wave->GetCursorPosition();
-    if (!m_host.windowActive || cursor < m_visible[0] || cursor > m_visible[1])
+    if (!(m_host.windowActive || m_rangeSelectionRunning) || cursor < m_visible[0] || cursor > m_visible[1])
         return -1;
     const int x = Mapping().XOfFrame(cursor);
     if (x < 0 || x > width() - 1)
@@ -190,7 +189,36 @@ void TWaveScene::PaintPlayback(QPainter& painter)
 void TWaveScene::PaintIndicators(QPainter& painter, int cursorColumn)
 {
     // TODO(qtx): the edit indicators of the shared widgets, from the edit-indicator state of the scene.
-    // TODO(wave): the start and end marks of a moved or drawn selection, which its mouse actions set.
-    Q_UNUSED(painter)
-    Q_UNUSED(cursorColumn)
+    const TWaveMapping mapping = Mapping();
+    for (const frame_t frame : m_startMarks)
+        PaintIndicatorLine(painter, mapping.XOfFrame(frame), cursorColumn);
+    for (const frame_t frame : m_endMarks)
+        PaintIndicatorLine(painter, mapping.XOfFrameEnd(frame), cursorColumn);
+}
+
+void TWaveScene::PaintIndicatorLine(QPainter& painter, int x, int cursorColumn)
+{
+    if (x < 0 || x > width() - 1)
+        return;
+    const int top = m_zoning.rulerHeight, bottom = height() - 1;
+    const TFrameRange& selection = m_wave->GetSelectedRange();
+    const TWaveMapping mapping = Mapping();
+    const bool onEdge =
+        x == cursorColumn ||
+        (!selection.IsEmpty() && (x == mapping.XOfFrame(selection.start) || x == mapping.XOfFrameEnd(selection.end)));
+    if (!onEdge) {
+        drawInsertionLine(painter, x, top, bottom);
+        return;
+    }
+    // Over the cursor or a selection edge, leave out the selected channels' areas.
+    const auto spans = m_zoning.channelSpans(EffectiveChannelMask());
+    if (spans.isEmpty()) {
+        drawInsertionLine(painter, x, top, bottom);
+        return;
+    }
+    const int spanTop = spans.front().first, spanBottom = spans.back().second;
+    if (spanTop - 1 >= top)
+        drawInsertionLine(painter, x, top, spanTop - 1);
+    if (spanBottom + 1 <= bottom)
+        drawInsertionLine(painter, x, spanBottom + 1, bottom);
 }

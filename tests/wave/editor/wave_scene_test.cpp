@@ -461,3 +461,20 @@ TEST_F(WaveSceneTest, TheOverviewFramesTheMainViewsRange)
     const QImage picture = SavePicture(*scene, "wave_scene_overview");
     EXPECT_NE(picture.pixelColor(250, y), picture.pixelColor(150, y));
 }
+
+TEST_F(WaveSceneTest, AnInactiveWindowShowsItsCursorOnlyWhileARangeIsDragged)
+{
+    Show(MakeTone(folder, "mono.wav", 1, 2.0));
+    const frame_t cursor = scene->Mapping().FrameAt(250);
+    wave->SetCursorPosition(cursor, 1);
+    const int x = scene->Mapping().XOfFrame(cursor);
+    const int y = scene->Zoning().top + 3;
+    const QColor active = scene->grab().toImage().pixelColor(x, y);
+    TWaveSceneHostState state = scene->HostState();
+    state.windowActive = false;
+    scene->SetHostState(state);
+    const QColor inactive = scene->grab().toImage().pixelColor(x, y);
+    EXPECT_NE(active, inactive);
+    scene->SetRangeSelectionRunning(true);
+    EXPECT_EQ(scene->grab().toImage().pixelColor(x, y), active);
+}
