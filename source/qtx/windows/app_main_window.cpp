@@ -16,6 +16,7 @@
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
 #include "qtx/project/project.h"
+#include "qtx/ribbon/ribbon.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/desktop/system_queries.h"
 #include "qtx/tool/window_activation.h"
@@ -312,7 +313,8 @@ void TAppMainWindow::_ActOpenClipboardFiles()
 
 void TAppMainWindow::_ActToggleRibbonFolding()
 {
-    // TODO(qtx): fold the window's ribbon when it is unfolded and unfold it when folded.
+    if (auto* ribbon = qobject_cast<TRibbon*>(GetRibbon()))
+        ribbon->SetFolded(!ribbon->IsFolded());
 }
 
 void TAppMainWindow::_ActCloseWindow()

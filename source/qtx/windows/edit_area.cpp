@@ -10,6 +10,8 @@
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
+#include "qtx/ribbon/ribbon.h"
+#include "qtx/style/icons/named_icons.h"
 #include "qtx/windows/app_main_window.h"
 #include "qtx/windows/window_manager.h"
 
@@ -86,6 +88,9 @@ void TEditArea::SetupQuickAccessBar()
     m_fileGroupTabBar->setDocumentMode(true);
     if (m_mainWorkspace)
         m_ribbon = m_mainWorkspace->CreateRibbonControl(this);
+    if (auto* ribbon = qobject_cast<TRibbon*>(m_ribbon))
+        connect(ribbon, &TRibbon::signalMinimizeChanged, this,
+                [this] { QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest)); });
     // TODO(qtx): the command bar and the file search box of the ribbon.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_currentDockSite = CreateDockSite();
@@ -196,8 +201,13 @@ void TEditArea::ArrangeLayout(int fileGroupTabPosition, int transportBarPosition
 
 QRect TEditArea::GetHeaderRect()
 {
-    // TODO(qtx): the band behind the ribbon's tab row, from the ribbon's header rectangle.
-    return {};
+    auto* ribbon = qobject_cast<TRibbon*>(m_ribbon);
+    if (!ribbon || !ribbon->isVisible())
+        return {};
+    const QRect& header = ribbon->TabBarRect();
+    const int t =
+        m_transportBarPosition == 2 && m_transportBar && m_transportBar->isVisible() ? m_transportBar->height() : 0;
+    return QRect(QPoint(0, header.top() + t), QPoint(width() - 1, header.bottom() + t - 4));
 }
 
 QIcon TEditArea::GetDocTypeIcon(QString* name)
@@ -213,7 +223,16 @@ QIcon TEditArea::GetDocTypeIcon(QString* name)
 
 void TEditArea::SetLogoPixmap()
 {
-    // TODO(qtx): hand a 48 x 48 pixmap of the document type's icon, or of "Sonarix 32", to the ribbon as its logo.
+    auto* ribbon = qobject_cast<TRibbon*>(m_ribbon);
+    if (!ribbon)
+        return;
+    TDocManager* manager = TDocManager::GetInstance();
+    TDocFactory* factory = manager && m_currentDocType ? manager->GetFactory(m_currentDocType) : nullptr;
+    const QIcon icon = factory ? factory->GetIcon(this) : GetNamedIcon("Sonarix 32");
+    ribbon->SetLogo(icon.pixmap(48, 48, QIcon::Normal, QIcon::Off), 10);
+    ribbon->PlaceCornerWidget();
+    ribbon->UpdateLayout();
+    ribbon->updateGeometry();
 }
 
 QSize TEditArea::minimumSizeHint() const

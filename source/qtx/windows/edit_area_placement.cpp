@@ -8,6 +8,7 @@
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
+#include "qtx/ribbon/ribbon.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/windows/app_main_window.h"
 #include "qtx/windows/edit_area.h"
@@ -220,7 +221,9 @@ void TEditArea::OnActivatedFileItem(const TFileItemId& key, BTakeFocus takeFocus
             TSingleShotTimer::CallLater(front, "_SetFocusOnDefaultChildWidget");
     }
     timing.Mark("After vw_frontViewChange");
-    // TODO(qtx): let the ribbon release the previous document and configure itself for the new one.
+    // TODO(qtx): let the ribbon's montage sections stop observing the previous document.
+    if (auto* ribbon = qobject_cast<TRibbon*>(m_ribbon))
+        ribbon->rb_configureForDocument(document);
     timing.Mark("After m_ribbon->rb_configureForDocument");
     // TODO(qtx): tell the visible backstage view of the new document.
     timing.Mark("After BackstageView -> configureForDocInstance");

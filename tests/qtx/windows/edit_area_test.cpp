@@ -2,6 +2,7 @@
 
 #include "base/streams/tagged_input_stream.h"
 #include "qtx/docking/dock_layout.h"
+#include "qtx/ribbon/ribbon.h"
 #include "support/pictures.h"
 
 #include <QGridLayout>
@@ -322,7 +323,7 @@ namespace {
 class TBarsWindow : public TAppMainWindow {
 public:
     TBarsWindow() : TAppMainWindow(nullptr, "Sonarix", "BarsWindow", "MenuBarMain", 0) {}
-    QWidget* CreateRibbonControl(QWidget* parent) override { return new QLabel("Ribbon", parent); }
+    QWidget* CreateRibbonControl(QWidget* parent) override { return new TRibbon(parent); }
     QWidget* CreateTransportBar(QWidget* parent) override { return new QLabel("Transport", parent); }
 };
 
@@ -359,6 +360,9 @@ TEST(EditArea, TheBarsAreArrangedAroundTheStack)
         EXPECT_EQ(cell(area.Stack()), c.stack) << at.toStdString();
         EXPECT_EQ(area.TransportBar()->isHidden(), c.transport == -1) << at.toStdString();
     }
+    // Without a document the ribbon shows the product's logo.
+    area.SetLogoPixmap();
+    EXPECT_EQ(area.CurrentDocType(), 0);
 }
 
 } // namespace
