@@ -319,8 +319,16 @@ TEST_F(Ribbon, TheFoldingButtonFoldsTheRibbonAndATabOpensItsSectionAsAPopup)
     EXPECT_TRUE(WaitUntil([&] { return view->isVisible(); }));
     EXPECT_TRUE(view->isWindow());
     EXPECT_TRUE(view->Tab()->popupOpen);
+    SavePicture(*window, "ribbon_folded_dark");
     view->hide();
     EXPECT_FALSE(view->Tab()->popupOpen);
+
+    // The panels of a popup section are laid out as in the unfolded ribbon.
+    QTest::mousePress(edit->Tab(), Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return edit->isVisible(); }));
+    EXPECT_TRUE(edit->Panels().first()->isVisible());
+    SavePicture(*edit, "ribbon_folded_popup_dark");
+    edit->hide();
 
     ribbon().SetFolded(false);
     EXPECT_FALSE(view->IsPopup());
@@ -542,6 +550,10 @@ TEST_F(Ribbon, RibbonControlsGetRichTipsWithTheirShortcut)
     EXPECT_TRUE(tip->Label()->text().contains("Ctrl+J")) << tip->Label()->text().toStdString();
     EXPECT_GE(tip->y(),
               ribbon().Sections().first()->mapToGlobal(QPoint(0, 0)).y() + ribbon().Sections().first()->height());
+    // The first painting places the text below the title.
+    tip->grab();
+    QCoreApplication::processEvents();
+    SavePicture(*tip, "rich_tool_tip_dark");
     TRichToolTip::CloseCurrent();
 
     // Without text of its own a button shows its tool tip, even without more to tell.
