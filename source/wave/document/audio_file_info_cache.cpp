@@ -7,6 +7,7 @@
 #include "base/core/exception.h"
 #include "base/files/file.h"
 #include "base/logging/log.h"
+#include "base/settings/auto_setting.h"
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
 #include "qtx/documents/doc_manager.h"
@@ -43,6 +44,19 @@ TCacheState& State()
     static TCacheState state;
     return state;
 }
+
+// Writes what is left when the settings are saved at quit.
+// TODO(app): flush without force from the application's periodic housekeeping, once it has one.
+class TAutoSetting_FileInfoCache final : public TAutoSetting {
+public:
+    TAutoSetting_FileInfoCache() : TAutoSetting(200, "FileInfoCacheLifetime", ESettingKind::Lifetime) {}
+
+protected:
+    void FreeInit() override {}
+    void FreeDeinit() override { FlushAudioFileInfoCache(true); }
+};
+
+TAutoSetting_FileInfoCache gFileInfoCacheSetting;
 
 // File identity is case-sensitive here: "Take.wav" and "take.wav" are two files, and the keys keep their case, so
 // that neither shares the other's entry and a folder's cache file is written into that very folder.

@@ -211,6 +211,8 @@ public:
     /// With `force` reloads the files without a question; otherwise asks when the wave has unsaved changes.
     void Revert(bool force) override;
     void OnLastViewClosed() override;
+    /// The extensions of the wave's file type, which a rename may choose among.
+    bool GetRenameExtensions(QList<QByteArray>& extensions, bool flag) const override;
     /// Replaces the content by the whole of the files, as a fresh history.
     void RestoreFromVersions(const TSourceFiles& files);
 

@@ -1,4 +1,5 @@
 #include "audio/files/objects/audio_file.h"
+#include "audio/files/registry/file_types.h"
 #include "base/files/file.h"
 #include "qtx/dialogs/message_boxes.h"
 #include "wave/document/wave.h"
@@ -131,4 +132,18 @@ void TWave::RestoreFromVersions(const TSourceFiles& files)
     SendUpdateHint(0);
     emit signalDataChanged();
     UpdateAnalysisAtCursor();
+}
+
+bool TWave::GetRenameExtensions(QList<QByteArray>& extensions, bool) const
+{
+    if (!HasFileNames() || IsUntitled())
+        return false;
+    const EFileType type = Content().fileFormat.fileType;
+    const QByteArray all = QByteArray(AudioFileExtensionList().c_str());
+    for (const QByteArray& extension : all.split('|')) {
+        if (!extension.isEmpty() && !extensions.contains(extension) &&
+            GetFileTypeFromExtension(extension.constData(), false) == type)
+            extensions.append(extension);
+    }
+    return !extensions.isEmpty();
 }

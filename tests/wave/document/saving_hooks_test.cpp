@@ -1,4 +1,5 @@
 #include "audio/files/registry/audio_file_format_config.h"
+#include "audio/files/registry/file_types.h"
 #include "audio/markers/marker.h"
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/wave_preferences.h"
@@ -224,6 +225,23 @@ TEST(WaveSavingMarkers, TheMarkerFileReadsBack)
     temporary.InsertMarker(MakeRef<TMarker>("t", QString(), 5, EMarkerType::kTemporary));
     ASSERT_TRUE(WriteMarkerFile(&temporary, TFileName(path)));
     EXPECT_FALSE(QFile::exists(folder.Path("take.mrk"))) << "nothing to write removes the file";
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaveDocument, RenameExtensionsAreThoseOfTheFileType)
+{
+    InitAudioFileFormat();
+    const TScratchFolder folder;
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(MakeTone(folder, "take.wav")), 0, nullptr, false);
+    QList<QByteArray> extensions;
+    ASSERT_TRUE(wave->GetRenameExtensions(extensions, false));
+    EXPECT_TRUE(extensions.contains("wav"));
+    EXPECT_FALSE(extensions.contains("aif"));
+    QList<QByteArray> none;
+    EXPECT_FALSE(TWave::CreateTemporary({}, 0, 10, 1, 8000, 16)->GetRenameExtensions(none, false));
 }
 
 } // namespace
