@@ -7,6 +7,7 @@
 #include "qtx/style/modern/modern_animator.h"
 #include "qtx/style/modern/style_elements.h"
 #include "qtx/style/modern/style_options.h"
+#include "qtx/style/modern/style_widgets.h"
 #include "qtx/style/theme/color_items.h"
 #include "qtx/style/theme/color_theme.h"
 
@@ -63,11 +64,6 @@ TStyleState& StyleState()
     return *state;
 }
 
-bool HasProperty(const QObject* object, const char* name)
-{
-    return object && object->property(name).isValid();
-}
-
 /// A popup belongs to the widget that opened it, which is the parent of its window.
 bool IsInComboBoxPopup(const QWidget* widget)
 {
@@ -111,7 +107,7 @@ const QTabBar* TabGroupBar(const QWidget* widget)
 bool HasOneWideTab(const QWidget* widget)
 {
     const QTabBar* bar = TabGroupBar(widget);
-    return bar && HasProperty(bar, kSingleTabIsWideProperty) && bar->count() == 1;
+    return bar && HasStyleProperty(bar, kSingleTabIsWideProperty) && bar->count() == 1;
 }
 
 bool IsToolTipVisible()
@@ -141,21 +137,21 @@ void PolishKind(QWidget* widget)
         palette.setColor(QPalette::Inactive, QPalette::Highlight, selected);
         widget->setPalette(palette);
     } else if (widget->inherits("TToolPanel")) {
-        widget->setPalette(HasProperty(widget, kNoColorChangesProperty) ? theme.dialogPalette
-                                                                        : theme.toolWindowPalette);
+        widget->setPalette(HasStyleProperty(widget, kNoColorChangesProperty) ? theme.dialogPalette
+                                                                             : theme.toolWindowPalette);
     } else if (widget->inherits("TFileTabGroup")) {
         widget->setPalette(WithRole(theme.mainWindowPalette, QPalette::Window, theme.tabs.documentBackground));
     } else if (qobject_cast<QToolBox*>(widget)) {
         // TODO(qtx): give the pages the standard tool box background when "_cm_StandardToolBoxBackground" is set.
     } else if (qobject_cast<QMainWindow*>(widget)) {
-        if (!HasProperty(widget, kBackgroundStyleProperty))
+        if (!HasStyleProperty(widget, kBackgroundStyleProperty))
             widget->setPalette(theme.mainWindowPalette);
     } else if (qobject_cast<QDialog*>(widget)) {
         widget->setPalette(widget->objectName() == "StartupDialog" ? theme.startupDialogPalette : theme.dialogPalette);
     } else if (qobject_cast<QStatusBar*>(widget)) {
         widget->setPalette(theme.statusBarPalette);
     } else if (qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget)) {
-        if (HasProperty(widget, kColorThemeAwareProperty))
+        if (HasStyleProperty(widget, kColorThemeAwareProperty))
             widget->setPalette(theme.itemViewPalette);
     } else if (qobject_cast<QComboBox*>(widget) || qobject_cast<QScrollBar*>(widget) ||
                qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
@@ -346,14 +342,14 @@ int TModernStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
             return button->toolButtonStyle();
         break;
     case SH_ToolTip_WakeUpDelay:
-        if (HasProperty(widget, kInstantToolTipProperty) || IsToolTipVisible())
+        if (HasStyleProperty(widget, kInstantToolTipProperty) || IsToolTipVisible())
             return 10;
         if (!widget)
             return 700;
-        return HasProperty(widget, kMenuDelayToolTipProperty) ? 300 : 700;
+        return HasStyleProperty(widget, kMenuDelayToolTipProperty) ? 300 : 700;
     case SH_ToolTip_FallAsleepDelay: return 2000;
     case SH_Widget_Animate:
-        return HasProperty(widget, kCanAnimationProperty) || (widget && widget->inherits("QTabBar")) ? 1 : 0;
+        return HasStyleProperty(widget, kCanAnimationProperty) || (widget && widget->inherits("QTabBar")) ? 1 : 0;
     case SH_NamedThemeColor: {
         auto* request = static_cast<TStyleHintReturnNamedColor*>(returnData);
         if (!request || request->type != TStyleHintReturnNamedColor::Type || request->version > 1 ||

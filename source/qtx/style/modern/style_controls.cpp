@@ -5,6 +5,7 @@
 #include "qtx/style/modern/style_elements.h"
 #include "qtx/style/modern/style_options.h"
 #include "qtx/style/modern/style_painting.h"
+#include "qtx/style/modern/style_widgets.h"
 #include "qtx/style/painting/captions.h"
 #include "qtx/style/theme/color_theme.h"
 
@@ -15,34 +16,13 @@
 
 namespace {
 
-bool HasProperty(const QObject* object, const char* name)
-{
-    return object && object->property(name).isValid();
-}
-
-const QWidget* FindAncestor(const QWidget* widget, const char* className)
-{
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (w->inherits(className))
-            return w;
-        if (w->isWindow())
-            break;
-    }
-    return nullptr;
-}
-
-int MnemonicFlags(const QStyle& style, const QStyleOption* option, const QWidget* widget)
-{
-    return Qt::TextShowMnemonic |
-           (style.styleHint(QStyle::SH_UnderlineShortcut, option, widget) ? 0 : Qt::TextHideMnemonic);
-}
-
 /// Grey icons take the button colour of the theme; coloured ones keep theirs, except in the tool bars of main windows.
 bool PassesTintTest(const QPixmap& pixmap, const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (qobject_cast<const QToolBar*>(w))
-            return !(FindAncestor(w, "QDialog") || FindAncestor(w, "TModelessWindow")) || IsGrayscalePixmap(pixmap);
+            return !(FindStyleAncestor(w, "QDialog") || FindStyleAncestor(w, "TModelessWindow")) ||
+                   IsGrayscalePixmap(pixmap);
         if (w->isWindow())
             break;
     }
@@ -52,7 +32,7 @@ bool PassesTintTest(const QPixmap& pixmap, const QWidget* widget)
 bool MayTint(const QStyleOption& option, const QIcon& icon, const QWidget* widget)
 {
     return (option.state & QStyle::State_Enabled) && !IsColoredIcon(icon) &&
-           !HasProperty(widget, kFixedIconColorProperty);
+           !HasStyleProperty(widget, kFixedIconColorProperty);
 }
 
 bool HasMenu(const QStyleOptionToolButton& option)
@@ -134,7 +114,7 @@ void TModernStyle::DrawPushButtonLabel(const QStyleOption* option, QPainter* pai
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
     if (!button)
         return;
-    int flags = Qt::AlignVCenter | MnemonicFlags(*this, option, widget);
+    int flags = Qt::AlignVCenter | MnemonicTextFlags(*this, option, widget);
     QRect textRect = button->rect;
     if (button->icon.isNull()) {
         flags |= Qt::AlignHCenter;
@@ -190,7 +170,7 @@ void TModernStyle::DrawToolButtonLabel(const QStyleOption* option, QPainter* pai
     const bool under = button.toolButtonStyle == Qt::ToolButtonTextUnderIcon;
     const bool showsText = !button.text.isEmpty() && button.toolButtonStyle != Qt::ToolButtonIconOnly;
     const bool enabled = button.state & State_Enabled;
-    const int mnemonic = MnemonicFlags(*this, option, widget);
+    const int mnemonic = MnemonicTextFlags(*this, option, widget);
     const QSize iconSize = button.iconSize.boundedTo(r.size());
     const QSize actualIcon = button.icon.isNull() ? QSize() : button.icon.actualSize(iconSize);
 
@@ -204,7 +184,7 @@ void TModernStyle::DrawToolButtonLabel(const QStyleOption* option, QPainter* pai
                                       button.palette, enabled, button.text, QPalette::ButtonText);
             else
                 proxy()->drawItemText(painter, r,
-                                      (FindAncestor(widget, "TRibbonPanel") ? Qt::AlignLeft : Qt::AlignHCenter) |
+                                      (FindStyleAncestor(widget, "TRibbonPanel") ? Qt::AlignLeft : Qt::AlignHCenter) |
                                           Qt::AlignVCenter | mnemonic,
                                       button.palette, enabled, button.text, QPalette::ButtonText);
         } else if (under) {
@@ -239,8 +219,8 @@ void TModernStyle::DrawToolButtonLabel(const QStyleOption* option, QPainter* pai
 
     // The icon or the arrow.
     if (!textOnly || arrow) {
-        const bool reservesArrow = HasMenu(button) && !HasProperty(widget, kForceNoPopupMenuArrowProperty) &&
-                                   !HasProperty(widget, kHoverOnlyPopupMenuArrowProperty);
+        const bool reservesArrow = HasMenu(button) && !HasStyleProperty(widget, kForceNoPopupMenuArrowProperty) &&
+                                   !HasStyleProperty(widget, kHoverOnlyPopupMenuArrowProperty);
         QIcon::Mode mode = !enabled                                                               ? QIcon::Disabled
                            : (button.state & State_MouseOver) && (button.state & State_AutoRaise) ? QIcon::Active
                                                                                                   : QIcon::Normal;
@@ -276,8 +256,8 @@ void TModernStyle::DrawToolButtonLabel(const QStyleOption* option, QPainter* pai
     }
 
     // The arrow of the menu.
-    const bool forced = HasProperty(widget, kForcePopupMenuArrowProperty);
-    if (HasProperty(widget, kForceNoPopupMenuArrowProperty) || (!HasMenu(button) && !forced))
+    const bool forced = HasStyleProperty(widget, kForcePopupMenuArrowProperty);
+    if (HasStyleProperty(widget, kForceNoPopupMenuArrowProperty) || (!HasMenu(button) && !forced))
         return;
     QStyleOptionToolButton marker = button;
     if (under) {
@@ -290,7 +270,7 @@ void TModernStyle::DrawToolButtonLabel(const QStyleOption* option, QPainter* pai
         proxy()->drawPrimitive(PE_IndicatorArrowDown, &marker, painter, widget);
     } else {
         const bool hoveredEnabled = (button.state & State_MouseOver) && enabled;
-        if (HasProperty(widget, kHoverOnlyPopupMenuArrowProperty) && !hoveredEnabled)
+        if (HasStyleProperty(widget, kHoverOnlyPopupMenuArrowProperty) && !hoveredEnabled)
             return;
         marker.rect = QRect(QPoint(r.right() - 7, r.bottom() - 7), QPoint(r.right() - 2, r.bottom() - 2));
         proxy()->drawPrimitive(PE_PopupMenuArrow, &marker, painter, widget);
@@ -359,7 +339,7 @@ void TModernStyle::DrawMenuItem(const QStyleOption* option, QPainter* painter, c
         QRect(QPoint(r.left() + lane + 13, r.top() + 2), QPoint(r.right() - item.tabWidth - 12, r.bottom() - 2)));
     if (!item.text.isEmpty() && textRect.isValid()) {
         const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip |
-                          MnemonicFlags(*this, option, widget);
+                          MnemonicTextFlags(*this, option, widget);
         const int tab = item.text.indexOf('\t');
         painter->save();
         painter->setPen(textColour);
@@ -393,8 +373,8 @@ void TModernStyle::DrawMenuBarLabel(const QStyleOption* option, QPainter* painte
 {
     const auto& item = *qstyleoption_cast<const QStyleOptionMenuItem*>(option);
     const TColorTheme& theme = GetColorTheme();
-    const bool inTool = FindAncestor(widget, "TToolPanel");
-    const bool backgroundStyle = widget && HasProperty(widget->window(), kBackgroundStyleProperty);
+    const bool inTool = FindStyleAncestor(widget, "TToolPanel");
+    const bool backgroundStyle = widget && HasStyleProperty(widget->window(), kBackgroundStyleProperty);
     QRect rect = item.rect;
     if (inTool)
         rect.setRight(rect.right() - proxy()->pixelMetric(PM_ItemExtraWidth, option, widget));
@@ -402,7 +382,7 @@ void TModernStyle::DrawMenuBarLabel(const QStyleOption* option, QPainter* painte
     const int side = proxy()->pixelMetric(PM_SmallIconSize, option, widget);
     const QPixmap pixmap = item.icon.pixmap(side, QIcon::Normal, QIcon::Off);
     const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip |
-                      MnemonicFlags(*this, option, widget);
+                      MnemonicTextFlags(*this, option, widget);
     QPalette palette = item.palette;
     if (!(widget && widget->inherits("TWindowsMenuBar") && !widget->window()->isFullScreen())) {
         palette = inTool || backgroundStyle ? theme.toolMenuBarPalette : theme.mainMenuBarPalette;

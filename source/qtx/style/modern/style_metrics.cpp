@@ -2,6 +2,7 @@
 #include "qtx/style/modern/modern_style.h"
 #include "qtx/style/modern/style_elements.h"
 #include "qtx/style/modern/style_options.h"
+#include "qtx/style/modern/style_widgets.h"
 #include "qtx/style/painting/captions.h"
 
 #include <QComboBox>
@@ -25,17 +26,6 @@ const QCommonStyle& CommonStyle()
 {
     static const QCommonStyle* const style = new QCommonStyle;
     return *style;
-}
-
-const QWidget* FindAncestor(const QWidget* widget, const char* className)
-{
-    for (const QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (w->inherits(className))
-            return w;
-        if (w->isWindow())
-            break;
-    }
-    return nullptr;
 }
 
 bool IsNativeMenuBar(const QWidget* widget)
@@ -174,7 +164,7 @@ int TModernStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
     case PM_TabBarTabHSpace: {
         if (widget && qobject_cast<const QTabWidget*>(widget->parentWidget()))
             return 20;
-        if (FindAncestor(widget, "QDialog"))
+        if (FindStyleAncestor(widget ? widget->parentWidget() : nullptr, "QDialog"))
             return 20;
         const int base = std::min(12, QProxyStyle::pixelMetric(metric, option, widget));
         return base + (dynamic_cast<const TTabGroupBarLook*>(widget) && TabBarKind(widget) != 0 ? 4 : 0);
@@ -305,7 +295,7 @@ QSize TModernStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
                 size.setHeight(widget->height());
             else
                 size.rheight() += 4;
-        } else if (FindAncestor(widget, "TToolPanel")) {
+        } else if (FindStyleAncestor(widget ? widget->parentWidget() : nullptr, "TToolPanel")) {
             size = atLeastControlHeight(size);
             size.rwidth() += proxy()->pixelMetric(PM_ItemExtraWidth, option, widget);
         }
@@ -321,7 +311,7 @@ QSize TModernStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
                 (IsVerticalTab(tab->shape) ? size.rheight() : size.rwidth()) += spacing;
             }
         }
-        if (FindAncestor(widget, "QDialog"))
+        if (FindStyleAncestor(widget ? widget->parentWidget() : nullptr, "QDialog"))
             size += QSize(4, 5);
         return size;
     }

@@ -3,6 +3,7 @@
 #include "qtx/style/modern/modern_style.h"
 #include "qtx/style/modern/style_elements.h"
 #include "qtx/style/modern/style_options.h"
+#include "qtx/style/modern/style_widgets.h"
 #include "qtx/style/theme/color_theme.h"
 
 #include <QAbstractItemView>
@@ -293,7 +294,7 @@ void DrawToolButtonArrow(const QStyle& style, QPainter& painter, const QStyleOpt
 void DrawMenuSeparator(const QStyle& style, const QStyleOptionMenuItem& option, QPainter& painter,
                        const QWidget* widget)
 {
-    if (widget && widget->property(kEmptyMenuSeparatorProperty).isValid())
+    if (HasStyleProperty(widget, kEmptyMenuSeparatorProperty))
         return;
     const TColorTheme& theme = GetColorTheme();
     const QRect rect = option.rect;
@@ -321,9 +322,7 @@ void DrawMenuBarItem(const QStyleOption& option, QPainter& painter, const QWidge
         return;
     // The menu bar's own colours, which its selected text is chosen to be read on.
     const TColorTheme& theme = GetColorTheme();
-    bool inTool = false;
-    for (const QWidget* w = widget; w && !inTool; w = w->isWindow() ? nullptr : w->parentWidget())
-        inTool = w->inherits("TToolPanel");
+    const bool inTool = FindStyleAncestor(widget, "TToolPanel");
     const ThemeColors::TMenuBarColors& colors = inTool ? theme.toolMenuBar : theme.mainMenuBar;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -338,7 +337,7 @@ void DrawMenuBarItem(const QStyleOption& option, QPainter& painter, const QWidge
 
 bool DrawToolButtonPanel(const QStyleOption& option, QPainter& painter, const QWidget* widget)
 {
-    if (widget && widget->property(kNoPanelProperty).isValid())
+    if (HasStyleProperty(widget, kNoPanelProperty))
         return false;
     const TColorTheme& theme = GetColorTheme();
     const auto* group = qstyleoption_cast<const TToolButtonGroupOption*>(&option);
@@ -347,13 +346,13 @@ bool DrawToolButtonPanel(const QStyleOption& option, QPainter& painter, const QW
     const bool grouped = widget && widget->property(kGroupProperty).toBool();
 
     QStyle::State state = option.state;
-    if (widget && widget->property(kNoDisabledPanelProperty).isValid())
+    if (HasStyleProperty(widget, kNoDisabledPanelProperty))
         state |= QStyle::State_Enabled;
     if (widget && widget->property(kPassiveButtonProperty).toBool())
         state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken);
     if (widget && widget->property(kGroupForcedColorProperty).toBool())
         state |= QStyle::State_On;
-    if (widget && widget->property(kCheckStateWithIconProperty).isValid())
+    if (HasStyleProperty(widget, kCheckStateWithIconProperty))
         state &= ~QStyle::State_On;
 
     const bool enabled = state & QStyle::State_Enabled;
@@ -378,7 +377,7 @@ bool DrawToolButtonPanel(const QStyleOption& option, QPainter& painter, const QW
         look = PushButtonLook(option, false);
         look.fill = enabled ? theme.basePalette.color(QPalette::Active, QPalette::Button) : look.fill;
     }
-    if (widget && widget->property(kSoftColorsProperty).isValid() && look.border.isValid())
+    if (HasStyleProperty(widget, kSoftColorsProperty) && look.border.isValid())
         look.border = Mix(look.border, look.fill.isValid() ? look.fill : theme.basePalette.window().color(), 0.5);
     if (!look.fill.isValid() && !look.border.isValid())
         return true;

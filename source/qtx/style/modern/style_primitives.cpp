@@ -5,6 +5,7 @@
 #include "qtx/style/modern/style_elements.h"
 #include "qtx/style/modern/style_options.h"
 #include "qtx/style/modern/style_painting.h"
+#include "qtx/style/modern/style_widgets.h"
 #include "qtx/style/painting/paint_helpers.h"
 #include "qtx/style/theme/color_theme.h"
 
@@ -22,22 +23,6 @@
 
 namespace {
 
-bool HasProperty(const QObject* object, const char* name)
-{
-    return object && object->property(name).isValid();
-}
-
-const QWidget* FindAncestor(const QWidget* widget, const char* className)
-{
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (w->inherits(className))
-            return w;
-        if (w->isWindow())
-            break;
-    }
-    return nullptr;
-}
-
 bool IsInlineMenu(const QWidget* widget)
 {
     const auto* look = dynamic_cast<const TMenuLook*>(widget);
@@ -48,7 +33,7 @@ EArrowKind ArrowKindFor(const QWidget* widget)
 {
     if (qobject_cast<const QComboBox*>(widget) || (widget && widget->inherits("TLineEditButton")))
         return EArrowKind::Big;
-    if ((qobject_cast<const QAbstractButton*>(widget) && !FindAncestor(widget, "TTabGroupBar")) ||
+    if ((qobject_cast<const QAbstractButton*>(widget) && !FindStyleAncestor(widget, "TTabGroupBar")) ||
         (widget && widget->inherits("TMenuBar")) || qobject_cast<const QAbstractSpinBox*>(widget))
         return EArrowKind::Small;
     return EArrowKind::Scalable;
@@ -125,7 +110,7 @@ bool IsSplitHorizontal(const QStyleOptionToolButton& option, const QWidget* widg
             horizontal = !(best.isValid() && option.icon.actualSize(best).height() >= 32);
         }
     }
-    return horizontal || HasProperty(widget, kSplitButtonHorzLayoutProperty);
+    return horizontal || HasStyleProperty(widget, kSplitButtonHorzLayoutProperty);
 }
 
 /// A split button is two panels side by side or one above the other; every other button is one.
@@ -142,7 +127,7 @@ void DrawToolButtonPanels(const QStyle& style, const QStyleOptionToolButton& opt
         main.rect.adjust(0, style.pixelMetric(PM_TabScrollButtonTopInset, &option, widget), 0,
                          -style.pixelMetric(PM_TabScrollButtonBottomInset, &option, widget));
     }
-    if (grouped && !split && FindAncestor(widget, "TRibbonPanel"))
+    if (grouped && !split && FindStyleAncestor(widget, "TRibbonPanel"))
         main.groupPosition = kGroupSingle;
     if (!split || !(option.state & QStyle::State_Enabled)) {
         DrawToolButtonPanel(main, painter, widget);
@@ -211,7 +196,7 @@ bool TModernStyle::DrawFrame(PrimitiveElement element, const QStyleOption* optio
             return true;
         }
         QColor colour = theme.windowElements.generalWidgetFrames;
-        if (HasProperty(widget, kFrameCustomColorProperty))
+        if (HasStyleProperty(widget, kFrameCustomColorProperty))
             colour = widget->property(kFrameCustomColorProperty).value<QColor>();
         else if (widget && widget->isWindow() && qobject_cast<const QComboBox*>(widget->parentWidget()))
             colour = theme.menu.frame;
@@ -231,7 +216,7 @@ bool TModernStyle::DrawFrame(PrimitiveElement element, const QStyleOption* optio
     case PE_FrameFocusRect: {
         if (!qstyleoption_cast<const QStyleOptionFocusRect*>(option))
             return true;
-        if (HasProperty(widget, kNoFocusRectProperty) ||
+        if (HasStyleProperty(widget, kNoFocusRectProperty) ||
             (!(option->state & State_KeyboardFocusChange) && !proxy()->styleHint(SH_UnderlineShortcut, option, widget)))
             return true;
         QRect rect = option->rect;
@@ -371,9 +356,9 @@ bool TModernStyle::DrawPanel(PrimitiveElement element, const QStyleOption* optio
         const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
         if (!frame)
             return false;
-        if (FindAncestor(widget ? widget->parentWidget() : nullptr, "QComboBox") ||
-            FindAncestor(widget ? widget->parentWidget() : nullptr, "TLineEdit") ||
-            FindAncestor(widget ? widget->parentWidget() : nullptr, "QAbstractSpinBox"))
+        if (FindStyleAncestor(widget ? widget->parentWidget() : nullptr, "QComboBox") ||
+            FindStyleAncestor(widget ? widget->parentWidget() : nullptr, "TLineEdit") ||
+            FindStyleAncestor(widget ? widget->parentWidget() : nullptr, "QAbstractSpinBox"))
             return true;
         const QPalette::ColorGroup group = option->state & State_Enabled ? QPalette::Active : QPalette::Disabled;
         const int width = frame->lineWidth;
@@ -441,13 +426,13 @@ bool TModernStyle::DrawPanel(PrimitiveElement element, const QStyleOption* optio
     case PE_Widget:
         if (!widget)
             return true;
-        if (HasProperty(widget, kBackgroundTextProperty)) {
+        if (HasStyleProperty(widget, kBackgroundTextProperty)) {
             painter->save();
             painter->setFont(TAutoSetting_Fonts::GetFont(EFontId::Title));
             painter->setPen(QColor(92, 92, 92));
             painter->drawText(option->rect, Qt::AlignCenter, widget->property(kBackgroundTextProperty).toString());
             painter->restore();
-        } else if (HasProperty(widget, kBackgroundIconProperty)) {
+        } else if (HasStyleProperty(widget, kBackgroundIconProperty)) {
             DrawBackgroundIcon(*painter, *option, widget);
         }
         return true;

@@ -4,6 +4,7 @@
 #include "qtx/style/modern/style_elements.h"
 #include "qtx/style/modern/style_options.h"
 #include "qtx/style/modern/style_painting.h"
+#include "qtx/style/modern/style_widgets.h"
 #include "qtx/style/painting/captions.h"
 #include "qtx/style/theme/color_theme.h"
 
@@ -13,18 +14,12 @@ namespace {
 
 constexpr int kRibbonRowHeight = 24;
 
-int MnemonicFlags(const QStyle& style, const QStyleOption* option, const QWidget* widget)
-{
-    return Qt::TextShowMnemonic |
-           (style.styleHint(QStyle::SH_UnderlineShortcut, option, widget) ? 0 : Qt::TextHideMnemonic);
-}
-
 void DrawRibbonTabLabel(const QStyle& style, const QStyleOptionHeader& tab, QPainter& painter, const QWidget* widget)
 {
     const TColorTheme& theme = GetColorTheme();
     painter.save();
     painter.setFont(TAutoSetting_Fonts::GetFont(EFontId::Default, EFontVariant::Bold));
-    const int flags = Qt::AlignLeft | Qt::AlignVCenter | MnemonicFlags(style, &tab, widget);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | MnemonicTextFlags(style, &tab, widget);
     const int textWidth = painter.fontMetrics().size(flags, tab.text).width();
     const QRect r = tab.rect;
     const bool selected = tab.state & QStyle::State_Selected;
@@ -104,7 +99,7 @@ void DrawFoldedPanel(const QStyle& style, const QStyleOptionToolButton& button, 
     QRect block(QPoint(r.left() + 4, captionTop + 2 + (h >= 22 ? 15 - 2 * h : -27)),
                 QPoint(r.right() - 4, captionTop + 2));
     const auto [first, second] = SplitRibbonText(button.text);
-    const int mnemonic = MnemonicFlags(style, &button, widget);
+    const int mnemonic = MnemonicTextFlags(style, &button, widget);
     QRect line1 = block;
     QRect line2 = block;
     if (!second.isEmpty()) {
