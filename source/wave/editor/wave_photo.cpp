@@ -89,6 +89,17 @@ private:
     std::vector<float*> m_pointers;
 };
 
+// Stores the extremes of a column of every channel and starts them again.
+void StoreColumn(TWavePhoto& photo, int64_t column, std::vector<float>& maxima, std::vector<float>& minima)
+{
+    for (size_t c = 0; c < maxima.size(); ++c) {
+        photo.columns[c][size_t(column)] = MakePeakColumn(std::clamp(maxima[c] * 2048, -kHalfLimit, kHalfLimit),
+                                                          std::clamp(minima[c] * 2048, -kHalfLimit, kHalfLimit));
+        maxima[c] = -std::numeric_limits<float>::max();
+        minima[c] = std::numeric_limits<float>::max();
+    }
+}
+
 // Computes the columns [from, to) of the photo, whose first column starts at `firstSample`.
 void ComputeColumns(TWavePhoto& photo, TColumnReader& reader, int64_t audioEnd, const TWaveZoom& zoom,
                     int64_t firstSample, int64_t from, int64_t to)
@@ -119,29 +130,29 @@ void ComputeColumns(TWavePhoto& photo, TColumnReader& reader, int64_t audioEnd, 
             while (at < blockEnd) {
                 const int64_t count = std::min(kReadBlock, blockEnd - at);
                 reader.Read(at, count);
-                for (int64_t i = 0; i < count; ++i, ++at) {
+                // Column by column and channel by channel, so that the inner loop is a plain run over floats.
+                for (int64_t i = 0; i < count;) {
                     if (at >= columnEnd) {
-                        for (int c = 0; c < channels; ++c) {
-                            photo.columns[size_t(c)][size_t(currentColumn)] =
-                                MakePeakColumn(std::clamp(maxima[size_t(c)] * 2048, -kHalfLimit, kHalfLimit),
-                                               std::clamp(minima[size_t(c)] * 2048, -kHalfLimit, kHalfLimit));
-                            maxima[size_t(c)] = -std::numeric_limits<float>::max();
-                            minima[size_t(c)] = std::numeric_limits<float>::max();
-                        }
+                        StoreColumn(photo, currentColumn, maxima, minima);
                         ++currentColumn;
                         columnEnd = std::min(audioEnd, columnEnd + spp);
                     }
+                    const int64_t run = std::min(count - i, columnEnd - at);
                     for (int c = 0; c < channels; ++c) {
-                        const float v = reader.Samples(c)[i];
-                        maxima[size_t(c)] = std::max(maxima[size_t(c)], v);
-                        minima[size_t(c)] = std::min(minima[size_t(c)], v);
+                        const float* values = reader.Samples(c) + i;
+                        float high = maxima[size_t(c)], low = minima[size_t(c)];
+                        for (int64_t j = 0; j < run; ++j) {
+                            high = std::max(high, values[j]);
+                            low = std::min(low, values[j]);
+                        }
+                        maxima[size_t(c)] = high;
+                        minima[size_t(c)] = low;
                     }
+                    i += run;
+                    at += run;
                 }
             }
-            for (int c = 0; c < channels; ++c)
-                photo.columns[size_t(c)][size_t(currentColumn)] =
-                    MakePeakColumn(std::clamp(maxima[size_t(c)] * 2048, -kHalfLimit, kHalfLimit),
-                                   std::clamp(minima[size_t(c)] * 2048, -kHalfLimit, kHalfLimit));
+            StoreColumn(photo, currentColumn, maxima, minima);
             column = currentColumn + 1;
         }
         return;
