@@ -226,7 +226,8 @@ bool TDocManager::ReplaceSingleDocument(QWidget* parent, TDocFactory* factory)
         return true;
     if (!IsIrreversiblyQuitting() && single->QueryClose(parent, 0, false) != kDocDone)
         return false;
-    // TODO(qtx): have the TProject take the document out of its file groups and refresh itself.
+    if (m_project)
+        m_project->RemoveDocument(single);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "qtx/documents/doc_memento.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
+#include "qtx/project/project.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,7 +147,8 @@ void TDocManager::Revert(TDocument* document, bool silent)
     }
     document->SetBeingReverted(true);
     document->SetSaveQuestion(false);
-    // TODO(qtx): take the document out of the TProject.
+    if (m_project)
+        m_project->RemoveDocument(document);
     document->CloseFirstView();
     hold.reset();
     // TODO(qtx): lower the TProject's update suspension.

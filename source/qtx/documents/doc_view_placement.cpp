@@ -1,9 +1,11 @@
 #include "qtx/documents/doc_view_placement.h"
 
+#include "base/logging/log.h"
 #include "qtx/docking/dock_site.h"
 
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
+#include "qtx/project/project.h"
 #include "qtx/windows/app_main_window.h"
 
 TDocViewPlacement TDocViewPlacement::Ordinary()
@@ -41,11 +43,18 @@ void TDocViewPlacement::InitFor(int newKind, int mode)
     kind = newKind;
     switch (kind) {
     case kInFileGroup:
-        // TODO(qtx): when the project has no file group with fileGroupId, have it create one of kind 2 with that
-        // id, take that group's id and become kInTabGroup.
+        if (TProject* project = TProject::GetInstance()) {
+            TFileGroup* group = project->FindFileGroup(fileGroupId);
+            if (!group)
+                group = project->NewFileGroup(2, fileGroupId, true);
+            fileGroupId = group->Key();
+            kind = kInTabGroup;
+        }
         break;
     case kInTabGroup:
-        // TODO(qtx): log "InitFor" "FileGroupFromKey" when the project has no file group with fileGroupId.
+        if (TProject* project = TProject::GetInstance(); project && !project->FindFileGroup(fileGroupId))
+            qCInfo(LogCategoryUnexpected) << "InitFor"
+                                          << "FileGroupFromKey" << fileGroupId;
         if (index != kIndexKeepTabGroupEmpty && tabGroupKey.isEmpty()) {
             if (auto* window = TAppMainWindow::GetInstance())
                 tabGroupKey = window->FindHostTabGroupKey(fileGroupId, true, mode);

@@ -8,6 +8,7 @@
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
+#include "qtx/project/project.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,7 +136,8 @@ void TDocument::DeleteFile(bool alreadyDeleted)
             return;
         }
     }
-    // TODO(qtx): have the TProject remove the document from every file group and check its current group again.
+    if (TProject* project = TProject::GetInstance())
+        project->RemoveDocument(this);
     if (TDocManager* manager = m_manager) {
         QTimer::singleShot(0, manager, [manager, files = files.ToVector(), alreadyDeleted] {
             TFileNameList list;
