@@ -120,7 +120,7 @@ void TDockSite::AddAutoHidePanel(TAbstractTabPanel* panel, int state, int side, 
     const QString fullName = panel->Caption(1);
     const int tab = bar->addTab(panel->Icon(), caption);
     if (fullName != caption)
-        bar->m_richTitles.insert(caption, fullName);
+        bar->richTitles.insert(caption, fullName);
     bar->setTabData(tab, QVariant(panel->m_id.key));
     bar->show();
     m_autoHidePanels.insert(panel->m_id.key, panel);

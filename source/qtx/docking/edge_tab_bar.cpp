@@ -18,6 +18,7 @@ constexpr int kHoverDelayMs = 500;
 TEdgeTabBar::TEdgeTabBar(QWidget* parent, TDockSite* dockSite, int side)
     : QTabBar(parent), m_dockSite(dockSite), m_side(side)
 {
+    this->side = side;
     setExpanding(false);
     setMouseTracking(true);
     setAutoFillBackground(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qtx/docking/rich_tab_bar.h"
+#include "qtx/style/modern/styled_widgets.h"
 
 #include <QSet>
 #include <QTabBar>
@@ -12,7 +12,7 @@ class TPanelFrame;
 /// One edge of a dock site: a tab for each panel auto-hidden on that side. Resting on a tab for half a second slides
 /// its panel out, a click toggles it, and dragging a tab docks the panel elsewhere. Tabs carry content keys; the
 /// panels are asked of the dock site. Lives and dies with its dock site. Main thread.
-class TEdgeTabBar : public QTabBar, public TRichTabBar {
+class TEdgeTabBar : public QTabBar, public TEdgeTabBarLook {
     Q_OBJECT
 
 public:

@@ -268,14 +268,14 @@ int TTabGroup::InsertTabInternal(int index, QWidget* widget, const QIcon& icon, 
     const int tab =
         info.blank ? d->tabBar->insertTab(index, QIcon(), QString()) : d->tabBar->insertTab(index, icon, title);
     if (title != richTitle && !title.isEmpty() && !richTitle.isEmpty())
-        d->tabBar->m_richTitles.insert(title, richTitle);
+        d->tabBar->richTitles.insert(title, richTitle);
     if (info.uuid && !info.uuid->isNull()) {
         d->tabBar->setTabData(tab, QVariant::fromValue(*info.uuid));
         if (busy || d->lazy) {
             delete d->extras.take(*info.uuid);
             d->extras.insert(*info.uuid, new TTabExtras);
         }
-        d->tabBar->m_tabStates.insert(*info.uuid, info.tabState);
+        d->tabBar->tabStates.insert(*info.uuid, info.tabState);
     }
     d->tabBar->setTabToolTip(tab, info.toolTip);
     SetUpLayout(false);
@@ -355,7 +355,7 @@ void TTabGroup::ForgetTab(int index)
     if (!uuid.isNull()) {
         d->history.Remove(uuid);
         delete d->extras.take(uuid);
-        d->tabBar->m_tabStates.remove(uuid);
+        d->tabBar->tabStates.remove(uuid);
     }
     d->tabBar->removeTab(index);
 }
@@ -495,7 +495,7 @@ void TTabGroup::tg_updateTab(int index)
         d->tabBar->setTabIcon(index, icon);
     const QUuid uuid = TabUuid(index);
     if (!uuid.isNull())
-        d->tabBar->m_tabStates.insert(uuid, panel->GetTabState());
+        d->tabBar->tabStates.insert(uuid, panel->GetTabState());
     d->tabBar->update();
 }
 

@@ -75,8 +75,9 @@ void TDockTabMenuButton::changeEvent(QEvent* event)
 }
 
 TTabGroupBar::TTabGroupBar(QWidget* parent, TContextMenuHandler* menuHandler, int kind)
-    : QTabBar(parent), m_menuHandler(menuHandler), m_group(qobject_cast<TTabGroup*>(parent)), m_kind(kind)
+    : QTabBar(parent), m_menuHandler(menuHandler), m_group(qobject_cast<TTabGroup*>(parent))
 {
+    this->kind = ETabBarKind(kind);
     connect(this, &QTabBar::currentChanged, this, &TTabGroupBar::UpdateSpinnerColours);
     // TODO(qtx): watch the bar with a TDragObserver that calls _DragStart when a drag begins.
     setProperty("k_prop_skipAutoTabChange", true);
@@ -299,7 +300,7 @@ void TTabGroupBar::timerEvent(QTimerEvent* event)
 
 void TTabGroupBar::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (m_kind == kToolWindowTabs) {
+    if (this->kind == kToolWindowTabs) {
         event->ignore();
         return;
     }
@@ -310,7 +311,7 @@ void TTabGroupBar::dragEnterEvent(QDragEnterEvent* event)
 
 void TTabGroupBar::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (m_kind == kToolWindowTabs) {
+    if (this->kind == kToolWindowTabs) {
         event->ignore();
         return;
     }
@@ -320,7 +321,7 @@ void TTabGroupBar::dragMoveEvent(QDragMoveEvent* event)
 
 void TTabGroupBar::dragLeaveEvent(QDragLeaveEvent* event)
 {
-    if (m_kind == kToolWindowTabs) {
+    if (this->kind == kToolWindowTabs) {
         event->ignore();
         return;
     }
@@ -330,7 +331,7 @@ void TTabGroupBar::dragLeaveEvent(QDragLeaveEvent* event)
 
 void TTabGroupBar::dropEvent(QDropEvent* event)
 {
-    if (m_kind == kToolWindowTabs) {
+    if (this->kind == kToolWindowTabs) {
         event->ignore();
         return;
     }

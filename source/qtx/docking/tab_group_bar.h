@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qtx/docking/rich_tab_bar.h"
+#include "qtx/style/modern/styled_widgets.h"
 
 #include <QAbstractButton>
 #include <QBasicTimer>
@@ -9,13 +9,6 @@
 class QTabBar;
 class TPopupWidgetHandler;
 class TTabGroup;
-
-/// What a tab bar is for; fixed at construction.
-enum ETabBarKind : int {
-    kToolWindowTabs = 0, ///< Tool-window groups: one tab spans the bar, no drops.
-    kFileTabs = 1,       ///< File tab groups: document mode, closable tabs, drops open files.
-    kFileGroupTabs = 2,  ///< The edit area's file-group bar.
-};
 
 /// Shows the context menu of a tab, or of the bar itself for a tab of -1.
 class TContextMenuHandler {
@@ -45,7 +38,7 @@ protected:
 /// The tab bar of every tab group: rich titles and tab states for the style, a context menu through a handler,
 /// middle-click closing, control-click reporting, control-wheel switching, switching by hovering during a drag, and
 /// the dock-menu button of a single wide tab. Main thread.
-class TTabGroupBar : public QTabBar, public TRichTabBar {
+class TTabGroupBar : public QTabBar, public TTabGroupBarLook {
     Q_OBJECT
 
 public:
@@ -53,7 +46,7 @@ public:
     TTabGroupBar(QWidget* parent, TContextMenuHandler* menuHandler, int kind);
     ~TTabGroupBar() override;
 
-    int Kind() const { return m_kind; }
+    int Kind() const { return kind; }
     int HoveredTab() const { return m_hoveredTab; }
     TContextMenuHandler* MenuHandler() const { return m_menuHandler; }
     /// True without change when the current tab's text contains the text; else makes the tab with that exact text
@@ -99,5 +92,4 @@ private:
     qint64 m_lastWheelMs = 0;
     qint64 m_lastStepMs = 0;
     int m_busyCount = 0;
-    int m_kind;
 };
