@@ -336,6 +336,7 @@ TEST_F(WaveSceneTest, PicturesOfMonoStereoAndSurroundInBothThemes)
     for (const int theme : {kLightTheme, kDarkTheme}) {
         SetCurrentThemeId(theme);
         GetColorTheme().Reload();
+        RefreshWaveStyles();
         for (const int channels : {1, 2, 6}) {
             Show(MakeTone(folder, QString("tone%1.wav").arg(channels), channels, 3.0, 44100), {900, 420});
             wave->SetSelectedRange(30000, 60000, ~uint64_t(0), false);
