@@ -1,12 +1,13 @@
 #include "audio/values/sample_pattern.h"
 #include "base/core/exception.h"
 #include "base/files/file.h"
+#include "components/dsp/conversion/sample_format.h"
 #include "documents/audio_object.h"
 #include "documents/external_editor_setting.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/dialogs/message_boxes.h"
+#include "wave/document/saving/wave_file_writer.h"
 #include "wave/document/wave.h"
-#include "wave/document/wave_range_writer.h"
 
 #include <QCoreApplication>
 #include <QFileSystemWatcher>
@@ -52,7 +53,9 @@ bool WriteRangeForExternalEdit(const TEditedWaveSegment& segment, const TFileNam
     if (!wave)
         return false;
     QWidget* parent = TGuiApplication::GetInstance() ? TGuiApplication::GetInstance()->GetMainWindow() : nullptr;
-    return WriteRangeToFile(parent, *wave, file, {segment.start, segment.end}, segment.channels);
+    int64_t frames = 0;
+    return WriteWaveRangeToFile(parent, *wave, file, kFormatFloat32, frames, {segment.start, segment.end},
+                                segment.channels);
 }
 
 } // namespace

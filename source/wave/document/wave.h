@@ -95,6 +95,8 @@ public:
     void RenewEditId();
     /// Also while the history is away from the saved version.
     bool IsModified() const override;
+    /// Waits for the wave's background saves first, and then judges by their outcome.
+    int QueryClose(QWidget* parent, int flags, bool skip) override;
     const TWaveReadContext& Content() const { return m_versionControl.Current(); }
     int GetChannelCount() const { return Content().pattern.channels.count; }
     const TSourceFiles& GetSourceFiles() const { return Content().sourceFiles; }
@@ -113,6 +115,10 @@ public:
     /// The last id taken; every write to the content takes a new one.
     uint64_t GetEditId() const { return m_editId; }
     int GetContentState() const { return m_contentState; }
+    /// kContentSaving while a background save is pending or running.
+    void SetContentState(int state) { m_contentState = state; }
+    /// Whether a save of the kind makes the wave read the written file.
+    static bool SaveReplacesAudio(int kind);
 
     // Selection, channels and cursor (main thread)
 

@@ -6,7 +6,7 @@
 #include "base/settings/auto_setting.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_types.h"
-#include "wave/document/marker_side_file.h"
+#include "wave/document/opening/open_wave.h"
 #include "wave/document/wave.h"
 
 #include <QCoreApplication>
@@ -57,15 +57,13 @@ TWaveFactory::TWaveFactory() : TDocFactory("Wave", kDocWave, "100")
     flags.flagI = true;
 }
 
-TRef<TDocument> TWaveFactory::OpenDocument(QWidget*, const TFileName& file, const std::shared_ptr<TDocMemento>& memento,
-                                           bool, int, bool, void*, bool*, bool)
+TRef<TDocument> TWaveFactory::OpenDocument(QWidget* parent, const TFileName& file,
+                                           const std::shared_ptr<TDocMemento>& memento, bool, int, bool forceNew, void*,
+                                           bool*, bool lastFlag)
 {
     try {
-        TRef<TWave> wave = TWave::OpenAudioFile(file, 0, nullptr, false);
-        // The markers of the marker file belong to the first version.
-        if (ReadMarkerFile(*wave))
-            wave->MutableVersionControl().setupRepository(*wave);
-        if (memento)
+        TRef<TWave> wave = OpenWaveFromAudioFile(parent, file, 0, forceNew, nullptr, lastFlag);
+        if (wave && memento)
             wave->RestoreState(memento);
         return wave;
     } catch (const TException& exception) {

@@ -1,13 +1,14 @@
 #include "audio/files/objects/audio_file.h"
 #include "base/files/file.h"
+#include "components/dsp/conversion/sample_format.h"
 #include "documents/external_editor_setting.h"
 #include "support/environment.h"
 #include "support/framework/modal_answers.h"
 #include "support/tools.h"
 #include "support/waiting.h"
+#include "wave/document/saving/wave_file_writer.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_factory.h"
-#include "wave/document/wave_range_writer.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ TEST(WaveRangeWriter, WritesWhatSoxCutsOut)
     const QString source = MakeTone(folder, "source.wav", "440");
     const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(source), 0, nullptr, false);
     const TFileName written(folder.Path("range.wav"));
-    ASSERT_TRUE(WriteRangeToFile(nullptr, *wave, written, {100, 599}, 0x2));
+    int64_t frames = 0;
+    ASSERT_TRUE(WriteWaveRangeToFile(nullptr, *wave, written, kFormatFloat32, frames, {100, 599}, 0x2));
+    EXPECT_EQ(frames, 500);
 
     const QByteArray ours = SoxFloats({"-D", written.ToQString(), "-t", "f32", "-"});
     const QByteArray theirs = SoxFloats({"-D", source, "-t", "f32", "-", "trim", "100s", "500s", "remix", "2"});

@@ -1,0 +1,207 @@
+#include "wave/document/saving/save_wave_file.h"
+
+#include "audio/files/objects/audio_file.h"
+#include "audio/files/registry/format_choice.h"
+#include "base/file_names/file_name_list.h"
+#include "base/texts/duration_text.h"
+#include "base/threads/call_stack_tag_scope.h"
+#include "base/time/stopwatch.h"
+#include "qtx/documents/doc_factory.h"
+#include "qtx/documents/doc_manager.h"
+#include "qtx/documents/document.h"
+#include "qtx/documents/file_historian.h"
+#include "qtx/tool/texts/file_list_text.h"
+#include "wave/document/saving/main_thread_step.h"
+#include "wave/document/versions/scoped_wave_transaction.h"
+#include "wave/document/versions/wave_transaction_kinds.h"
+#include "wave/document/wave.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+QString Translate(const char* text)
+{
+    return QCoreApplication::translate("TWave", text);
+}
+
+bool IsTwoFileWave(const TWave& wave)
+{
+    return wave.GetSourceFiles().size() == 2 && wave.GetChannelCount() == 2;
+}
+
+QString SaveFileNameText(const TWave& wave)
+{
+    QStringList paths;
+    for (const TFileName& name : wave.GetFileNames())
+        paths.append(name.ToQString());
+    return JoinFileListText(paths, 0);
+}
+
+void AddRecentFiles(TWave& wave, const QString& names)
+{
+    TDocManager* manager = wave.GetManager();
+    if (!manager || names.isEmpty() || !wave.GetFactory())
+        return;
+    manager->GetHistorian().addRecentFile(TWString(names), wave.GetFactory()->GetKindName(), {},
+                                          QDateTime::currentDateTime(), TFileHistorian::EContext::ClosingFile);
+}
+
+// The channels of a two-file wave whose audio is no longer what their own files hold. False when a changed channel
+// has no file to be written into.
+bool CollectChangedChannels(const TWave& wave, QVector<std::pair<int, TFileName>>& changed)
+{
+    const TChannelSegmentLists saved = wave.GetSavedSegments();
+    for (int channel = 0; channel < wave.GetChannelCount(); ++channel) {
+        const TAudioSegmentListRef& list = wave.Content().segmentLists.value(channel);
+        const TAudioSegmentListRef& own = saved.value(channel);
+        if (list && own && TAudioSegmentList::IsEqual(*list, *own))
+            continue;
+        const std::shared_ptr<TAudioFile>& file = wave.GetSourceFiles().value(channel);
+        if (!file || !file->GetDiskFile())
+            return false;
+        changed.append({channel, file->GetFileName()});
+    }
+    return true;
+}
+
+} // namespace
+
+QString SavedInText(int64_t milliseconds)
+{
+    QString time;
+    if (milliseconds <= 1)
+        time = Translate("1 ms");
+    else if (milliseconds < 100)
+        time = Translate("%1 ms").arg(milliseconds);
+    else
+        time = FormatDuration(milliseconds);
+    return Translate("File saved in %1").arg(time);
+}
+
+bool TWave::SaveReplacesAudio(int kind)
+{
+    return kind == 1 || kind == 2 || kind == 3 || kind == 5 || kind == 8;
+}
+
+// The completion record
+
+TMessAfterFileSaving::TMessAfterFileSaving(TWave& wave) : m_hold(&wave) {}
+
+TMessAfterFileSaving::~TMessAfterFileSaving()
+{
+    // A transaction still owned here was not finished by a completion: nothing of it is recorded.
+    if (transaction)
+        transaction->Abandon();
+    transaction.reset();
+}
+
+void TMessAfterFileSaving::Process()
+{
+    auto* wave = qobject_cast<TWave*>(m_hold.get());
+    if (!wave || (wave->GetManager() && wave->GetManager()->GetDocument(documentId) != wave))
+        return;
+    const TRef<TWave> keep(wave);
+    if (wave->GetContentState() != TWave::kContentReady) {
+        wave->SetContentState(TWave::kContentReady);
+        wave->UpdateClientViews(false);
+    }
+    {
+        const TScopedTag<kWaveSaveTransaction_tag> saving;
+        if (transaction && !succeeded)
+            transaction->Abandon();
+        transaction.reset();
+        if (succeeded && saveKind != TSaveRequest::kSaveCopy && saveKind != TSaveRequest::kSaveExport)
+            wave->MutableVersionControl().SetSavedEntryId(wave->VersionControl().CurrentEntryId());
+    }
+    if (!succeeded) {
+        // The document keeps its name and stays modified; the writer has told the user why.
+        emit wave->signalDataChanged();
+        return;
+    }
+    std::unique_ptr<QObject> result;
+    wave->AfterSave(TSaveRequest{saveKind, {}}, nullptr, writtenFiles, filesAtStart, displayName, &result);
+    // TODO(wave): refresh the views' layout when the save changed the sample rate, once other rates are written.
+    emit wave->signalDataChanged();
+    AddRecentFiles(*wave, writtenNames);
+}
+
+// The procedure
+
+bool SaveWaveFile(TWave& wave, QWidget* parent, const std::shared_ptr<const TFormatChoice>& format,
+                  const TFileName& target, TSaveRequest& options, const TSaveProgressFunction& progress,
+                  TAudioFileSavingThread* thread, bool fromThread, bool reportErrors,
+                  std::unique_ptr<TScopedWaveTransaction>* transactionSlot)
+{
+    const TScopedTag<kWaveSaveTransaction_tag> saving;
+    QElapsedTimer clock;
+    clock.start();
+    bool result = false;
+
+    auto* record = new TMessAfterFileSaving(wave);
+    record->filesAtStart = wave.GetFileNames();
+    if (wave.IsUntitled())
+        record->displayName = wave.GetDisplayName(0);
+    record->rateAtStart = wave.GetSamplePattern().sampleRate;
+    record->saveKind = options.mode;
+    record->format = format;
+    record->documentId = wave.GetSessionId();
+
+    std::unique_ptr<TScopedWaveTransaction> transaction;
+    const auto finish = [&] {
+        record->succeeded = result;
+        if (transaction && !result)
+            transaction->Abandon();
+        if (fromThread) {
+            record->transaction = std::move(transaction);
+            TMainThreadVitalMessages::Post(record);
+        } else {
+            if (transaction && result && transactionSlot) {
+                transactionSlot->reset();
+                *transactionSlot = std::move(transaction);
+            }
+            RunOnMainThread([&] {
+                transaction.reset();
+                delete record;
+            });
+        }
+    };
+
+    try {
+        if (TWave::SaveReplacesAudio(options.mode)) {
+            RunOnMainThread([&] {
+                transaction = std::make_unique<TScopedWaveTransaction>(wave, kAudioFileRewrittenKind);
+                transaction->defaultRedoName = SaveFileNameText(wave);
+            });
+        }
+        QVector<TFileName> written;
+        if (IsTwoFileWave(wave) && options.mode == TSaveRequest::kSaveInPlace) {
+            QVector<std::pair<int, TFileName>> changed;
+            if (CollectChangedChannels(wave, changed)) {
+                QVector<TWaveFileTarget> files;
+                for (const auto& [channel, name] : changed)
+                    files.append({channel, &name});
+                result =
+                    files.isEmpty() || WriteWaveFiles(wave, parent, *format, files, options, progress, thread, written);
+            }
+        } else {
+            result = WriteWaveFile(wave, parent, *format, target, -1, options, progress, thread, written);
+        }
+        // TODO(wave): write the marker side file beside the first written file, once it exists.
+        record->writtenFiles = written;
+        record->writtenNames = JoinFileNames(written, "|");
+        if (result && !fromThread && !TWave::SaveReplacesAudio(options.mode))
+            AddRecentFiles(wave, record->writtenNames);
+        if (result) {
+            const QString text = SavedInText(clock.elapsed());
+            RunOnMainThread([&] { emit wave.signalOperationDone(text, 4000, 0); });
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    Q_UNUSED(reportErrors);
+    finish();
+    return result;
+}

@@ -1,0 +1,272 @@
+#include "audio/files/objects/audio_file.h"
+#include "audio/files/registry/format_choice.h"
+#include "base/files/file.h"
+#include "qtx/application/application.h"
+#include "qtx/documents/document.h"
+#include "support/environment.h"
+#include "support/file_faults.h"
+#include "support/tools.h"
+#include "wave/document/opening/open_wave.h"
+#include "wave/document/saving/audio_file_saving_thread.h"
+#include "wave/document/saving/save_wave_file.h"
+#include "wave/document/versions/scoped_wave_transaction.h"
+#include "wave/document/versions/wave_transaction_kinds.h"
+#include "wave/document/wave.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+namespace {
+
+QString MakeTone(const TScratchFolder& folder, const QString& name, const QString& frequency, int channels)
+{
+    const QString path = folder.Path(name);
+    const TToolResult made = RunTool("sox", {"-D", "-n", "-r", "8000", "-c", QString::number(channels), "-b", "16",
+                                             path, "synth", "0.5", "sine", frequency});
+    EXPECT_EQ(made.exitCode, 0) << made.errors.data();
+    return path;
+}
+
+// The samples of a file as sox reads them, as 16-bit integers.
+QByteArray SoxSamples(const QString& path)
+{
+    const TToolResult result = RunTool("sox", {"-D", path, "-t", "s16", "-"});
+    EXPECT_EQ(result.exitCode, 0) << result.errors.data();
+    return result.output;
+}
+
+// What sox makes of the file with the frames from..to of every channel cut out.
+QByteArray SoxCut(const QString& path, int from, int to)
+{
+    const TToolResult result = RunTool(
+        "sox", {"-D", path, "-t", "s16", "-", "trim", "0", QString("%1s").arg(from), QString("=%1s").arg(to + 1)});
+    EXPECT_EQ(result.exitCode, 0) << result.errors.data();
+    return result.output;
+}
+
+void CutFrames(TWave& wave, int64_t from, int64_t to)
+{
+    const TScopedWaveTransaction transaction(wave, kCutKind);
+    for (int channel = 0; channel < wave.GetChannelCount(); ++channel)
+        TAudioSegmentList::RemoveRange(wave.GetChannelSegmentListForEdit(channel), from, to);
+}
+
+std::shared_ptr<const TFormatChoice> WavFormat()
+{
+    return std::make_shared<TFormatChoice>();
+}
+
+bool SaveInForeground(TWave& wave, const TFileName& target, int kind)
+{
+    TSaveRequest request{kind, {}};
+    return SaveWaveFile(wave, nullptr, WavFormat(), target, request, {}, nullptr, false, true, nullptr);
+}
+
+bool SaveInBackground(TWave& wave, const TFileName& target, int kind)
+{
+    if (!TAudioFileSavingThread::StartSave(wave, WavFormat(), target, TSaveRequest{kind, {}}))
+        return false;
+    return TAudioFileSavingThread::WaitForSaves(wave);
+}
+
+// The two files as the channels of one wave, as a multi-file open makes it.
+TRef<TWave> OpenDualMonoWave(const TFileName& left, const TFileName& right)
+{
+    BeginMultiFileWaveOpen();
+    const TRef<TWave> first = OpenWaveFromAudioFile(nullptr, left, 0, false, nullptr, false);
+    const TRef<TWave> merged = OpenWaveFromAudioFile(nullptr, right, 0, false, nullptr, true);
+    EndMultiFileWaveOpen();
+    return merged == first && merged->GetChannelCount() == 2 ? merged : TRef<TWave>();
+}
+
+using TSave = bool (*)(TWave&, const TFileName&, int);
+
+// Keeps the warnings out of message boxes: the tests read them from the signal.
+class TQuietWarnings {
+public:
+    TQuietWarnings()
+    {
+        TApplication* application = TApplication::GetInstance();
+        QObject::disconnect(application, &TApplication::signalWarnUser, application, &TApplication::_WarnUser);
+    }
+    ~TQuietWarnings()
+    {
+        TApplication* application = TApplication::GetInstance();
+        QObject::connect(application, &TApplication::signalWarnUser, application, &TApplication::_WarnUser,
+                         Qt::QueuedConnection);
+    }
+    TQuietWarnings(const TQuietWarnings&) = delete;
+    TQuietWarnings& operator=(const TQuietWarnings&) = delete;
+};
+
+class WaveSaving : public ::testing::TestWithParam<bool> {
+protected:
+    const TQuietWarnings m_quiet;
+    TSave Save() const { return GetParam() ? SaveInBackground : SaveInForeground; }
+};
+
+TEST_P(WaveSaving, SavingInPlaceWritesTheEditAndBecomesTheSavedVersion)
+{
+    const TScratchFolder folder;
+    const QString path = MakeTone(folder, "tone.wav", "440", 2);
+    const QByteArray expected = SoxCut(path, 1000, 1999);
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    CutFrames(*wave, 1000, 1999);
+    ASSERT_TRUE(wave->IsModified());
+
+    QSignalSpy done(wave.get(), &TWave::signalOperationDone);
+    ASSERT_TRUE(Save()(*wave, TFileName(path), TSaveRequest::kSaveInPlace));
+    EXPECT_EQ(SoxSamples(path), expected);
+    EXPECT_FALSE(wave->IsModified());
+    ASSERT_FALSE(done.isEmpty());
+    EXPECT_TRUE(done.first().first().toString().startsWith("File saved in "));
+    const TVersionRepository& history = wave->VersionControl().Repository();
+    EXPECT_EQ(history.Entries().back().label, "Audio File Rewritten");
+    EXPECT_EQ(wave->GetSourceFiles().first()->GetFileName(), TFileName(path));
+
+    // The history still plays the audio that the file held before.
+    wave->MutableVersionControl().Repository().Undo();
+    wave->MutableVersionControl().Repository().Undo();
+    EXPECT_EQ(wave->GetLength(), 4000);
+    EXPECT_TRUE(wave->IsModified());
+    ASSERT_TRUE(Save()(*wave, TFileName(path), TSaveRequest::kSaveInPlace));
+    EXPECT_EQ(SoxSamples(path).size(), 4000 * 2 * 2) << "the undone audio is what was saved";
+}
+
+TEST_P(WaveSaving, EveryFailingFileOperationLeavesTheTargetWhole)
+{
+    const TScratchFolder folder;
+    const QString original = MakeTone(folder, "original.wav", "330", 2);
+    const QString path = folder.Path("tone.wav");
+    const QByteArray oldBytes = TFile::LoadBytes(TFileName(original));
+    const QByteArray newSamples = SoxCut(original, 500, 1499);
+    TRef<TWave> wave;
+    QSignalSpy* warnings = nullptr;
+    std::unique_ptr<QSignalSpy> spy;
+
+    const int faults = ForEachFileFault(
+        {},
+        [&] {
+            wave.reset();
+            TFile::Remove(TFileName(path), false);
+            TFile::Copy(TFileName(original), TFileName(path), false, true);
+            wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+            CutFrames(*wave, 500, 1499);
+            spy = std::make_unique<QSignalSpy>(TApplication::GetInstance(), &TApplication::signalWarnUser);
+            warnings = spy.get();
+        },
+        [&] { return Save()(*wave, TFileName(path), TSaveRequest::kSaveInPlace); },
+        [&](bool succeeded) {
+            const QByteArray bytes = TFile::LoadBytes(TFileName(path));
+            if (succeeded) {
+                EXPECT_EQ(SoxSamples(path), newSamples);
+                EXPECT_FALSE(wave->IsModified());
+            } else {
+                // Once the new file is in place, a failure to read it back still leaves it whole.
+                EXPECT_TRUE(bytes == oldBytes || SoxSamples(path) == newSamples) << "wholly old or wholly new";
+                EXPECT_TRUE(wave->IsModified());
+                EXPECT_FALSE(warnings->isEmpty()) << "a failure is told";
+                EXPECT_EQ(wave->GetLength(), 3000) << "the wave keeps its edit";
+            }
+            // What the history kept of the old file goes with the wave.
+            wave.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const QStringList left = QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden);
+            EXPECT_EQ(left.size(), 2) << left.join(", ").toStdString();
+        });
+    EXPECT_GT(faults, 5);
+}
+
+TEST_P(WaveSaving, SplitMonoChannelsAreReplacedTogether)
+{
+    const TScratchFolder folder;
+    const QString leftOriginal = MakeTone(folder, "orig.L.wav", "330", 1);
+    const QString rightOriginal = MakeTone(folder, "orig.R.wav", "550", 1);
+    const QString left = folder.Path("take.L.wav");
+    const QString right = folder.Path("take.R.wav");
+    const QByteArray oldLeft = TFile::LoadBytes(TFileName(leftOriginal));
+    const QByteArray oldRight = TFile::LoadBytes(TFileName(rightOriginal));
+    const QByteArray newLeft = SoxCut(leftOriginal, 100, 199);
+    const QByteArray newRight = SoxCut(rightOriginal, 100, 199);
+    TRef<TWave> wave;
+
+    ForEachFileFault(
+        {},
+        [&] {
+            wave.reset();
+            for (const auto& [from, to] : {std::pair(leftOriginal, left), std::pair(rightOriginal, right)}) {
+                TFile::Remove(TFileName(to), false);
+                TFile::Copy(TFileName(from), TFileName(to), false, true);
+            }
+            wave = OpenDualMonoWave(TFileName(left), TFileName(right));
+            ASSERT_TRUE(wave);
+            CutFrames(*wave, 100, 199);
+        },
+        [&] { return Save()(*wave, TFileName(left), TSaveRequest::kSaveInPlace); },
+        [&](bool succeeded) {
+            const bool leftOld = TFile::LoadBytes(TFileName(left)) == oldLeft;
+            const bool rightOld = TFile::LoadBytes(TFileName(right)) == oldRight;
+            EXPECT_EQ(leftOld, rightOld) << "both files or neither";
+            if (succeeded) {
+                EXPECT_FALSE(leftOld);
+                EXPECT_EQ(SoxSamples(left), newLeft);
+                EXPECT_EQ(SoxSamples(right), newRight);
+            }
+            EXPECT_EQ(wave->IsModified(), !succeeded);
+        });
+}
+
+TEST_P(WaveSaving, SavingUnderANameThatDiffersOnlyInCaseKeepsBoth)
+{
+    const TScratchFolder folder;
+    const QString lower = MakeTone(folder, "a.wav", "440", 1);
+    const QString upper = MakeTone(folder, "A.wav", "660", 1);
+    const QByteArray upperBefore = SoxSamples(upper);
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(upper), 0, nullptr, false);
+    ASSERT_TRUE(Save()(*wave, TFileName(lower), TSaveRequest::kSaveNew));
+    EXPECT_EQ(SoxSamples(lower), upperBefore);
+    EXPECT_EQ(SoxSamples(upper), upperBefore);
+}
+
+TEST_P(WaveSaving, WriteProtectedTargetIsRefused)
+{
+    const TScratchFolder folder;
+    const QString path = MakeTone(folder, "locked.wav", "440", 1);
+    const QByteArray before = TFile::LoadBytes(TFileName(path));
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    CutFrames(*wave, 0, 99);
+    TFile::SetWritable(TFileName(path), true);
+    QSignalSpy warnings(TApplication::GetInstance(), &TApplication::signalWarnUser);
+    EXPECT_FALSE(Save()(*wave, TFileName(path), TSaveRequest::kSaveInPlace));
+    ASSERT_FALSE(warnings.isEmpty());
+    EXPECT_TRUE(warnings.first().first().toString().contains("is write-protected"));
+    EXPECT_EQ(TFile::LoadBytes(TFileName(path)), before);
+    EXPECT_TRUE(wave->IsModified());
+    TFile::SetWritable(TFileName(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(, WaveSaving, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Background" : "Foreground"; });
+
+TEST(BackgroundWaveSaving, SecondSaveIsNotStarted)
+{
+    const TScratchFolder folder;
+    const QString path = MakeTone(folder, "tone.wav", "440", 1);
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    CutFrames(*wave, 0, 99);
+    ASSERT_TRUE(TAudioFileSavingThread::StartSave(*wave, WavFormat(), TFileName(path), {1, {}}));
+    EXPECT_FALSE(TAudioFileSavingThread::StartSave(*wave, WavFormat(), TFileName(path), {1, {}}));
+    EXPECT_TRUE(TAudioFileSavingThread::WaitForSaves(*wave));
+    EXPECT_EQ(wave->GetContentState(), TWave::kContentReady);
+}
+
+TEST(WaveSavingTexts, SavedInTexts)
+{
+    EXPECT_EQ(SavedInText(0), "File saved in 1 ms");
+    EXPECT_EQ(SavedInText(42), "File saved in 42 ms");
+    EXPECT_EQ(SavedInText(1500), "File saved in 1.5 s");
+    EXPECT_EQ(SavedInText(65000), "File saved in 1 mn 5 s");
+    EXPECT_EQ(SavedInText(3725000), "File saved in 1 h 2 mn 5 s");
+}
+
+} // namespace
