@@ -6,6 +6,8 @@
 #include "qtx/documents/doc_types.h"
 #include "shell/workspace/main_workspace.h"
 #include "wave/document/marker_side_file.h"
+#include "wave/document/saving/audio_file_saving_thread.h"
+#include "wave/document/saving/save_wave_file.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_notification_center.h"
 
@@ -151,34 +153,24 @@ bool TWave::doc_streamDataOut(QWidget* parent, QWidget* window, const TFileName&
                               bool& completed, const std::shared_ptr<TAbstractFileFormat>& format, bool writerFlag1,
                               bool writerFlag2)
 {
-    Q_UNUSED(parent);
     Q_UNUSED(window);
-    Q_UNUSED(fileName);
-    Q_UNUSED(request);
-    Q_UNUSED(format);
     Q_UNUSED(writerFlag2);
     if (CheckNotBeingProcessed(true, kOperationModify))
         return false;
-    const auto* audioFormat = dynamic_cast<const TAudioFileFormatConfig*>(format.get());
+    const auto audioFormat = std::dynamic_pointer_cast<const TAudioFileFormatConfig>(format);
     if (!audioFormat)
         return false;
     // TODO(audio): resolve the output format from the wave and ask a format module's option function for save
     // kind 1, once format settings can be resolved.
     m_versionControl.Repository().TruncateRedoTail();
     if (writerFlag1 || !gWavePreferences.backgroundFileSaving) {
-        // TODO(wave): write through the wave saving procedure and rebuild the edit marks when the rate changed, once
-        // it exists; until then nothing is written, and the save fails.
-        return false;
+        TSaveRequest options = request;
+        const bool saved =
+            SaveWaveFile(*this, parent, audioFormat, fileName, options, {}, nullptr, false, true, nullptr);
+        // TODO(wave): rebuild the edit marks when the save changed the rate, once other rates are written.
+        return saved;
     }
-    {
-        const std::lock_guard lock(m_waveMutex);
-        completed = false;
-        if (m_contentState == kContentSaving) {
-            // A save already runs: this one is not started, so it must not count as done.
-            return false;
-        }
-        // TODO(wave): start a saving thread in the background task list and mark the content as being saved, once
-        // the saving thread exists; until then the save fails.
-    }
-    return false;
+    completed = false;
+    // A save that is not started because one already runs must not count as done.
+    return TAudioFileSavingThread::StartSave(*this, audioFormat, fileName, request);
 }

@@ -1,5 +1,5 @@
 #include "audio/files/objects/audio_file.h"
-#include "audio/files/registry/format_choice.h"
+#include "audio/files/registry/audio_file_format_config.h"
 #include "base/files/file.h"
 #include "qtx/application/application.h"
 #include "qtx/documents/document.h"
@@ -51,9 +51,9 @@ void CutFrames(TWave& wave, int64_t from, int64_t to)
         TAudioSegmentList::RemoveRange(wave.GetChannelSegmentListForEdit(channel), from, to);
 }
 
-std::shared_ptr<const TFormatChoice> WavFormat()
+std::shared_ptr<const TAudioFileFormatConfig> WavFormat()
 {
-    return std::make_shared<TFormatChoice>();
+    return std::make_shared<TAudioFileFormatConfig>();
 }
 
 bool SaveInForeground(TWave& wave, const TFileName& target, int kind)
@@ -99,13 +99,13 @@ public:
     TQuietWarnings& operator=(const TQuietWarnings&) = delete;
 };
 
-class WaveSaving : public ::testing::TestWithParam<bool> {
+class WaveFileSaving : public ::testing::TestWithParam<bool> {
 protected:
     const TQuietWarnings m_quiet;
     TSave Save() const { return GetParam() ? SaveInBackground : SaveInForeground; }
 };
 
-TEST_P(WaveSaving, SavingInPlaceWritesTheEditAndBecomesTheSavedVersion)
+TEST_P(WaveFileSaving, SavingInPlaceWritesTheEditAndBecomesTheSavedVersion)
 {
     const TScratchFolder folder;
     const QString path = MakeTone(folder, "tone.wav", "440", 2);
@@ -133,7 +133,7 @@ TEST_P(WaveSaving, SavingInPlaceWritesTheEditAndBecomesTheSavedVersion)
     EXPECT_EQ(SoxSamples(path).size(), 4000 * 2 * 2) << "the undone audio is what was saved";
 }
 
-TEST_P(WaveSaving, EveryFailingFileOperationLeavesTheTargetWhole)
+TEST_P(WaveFileSaving, EveryFailingFileOperationLeavesTheTargetWhole)
 {
     const TScratchFolder folder;
     const QString original = MakeTone(folder, "original.wav", "330", 2);
@@ -177,7 +177,7 @@ TEST_P(WaveSaving, EveryFailingFileOperationLeavesTheTargetWhole)
     EXPECT_GT(faults, 5);
 }
 
-TEST_P(WaveSaving, SplitMonoChannelsAreReplacedTogether)
+TEST_P(WaveFileSaving, SplitMonoChannelsAreReplacedTogether)
 {
     const TScratchFolder folder;
     const QString leftOriginal = MakeTone(folder, "orig.L.wav", "330", 1);
@@ -216,7 +216,7 @@ TEST_P(WaveSaving, SplitMonoChannelsAreReplacedTogether)
         });
 }
 
-TEST_P(WaveSaving, SavingUnderANameThatDiffersOnlyInCaseKeepsBoth)
+TEST_P(WaveFileSaving, SavingUnderANameThatDiffersOnlyInCaseKeepsBoth)
 {
     const TScratchFolder folder;
     const QString lower = MakeTone(folder, "a.wav", "440", 1);
@@ -228,7 +228,7 @@ TEST_P(WaveSaving, SavingUnderANameThatDiffersOnlyInCaseKeepsBoth)
     EXPECT_EQ(SoxSamples(upper), upperBefore);
 }
 
-TEST_P(WaveSaving, WriteProtectedTargetIsRefused)
+TEST_P(WaveFileSaving, WriteProtectedTargetIsRefused)
 {
     const TScratchFolder folder;
     const QString path = MakeTone(folder, "locked.wav", "440", 1);
@@ -245,7 +245,7 @@ TEST_P(WaveSaving, WriteProtectedTargetIsRefused)
     TFile::SetWritable(TFileName(path));
 }
 
-INSTANTIATE_TEST_SUITE_P(, WaveSaving, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(, WaveFileSaving, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Background" : "Foreground"; });
 
 TEST(BackgroundWaveSaving, SecondSaveIsNotStarted)

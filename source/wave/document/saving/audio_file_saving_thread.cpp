@@ -57,7 +57,7 @@ void StartWaiting()
 
 } // namespace
 
-TAudioFileSavingThread::TAudioFileSavingThread(TWave& wave, std::shared_ptr<const TFormatChoice> format,
+TAudioFileSavingThread::TAudioFileSavingThread(TWave& wave, std::shared_ptr<const TAudioFileFormatConfig> format,
                                                const TFileName& target, const TSaveRequest& options)
     : TThread("AudioFileSavingThread"), m_wave(&wave), m_documentId(wave.GetSessionId()), m_format(std::move(format)),
       m_target(target), m_options(options)
@@ -69,7 +69,7 @@ TAudioFileSavingThread::~TAudioFileSavingThread()
     wait();
 }
 
-bool TAudioFileSavingThread::StartSave(TWave& wave, std::shared_ptr<const TFormatChoice> format,
+bool TAudioFileSavingThread::StartSave(TWave& wave, std::shared_ptr<const TAudioFileFormatConfig> format,
                                        const TFileName& target, const TSaveRequest& options)
 {
     const std::lock_guard lock(wave.WaveMutex());

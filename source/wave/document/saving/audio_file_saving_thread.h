@@ -9,20 +9,20 @@
 #include <mutex>
 
 class TWave;
-struct TFormatChoice;
+class TAudioFileFormatConfig;
 
 /// Saves a wave on a thread of its own, so that the user interface goes on; the completion record finishes the save
 /// on the main thread. Queued saves run at most three at a time. The thread holds the wave for its whole life; the
 /// save holds it against edits and closing. Created, queued and destroyed on the main thread.
 class TAudioFileSavingThread final : public TThread {
 public:
-    TAudioFileSavingThread(TWave& wave, std::shared_ptr<const TFormatChoice> format, const TFileName& target,
+    TAudioFileSavingThread(TWave& wave, std::shared_ptr<const TAudioFileFormatConfig> format, const TFileName& target,
                            const TSaveRequest& options);
     ~TAudioFileSavingThread() override;
 
     /// Queues a save of the wave unless one is pending or running, and marks the wave as saving. False when nothing
     /// was started.
-    static bool StartSave(TWave& wave, std::shared_ptr<const TFormatChoice> format, const TFileName& target,
+    static bool StartSave(TWave& wave, std::shared_ptr<const TAudioFileFormatConfig> format, const TFileName& target,
                           const TSaveRequest& options);
     /// Whether a save of the wave is queued or running.
     static bool IsSaving(const TWave& wave);
@@ -47,7 +47,7 @@ private:
     mutable std::recursive_mutex m_mutex;
     TRef<TWave> m_wave;
     TDocSessionId m_documentId;
-    std::shared_ptr<const TFormatChoice> m_format;
+    std::shared_ptr<const TAudioFileFormatConfig> m_format;
     TFileName m_target;
     TSaveRequest m_options;
     double m_progress = 0;

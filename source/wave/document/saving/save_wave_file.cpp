@@ -1,7 +1,7 @@
 #include "wave/document/saving/save_wave_file.h"
 
 #include "audio/files/objects/audio_file.h"
-#include "audio/files/registry/format_choice.h"
+#include "audio/files/registry/audio_file_format_config.h"
 #include "base/file_names/file_name_list.h"
 #include "base/texts/duration_text.h"
 #include "base/threads/call_stack_tag_scope.h"
@@ -129,7 +129,7 @@ void TMessAfterFileSaving::Process()
 
 // The procedure
 
-bool SaveWaveFile(TWave& wave, QWidget* parent, const std::shared_ptr<const TFormatChoice>& format,
+bool SaveWaveFile(TWave& wave, QWidget* parent, const std::shared_ptr<const TAudioFileFormatConfig>& format,
                   const TFileName& target, TSaveRequest& options, const TSaveProgressFunction& progress,
                   TAudioFileSavingThread* thread, bool fromThread, bool reportErrors,
                   std::unique_ptr<TScopedWaveTransaction>* transactionSlot)
@@ -182,11 +182,11 @@ bool SaveWaveFile(TWave& wave, QWidget* parent, const std::shared_ptr<const TFor
                 QVector<TWaveFileTarget> files;
                 for (const auto& [channel, name] : changed)
                     files.append({channel, &name});
-                result =
-                    files.isEmpty() || WriteWaveFiles(wave, parent, *format, files, options, progress, thread, written);
+                result = files.isEmpty() ||
+                         WriteWaveFiles(wave, parent, format->choice, files, options, progress, thread, written);
             }
         } else {
-            result = WriteWaveFile(wave, parent, *format, target, -1, options, progress, thread, written);
+            result = WriteWaveFile(wave, parent, format->choice, target, -1, options, progress, thread, written);
         }
         // TODO(wave): write the marker side file beside the first written file, once it exists.
         record->writtenFiles = written;

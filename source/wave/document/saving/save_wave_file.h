@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class TAudioFileFormatConfig;
 class TScopedWaveTransaction;
 
 /// Finishes a save on the main thread, for the saving thread and for a save on the main thread alike: ends the
@@ -33,7 +34,7 @@ public:
     /// Of a document that had no file name yet.
     QString displayName;
     int saveKind = 0;
-    std::shared_ptr<const TFormatChoice> format;
+    std::shared_ptr<const TAudioFileFormatConfig> format;
     TDocSessionId documentId;
     bool succeeded = false;
 
@@ -48,7 +49,7 @@ private:
 /// there; otherwise the caller finishes it through the transaction slot, or the procedure ends the transaction.
 /// True when every file was written. Failures are reported (refusals only with `reportErrors`) and answered with
 /// false; the files and the wave are then as they were. Main thread, or the saving thread.
-bool SaveWaveFile(TWave& wave, QWidget* parent, const std::shared_ptr<const TFormatChoice>& format,
+bool SaveWaveFile(TWave& wave, QWidget* parent, const std::shared_ptr<const TAudioFileFormatConfig>& format,
                   const TFileName& target, TSaveRequest& options, const TSaveProgressFunction& progress,
                   TAudioFileSavingThread* thread, bool fromThread, bool reportErrors,
                   std::unique_ptr<TScopedWaveTransaction>* transactionSlot);
