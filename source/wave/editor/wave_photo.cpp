@@ -5,6 +5,8 @@
 #include "audio/files/segments/channel_reading.h"
 #include "wave/document/wave.h"
 
+#include <memory>
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -180,6 +182,37 @@ void ComputeColumns(TWavePhoto& photo, TColumnReader& reader, int64_t audioEnd, 
 
 } // namespace
 
+namespace {
+
+// The last photo of each kind that a view gave up, whose buffers the next build of that kind reuses.
+std::unique_ptr<TWavePhoto> gPreviousPhotos[2];
+
+TWavePhoto& PreviousPhoto(int kind)
+{
+    std::unique_ptr<TWavePhoto>& photo = gPreviousPhotos[kind ? 1 : 0];
+    if (!photo)
+        photo = std::make_unique<TWavePhoto>(0);
+    return *photo;
+}
+
+} // namespace
+
+TAutoSetting_WavePhoto::TAutoSetting_WavePhoto()
+    : TAutoSetting(
+          200, "WavePhoto",
+          [] {
+              PreviousPhoto(0);
+              PreviousPhoto(1);
+          },
+          [] {
+              gPreviousPhotos[0].reset();
+              gPreviousPhotos[1].reset();
+          })
+{
+}
+
+TAutoSetting_WavePhoto gWavePhotoSetting;
+
 TWavePhoto::TWavePhoto(int capacity)
 {
     if (capacity >= 0) {
@@ -230,11 +263,22 @@ int buildWavePhoto(TWavePhoto& photo, const TWave& wave, int channelsAndKind, co
                      photo.state != kPhotoBuildingPeaks;
     photo.computedColumns = 0;
     if (!hit) {
-        // Keep what the old range and the new one share, and compute only the rest.
-        std::vector<std::vector<TPeakColumn>> old;
-        int64_t oldFirst = photo.firstSample, oldLast = photo.lastSample;
-        if (oldLast >= oldFirst)
-            old = photo.columns;
+        // The old columns move to the process-wide previous photo of the kind, whose buffers this photo reuses;
+        // what the old range and the new one share is copied back, and only the rest is computed.
+        const int64_t oldFirst = photo.firstSample, oldLast = photo.lastSample;
+        const TWavePhoto* previous = nullptr;
+        if (oldLast >= oldFirst) {
+            TWavePhoto& keeper = PreviousPhoto(kind);
+            std::swap(keeper.columns, photo.columns);
+            keeper.firstSample = oldFirst;
+            keeper.lastSample = oldLast;
+            keeper.samplesPerPixel = photo.samplesPerPixel;
+            keeper.columnsFilled = photo.columnsFilled;
+            keeper.channelCount = int16_t(channels);
+            keeper.kind = kind;
+            photo.SetChannelCount(channels);
+            previous = &keeper;
+        }
         photo.state = kPhotoReady;
         const int64_t audioEnd = wave.GetLength();
         try {
@@ -247,7 +291,7 @@ int buildWavePhoto(TWavePhoto& photo, const TWave& wave, int channelsAndKind, co
                 ComputeColumns(photo, *reader, audioEnd, zoom, first, from, to);
             };
             int64_t shareFrom = 0, shareTo = 0;
-            if (!old.empty() && oldLast >= first && oldFirst <= last) {
+            if (previous && oldLast >= first && oldFirst <= last) {
                 // Columns of the old photo that fall at whole column positions of the new one.
                 const int64_t offset = ColumnOf(oldFirst, first, zoom);
                 shareFrom = std::max<int64_t>(0, offset);
@@ -255,8 +299,8 @@ int buildWavePhoto(TWavePhoto& photo, const TWave& wave, int channelsAndKind, co
                 if (zoom.pixelsPerSample > 0)
                     shareTo = std::min(shareTo, offset + (oldLast - oldFirst + 1) * zoom.pixelsPerSample);
                 for (int c = 0; c < channels && shareTo > shareFrom; ++c)
-                    std::copy(old[size_t(c)].begin() + (shareFrom - offset),
-                              old[size_t(c)].begin() + (shareTo - offset),
+                    std::copy(previous->columns[size_t(c)].begin() + (shareFrom - offset),
+                              previous->columns[size_t(c)].begin() + (shareTo - offset),
                               photo.columns[size_t(c)].begin() + shareFrom);
             }
             if (shareTo > shareFrom) {

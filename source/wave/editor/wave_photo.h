@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/settings/auto_setting.h"
 #include "wave/editor/wave_zoom.h"
 
 #include <QVarLengthArray>
@@ -67,3 +68,9 @@ using TPhotoColumns = QVarLengthArray<const TPeakColumn*, 64>;
 /// channel to the column of `first` and `capacity` the columns that each buffer can be read to. Main thread.
 int buildWavePhoto(TWavePhoto& photo, const TWave& wave, int channelsAndKind, const TWaveZoom& zoom, int64_t first,
                    int64_t last, TPhotoColumns& out, int& capacity);
+
+/// The setting "WavePhoto" stores nothing: it makes the process-wide previous photos at start and frees them at quit.
+class TAutoSetting_WavePhoto : public TAutoSetting {
+public:
+    TAutoSetting_WavePhoto();
+};
