@@ -295,3 +295,28 @@ TEST_F(ModernStyle, AudioSlidersHaveAThinGrooveAndATallerCap)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ModernStyle, CheckedGroupButtonsKeepTheirCaptionReadableInBothThemes)
+{
+    for (const int themeId : {kDarkTheme, kLightTheme}) {
+        UseTheme(themeId);
+        const QColor text = GetColorTheme().basePalette.color(QPalette::Active, QPalette::ButtonText);
+        for (const int colour :
+             {kGroupColorDefault, kGroupGrey, kGroupBlue, kGroupGreen, kGroupRed, kGroupOrange, kGroupYellow}) {
+            TToolButtonGroupOption option;
+            option.rect = QRect(0, 0, 40, 24);
+            option.state = QStyle::State_Enabled | QStyle::State_On;
+            option.groupColor = colour;
+            QImage image(40, 24, QImage::Format_ARGB32_Premultiplied);
+            image.fill(GetColorTheme().basePalette.color(QPalette::Window));
+            QPainter painter(&image);
+            style.drawPrimitive(QStyle::PE_PanelButtonTool, &option, &painter);
+            painter.end();
+            EXPECT_GE(Contrast(text, image.pixelColor(20, 12)), 4.5) << themeId << " " << colour;
+        }
+    }
+}
+
+} // namespace

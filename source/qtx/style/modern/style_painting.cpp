@@ -32,19 +32,26 @@ QColor Accent()
     return GetColorTheme().basePalette.color(QPalette::Active, QPalette::Highlight);
 }
 
-/// The checked colours of a group, lighter or darker to stay readable in the theme.
+/// The checked colour of a group. The colours are deep; under dark button text they are lightened, so that the
+/// caption stays readable in both themes.
 QColor GroupColor(int groupColor)
 {
     const TColorTheme& theme = GetColorTheme();
+    QColor colour;
     switch (groupColor) {
-    case kGroupGrey: return theme.gradientColors.gray;
-    case kGroupGreen: return theme.gradientColors.green;
-    case kGroupRed: return theme.gradientColors.red;
-    case kGroupOrange: return theme.gradientColors.orange;
-    case kGroupYellow: return Mix(theme.gradientColors.orange, theme.textColor.yellow, 0.4);
-    case kGroupBlue: return theme.gradientColors.blue;
-    default: return theme.hoverBox2.checkedTopGradient;
+    case kGroupGrey: colour = theme.gradientColors.gray; break;
+    case kGroupGreen: colour = theme.gradientColors.green; break;
+    case kGroupRed: colour = theme.gradientColors.red; break;
+    case kGroupOrange: colour = theme.gradientColors.orange; break;
+    // The theme has no deep yellow of its own: this one matches the depth of the others.
+    case kGroupYellow: colour = QColor::fromHsv(50, 200, 96); break;
+    case kGroupBlue: colour = theme.gradientColors.blue; break;
+    default: return theme.hoverBox1.checkedTopGradient;
     }
+    constexpr int kDarkTextLightness = 128;
+    if (theme.basePalette.color(QPalette::Active, QPalette::ButtonText).lightness() < kDarkTextLightness)
+        colour = Mix(colour, Qt::white, 0.7);
+    return colour;
 }
 
 /// Rounds only the corners that lie at the ends of a group of joined buttons.
