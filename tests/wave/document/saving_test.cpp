@@ -1,5 +1,6 @@
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/registry/audio_file_format_config.h"
+#include "audio/markers/marker_types.h"
 #include "base/files/file.h"
 #include "qtx/application/application.h"
 #include "qtx/documents/document.h"
@@ -226,6 +227,24 @@ TEST_P(WaveFileSaving, SavingUnderANameThatDiffersOnlyInCaseKeepsBoth)
     ASSERT_TRUE(Save()(*wave, TFileName(lower), TSaveRequest::kSaveNew));
     EXPECT_EQ(SoxSamples(lower), upperBefore);
     EXPECT_EQ(SoxSamples(upper), upperBefore);
+}
+
+TEST_P(WaveFileSaving, MarkersGoToTheMarkerFileOfTheWrittenFile)
+{
+    const TScratchFolder folder;
+    const QString path = MakeTone(folder, "tone.wav", "440", 1);
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    {
+        const TScopedWaveTransaction transaction(*wave, kNewMarkerKind);
+        wave->AddMarker(EMarkerType::kGeneric, 1234, "Chorus", 0);
+    }
+    const TFileName copy(folder.Path("copy.wav"));
+    ASSERT_TRUE(Save()(*wave, copy, TSaveRequest::kSaveCopy));
+    EXPECT_TRUE(wave->IsModified()) << "a copy leaves the document as it was";
+    EXPECT_EQ(wave->GetSourceFiles().first()->GetFileName(), TFileName(path));
+    const QByteArray markers = TFile::LoadBytes(TFileName(folder.Path("copy.mrk")));
+    EXPECT_TRUE(markers.contains("Chorus")) << markers.data();
+    EXPECT_TRUE(markers.contains("Pos=1234")) << markers.data();
 }
 
 TEST_P(WaveFileSaving, WriteProtectedTargetIsRefused)

@@ -2,6 +2,7 @@
 
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/registry/audio_file_format_config.h"
+#include "audio/markers/marker_sequence.h"
 #include "base/file_names/file_name_list.h"
 #include "base/texts/duration_text.h"
 #include "base/threads/call_stack_tag_scope.h"
@@ -11,6 +12,7 @@
 #include "qtx/documents/document.h"
 #include "qtx/documents/file_historian.h"
 #include "qtx/tool/texts/file_list_text.h"
+#include "wave/document/marker_side_file.h"
 #include "wave/document/saving/main_thread_step.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
@@ -176,6 +178,7 @@ bool SaveWaveFile(TWave& wave, QWidget* parent, const std::shared_ptr<const TAud
             });
         }
         QVector<TFileName> written;
+        TFileName markerTarget = target;
         if (IsTwoFileWave(wave) && options.mode == TSaveRequest::kSaveInPlace) {
             QVector<std::pair<int, TFileName>> changed;
             if (CollectChangedChannels(wave, changed)) {
@@ -185,10 +188,18 @@ bool SaveWaveFile(TWave& wave, QWidget* parent, const std::shared_ptr<const TAud
                 result = files.isEmpty() ||
                          WriteWaveFiles(wave, parent, format->choice, files, options, progress, thread, written);
             }
+            const std::shared_ptr<TAudioFile>& first = wave.GetSourceFiles().value(0);
+            markerTarget = first ? first->GetFileName() : TFileName();
         } else {
             result = WriteWaveFile(wave, parent, format->choice, target, -1, options, progress, thread, written);
         }
-        // TODO(wave): write the marker side file beside the first written file, once it exists.
+        // The marker file follows the audio; it reports its own failure.
+        if (result && !markerTarget.IsEmpty()) {
+            RunOnMainThread([&] {
+                const TRef<const TMarkerSequence> markers = wave.GetMarkersHandle();
+                result = WriteMarkerFile(markers.get(), markerTarget);
+            });
+        }
         record->writtenFiles = written;
         record->writtenNames = JoinFileNames(written, "|");
         if (result && !fromThread && !TWave::SaveReplacesAudio(options.mode))
