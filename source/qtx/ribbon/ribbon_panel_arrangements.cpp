@@ -9,6 +9,10 @@ namespace {
 
 void EqualizeColumnWidths(QList<TRibbonPanelLayoutItem*>& column)
 {
+    // A minimum width only ever grows; given to an entry alone in its column it would keep a gallery from
+    // narrowing to the widths that the panel's steps promise.
+    if (column.size() < 2)
+        return;
     int width = 0;
     for (const TRibbonPanelLayoutItem* item : column)
         width = std::max(width, item->cachedSize.width());

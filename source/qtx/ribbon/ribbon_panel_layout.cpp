@@ -2,7 +2,9 @@
 
 #include "base/logging/log.h"
 #include "base/strings/qstring_tools.h"
+#include "qtx/menus/composite_menu.h"
 #include "qtx/ribbon/ribbon_buttons.h"
+#include "qtx/ribbon/ribbon_gallery.h"
 #include "qtx/ribbon/ribbon_metrics.h"
 #include "qtx/ribbon/ribbon_panel.h"
 #include "qtx/ribbon/widget_with_caption.h"
@@ -39,7 +41,9 @@ void ConfigureRibbonToolButton(QToolButton* button, QAction* action, TRibbonPane
     QObject::connect(button, &QToolButton::triggered, panel, &TRibbonPanel::signalActionTriggered);
     if (button->popupMode() != QToolButton::MenuButtonPopup)
         QObject::connect(button, &QToolButton::released, panel, &TRibbonPanel::signalCanAutoHide);
-    // TODO(qtx): connect the galleries of a composite menu of the action, once galleries exist.
+    if (auto* menu = qobject_cast<TCompositeMenu*>(action->menu()))
+        for (TRibbonGallery* gallery : menu->findChildren<TRibbonGallery*>())
+            QObject::connect(gallery, &TRibbonGallery::signalSelectedItem, panel, &TRibbonPanel::signalCanAutoHide);
 }
 
 } // namespace
@@ -110,9 +114,36 @@ void TRibbonPanelLayout::ResetItemWidths()
     m_lastFittedGalleryWidth = -1;
 }
 
-void TRibbonPanelLayout::FitGalleries(const QRect&)
+void TRibbonPanelLayout::FitGalleries(const QRect& trial)
 {
-    // TODO(qtx): narrow shrinkable galleries by whole items, once galleries exist.
+    for (int i = m_items.size() - 1; i >= 0; --i) {
+        TRibbonPanelLayoutItem* item = m_items[i];
+        auto* gallery = qobject_cast<TRibbonGallery*>(item->widget());
+        if (!gallery || !gallery->IsResizable())
+            continue;
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(gallery, &request);
+        gallery->update();
+        const int available = std::min(gallery->baseSize().width(), trial.width());
+        const int itemWidth = gallery->Group()->itemWidth;
+        if (itemWidth <= 0 || available < itemWidth)
+            continue;
+        const int count = int(gallery->Group()->items.size());
+        const QMargins insets = gallery->ItemAreaInsets();
+        const int fitted =
+            std::min(available - available % itemWidth, count * itemWidth + insets.left() + insets.right()) +
+            (insets.right() - insets.left()) + 3;
+        item->cachedSize = QSize();
+        if (fitted == m_lastFittedGalleryWidth)
+            continue;
+        m_lastFittedGalleryWidth = fitted;
+        item->fittedWidths.push_back(fitted);
+        const QSize base = gallery->baseSize();
+        gallery->setBaseSize(fitted, base.height());
+        Arrange();
+        item->cachedSize = QSize();
+        gallery->setBaseSize(base);
+    }
 }
 
 QVector<int> TRibbonPanelLayout::WidthSteps(int, int)
@@ -165,7 +196,12 @@ TRibbonPanelLayoutItem* TRibbonPanelLayout::CreateItem(QAction* action)
             else if (qobject_cast<TWidgetWithCaption*>(widget))
                 for (QComboBox* combo : widget->findChildren<QComboBox*>())
                     ConnectCombo(combo, m_panel);
-            // TODO(qtx): connect a gallery's signalSelectedItem, and those of its popup, once galleries exist.
+            else if (auto* gallery = qobject_cast<TRibbonGallery*>(widget)) {
+                connect(gallery, &TRibbonGallery::signalSelectedItem, m_panel, &TRibbonPanel::signalCanAutoHide);
+                if (gallery->popupWidget)
+                    for (TRibbonGallery* inner : gallery->popupWidget->findChildren<TRibbonGallery*>())
+                        connect(inner, &TRibbonGallery::signalSelectedItem, m_panel, &TRibbonPanel::signalCanAutoHide);
+            }
             fromAction = true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "qtx/application/gui_application.h"
 #include "qtx/application/screens.h"
+#include "qtx/ribbon/tool_tip_preparation.h"
 #include "qtx/style/fonts/fonts.h"
 #include "qtx/tool/html/html_text.h"
 
@@ -373,7 +374,13 @@ void TRichToolTip::OnLabelPressed(QMouseEvent* ev)
                                ? FirstLinkTarget(text)
                                : QString();
     if (target == "_WhatsThis_" && CurrentTip()) {
-        // TODO(qtx): expand the tip with the widget's full What's This text, once the tool-tip preparation gathers it.
+        // Gathered again in What's This mode, the texts update this same tip.
+        TToolTipPreparation preparation;
+        preparation.globalPos = QCursor::pos();
+        preparation.widget = m_widget;
+        preparation.whatsThisMode = true;
+        preparation.toolTipsEnabled = ToolTipsEnabled();
+        preparation.Prepare();
         m_expandFilter->linkActivated = true;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/ribbon/ribbon_gallery.h"
 #include "qtx/ribbon/ribbon_panel.h"
 #include "qtx/ribbon/ribbon_section.h"
 #include "qtx/ribbon/ribbon_tab_bar.h"
@@ -76,7 +77,7 @@ bool TToolTipPreparation::Prepare()
     QWidget* w = widget;
     if (!w)
         return false;
-    if (!w->inherits("TRibbonGallery") && !Ancestor<TRibbonSection>(w, true) && !Ancestor<TRibbonTabBar>(w, true))
+    if (!qobject_cast<TRibbonGallery*>(w) && !Ancestor<TRibbonSection>(w, true) && !Ancestor<TRibbonTabBar>(w, true))
         return false;
     if (qobject_cast<TRibbonPanel*>(w) || qobject_cast<TRibbonSection*>(w) || Ancestor<TRichToolTip>(w, true))
         return true;
@@ -87,8 +88,15 @@ bool TToolTipPreparation::Prepare()
     if (body.size() >= kLongWhatsThis)
         longWhatsThis = body;
 
-    // TODO(qtx): take the texts of a gallery's hovered item, once galleries exist.
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    QString itemTitle, itemBody;
+    if (RibbonGalleryHoveredItemTexts(w, &itemTitle, &itemBody)) {
+        if (!itemBody.isEmpty()) {
+            body = itemBody;
+            title = itemTitle;
+        } else {
+            body = itemTitle;
+        }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         icon = button->icon();
         if (button->text().isEmpty())
             buttonWithoutText = true;
@@ -181,8 +189,12 @@ bool TToolTipPreparation::Prepare()
             QWidget* child = w;
             while (child->parentWidget() && child->parentWidget() != panel)
                 child = child->parentWidget();
-            // TODO(qtx): anchor at the hovered item of a gallery, once galleries exist.
-            at.setX(child->mapToGlobal(QPoint()).x());
+            QPoint anchor;
+            if (auto* gallery = qobject_cast<TRibbonGallery*>(w); gallery && gallery->HoveredIndex() >= 0) {
+                const QRect item = gallery->ItemRect(gallery->HoveredIndex()).translated(0, -gallery->ScrollPos());
+                anchor = (item & gallery->rect().marginsRemoved(gallery->ItemAreaInsets())).topLeft();
+            }
+            at.setX(child->mapToGlobal(anchor).x());
         }
         if (panel->windowFlags() & (Qt::Window | Qt::Popup))
             at.setY(panel->mapToGlobal(panel->rect().bottomRight()).y() + 2);

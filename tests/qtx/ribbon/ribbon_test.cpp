@@ -8,6 +8,7 @@
 #include "qtx/commands/action_germs.h"
 #include "qtx/ribbon/ribbon.h"
 #include "qtx/ribbon/ribbon_buttons.h"
+#include "qtx/ribbon/ribbon_gallery.h"
 #include "qtx/ribbon/ribbon_metrics.h"
 #include "qtx/ribbon/ribbon_panel.h"
 #include "qtx/ribbon/ribbon_panel_layout.h"
@@ -430,6 +431,34 @@ TEST_F(Ribbon, ColumnFlowStacksSmallEntriesAndStartsGroupsAfterSeparators)
     ribbon().Sections().last()->LayoutPanels(true);
     EXPECT_FALSE(ButtonOf(*panel, actions[1])->isVisible());
     EXPECT_EQ(cell(2).top(), cell(0).bottom() + 1);
+}
+
+TEST_F(Ribbon, AShrinkableGalleryGivesItsPanelNarrowerSteps)
+{
+    auto* panel = new TRibbonPanel(nullptr, "Shapes", kRibbonColumnFlow);
+    auto* group = new TRibbonGalleryGroup(panel);
+    group->itemWidth = 40;
+    for (int i = 0; i < 10; ++i)
+        group->AddItem(new TRibbonGalleryItem);
+    auto* gallery = new TRibbonGallery(panel);
+    gallery->setBaseSize(400, 72);
+    gallery->SetGroup(group);
+    panel->AddWidget(gallery);
+    gallery->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ribbon().AddSection(-1, "Shapes", {}, "Shapes")->AddPanel(-1, panel);
+    ShowAt(900);
+    panel->ComputeWidthSteps(100);
+    ASSERT_GE(panel->widthSteps.size(), 3);
+    for (int i = 1; i < panel->widthSteps.size(); ++i)
+        EXPECT_LT(panel->widthSteps[i], panel->widthSteps[i - 1]);
+
+    // Narrow enough, the section steps the panel down before it folds it.
+    ShowAt(300);
+    panel->PanelLayout()->invalidate();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel->folded);
+    EXPECT_GT(panel->chosenWidthStep, 0);
+    EXPECT_LT(gallery->width(), 400);
 }
 
 TEST_F(Ribbon, GroupsInRowsMakeTwoRowsOfTwoEqualGroups)
