@@ -1,5 +1,7 @@
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/registry/audio_file_format_config.h"
+#include "audio/files/registry/fio_plugin.h"
+#include "audio/files/registry/fio_registry.h"
 #include "audio/markers/marker_types.h"
 #include "base/files/file.h"
 #include "qtx/application/application.h"
@@ -277,6 +279,48 @@ TEST(BackgroundWaveSaving, SecondSaveIsNotStarted)
     EXPECT_FALSE(TAudioFileSavingThread::StartSave(*wave, WavFormat(), TFileName(path), {1, {}}));
     EXPECT_TRUE(TAudioFileSavingThread::WaitForSaves(*wave));
     EXPECT_EQ(wave->GetContentState(), TWave::kContentReady);
+}
+
+int InitSixteenBitFormat(int index, const FIO_THostInfo*, FIO_TPluginInfo* record)
+{
+    if (index > 0)
+        return 0;
+    record->typeId = EFileType::Flac;
+    record->flags = kFioCanRead | kFioCanWrite;
+    record->bitDepths = kFioDepth16;
+    record->name = record->defaultExtension = record->shortName = "sixteen";
+    record->openExtensions = record->saveExtensions = "six";
+    return 1;
+}
+
+TEST(WaveSavingResolution, AnEncoderRefusesADepthThatItDoesNotWrite)
+{
+    const bool wasFilled = !GetFioPlugins().empty();
+    ReleaseAllFioPlugins();
+    RegisterFioPlugin(InitSixteenBitFormat);
+    {
+        const TQuietWarnings quiet;
+        const TScratchFolder folder;
+        const QString path = MakeTone(folder, "tone.wav", "440", 1);
+        const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+        auto format = std::make_shared<TAudioFileFormatConfig>();
+        format->choice.fileType = format->choice.encoding = EFileType::Flac;
+        format->choice.bits = 24;
+        QSignalSpy warnings(TApplication::GetInstance(), &TApplication::signalWarnUser);
+        for (const bool report : {true, false}) {
+            TSaveRequest request{TSaveRequest::kSaveNew, {}};
+            EXPECT_FALSE(SaveWaveFile(*wave, nullptr, format, TFileName(folder.Path("tone.six")), request, {}, nullptr,
+                                      false, report, nullptr));
+        }
+        ASSERT_EQ(warnings.size(), 1) << "only the reported refusal is shown";
+        EXPECT_EQ(warnings.first().first().toString().trimmed(),
+                  "The file format \"sixteen\" does not support this resolution (\"16 bit\")");
+        EXPECT_FALSE(TFile::Exists(TFileName(folder.Path("tone.six"))));
+    }
+    EndFioPlugins();
+    ReleaseAllFioPlugins();
+    if (wasFilled)
+        InitFioPlugins();
 }
 
 TEST(WaveSavingTexts, SavedInTexts)

@@ -2,11 +2,15 @@
 
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/registry/audio_file_format_config.h"
+#include "audio/files/registry/fio_plugin.h"
+#include "audio/files/registry/fio_registry.h"
 #include "audio/markers/marker_sequence.h"
+#include "base/core/exception.h"
 #include "base/file_names/file_name_list.h"
 #include "base/texts/duration_text.h"
 #include "base/threads/call_stack_tag_scope.h"
 #include "base/time/stopwatch.h"
+#include "qtx/application/application.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/document.h"
@@ -66,6 +70,49 @@ bool CollectChangedChannels(const TWave& wave, QVector<std::pair<int, TFileName>
         changed.append({channel, file->GetFileName()});
     }
     return true;
+}
+
+// The texts of the resolutions, by depth code.
+QString ResolutionText(int bits)
+{
+    static const std::pair<int, const char*> kTexts[] = {
+        {8, "8 bit"},   {16, "16 bit"},        {20, "20 bit"},        {24, "24 bit"},
+        {32, "32 bit"}, {-32, "32 bit float"}, {-64, "64 bit float"},
+    };
+    for (const auto& [code, text] : kTexts) {
+        if (code == bits)
+            return Translate(text);
+    }
+    return Translate("16 bit");
+}
+
+uint32_t DepthBitOf(int bits)
+{
+    switch (bits) {
+    case 8: return kFioDepth8;
+    case 16: return kFioDepth16;
+    case 20: return kFioDepth20;
+    case 24: return kFioDepth24;
+    case 32: return kFioDepth32;
+    case -32: return kFioDepthFloat32 | kFioDepthPlanarFloat32;
+    case -64: return kFioDepthFloat64;
+    default: return 0;
+    }
+}
+
+// False when the module of the encoding lists the depths that it writes and the chosen one is not among them.
+bool CheckResolution(const TWave& wave, const TFormatChoice& format, bool report)
+{
+    const FIO_TPluginInfo* module = FindFioPluginById(format.encoding);
+    if (!module || module->bitDepths == 0 || format.bits == 0 || (module->bitDepths & DepthBitOf(format.bits)))
+        return true;
+    if (report) {
+        const QString text = Translate("The file format \"%1\" does not support this resolution (\"%2\")")
+                                 .arg(module->name, ResolutionText(wave.GetSamplePattern().DepthCode()));
+        if (TApplication* application = TApplication::GetInstance())
+            application->WarnUser(TException(text));
+    }
+    return false;
 }
 
 } // namespace
@@ -171,6 +218,10 @@ bool SaveWaveFile(TWave& wave, QWidget* parent, const std::shared_ptr<const TAud
     };
 
     try {
+        if (!CheckResolution(wave, format->choice, reportErrors)) {
+            finish();
+            return false;
+        }
         if (TWave::SaveReplacesAudio(options.mode)) {
             RunOnMainThread([&] {
                 transaction = std::make_unique<TScopedWaveTransaction>(wave, kAudioFileRewrittenKind);
@@ -212,7 +263,6 @@ bool SaveWaveFile(TWave& wave, QWidget* parent, const std::shared_ptr<const TAud
         finish();
         throw;
     }
-    Q_UNUSED(reportErrors);
     finish();
     return result;
 }

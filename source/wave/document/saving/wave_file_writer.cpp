@@ -285,6 +285,29 @@ bool WriteWaveFile(TWave& wave, QWidget* parent, const TFormatChoice& format, co
     return WriteWaveFiles(wave, parent, format, {{channel, &target}}, options, progress, thread, written);
 }
 
+void WriteWaveToFiles(const TWave& wave, const TFormatChoice& format, const TFileName& file, int64_t& frames)
+{
+    // TODO(audio): several output files and the other formats, once the file-output task writes them.
+    if (format.fileType != EFileType::Wav && format.fileType != EFileType::MatchSource)
+        throw TException(Translate("This file format cannot be written."));
+    TWaveStreamRequest request;
+    request.content = wave.VersionControl().CurrentHandle();
+    const int count = request.content->pattern.channels.count;
+    request.channels = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+    request.last = wave.GetLength() - 1;
+    request.output = OutputPatternFor(*request.content, request.channels, format.bits, 0);
+    request.sampler = request.content->musicInfo.get();
+    request.progress = [](int64_t done, int64_t) {
+        ReportProgress(done);
+        return true;
+    };
+    TSafeSave save(file);
+    if (!StreamWaveToWavFile(request, save.GetWritePath()))
+        throw TException();
+    save.Commit();
+    frames += request.last + 1;
+}
+
 bool WriteWaveRangeToFile(QWidget* parent, const TWave& wave, const TFileName& file, uint32_t sampleFormat,
                           int64_t& frames, const TFrameRange& range, uint64_t channels)
 {

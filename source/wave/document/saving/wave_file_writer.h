@@ -42,6 +42,10 @@ bool WriteWaveFile(TWave& wave, QWidget* parent, const TFormatChoice& format, co
                    const TSaveRequest& options, const TSaveProgressFunction& progress, TAudioFileSavingThread* thread,
                    QVector<TFileName>& written);
 
+/// Writes the whole wave into the file in the format, beside it first, as auto split does; `frames` grows by what was
+/// written. Throws TException on failure, leaving the file as it was. Any thread.
+void WriteWaveToFiles(const TWave& wave, const TFormatChoice& format, const TFileName& file, int64_t& frames);
+
 /// Streams frames of the channels of the mask into a new WAV file of the sample format word, at the wave's rate,
 /// reporting to the current progress display; `frames` grows by what was written. Reports its failures to the user
 /// and answers false; a failed file is removed. Main thread.
