@@ -165,9 +165,14 @@ bool TWave::doc_streamDataOut(QWidget* parent, QWidget* window, const TFileName&
     m_versionControl.Repository().TruncateRedoTail();
     if (writerFlag1 || !gWavePreferences.backgroundFileSaving) {
         TSaveRequest options = request;
+        const int rate = GetSamplePattern().sampleRate;
         const bool saved =
             SaveWaveFile(*this, parent, audioFormat, fileName, options, {}, nullptr, false, true, nullptr);
-        // TODO(wave): rebuild the edit marks when the save changed the rate, once other rates are written.
+        if (GetSamplePattern().sampleRate != rate) {
+            UpdateEditMarks();
+            emit signalPossibleStyleSwitch();
+            SendUpdateHint(0, 0, 1);
+        }
         return saved;
     }
     completed = false;

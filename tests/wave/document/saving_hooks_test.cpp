@@ -245,3 +245,42 @@ TEST(WaveDocument, RenameExtensionsAreThoseOfTheFileType)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray SoxSamples(const QString& path)
+{
+    const TToolResult result = RunTool("sox", {"-D", path, "-t", "s16", "-"});
+    EXPECT_EQ(result.exitCode, 0) << result.errors.data();
+    return result.output;
+}
+
+TEST_F(WaveSaving, SavingAfterAnUndoWritesTheUndoneAudio)
+{
+    const TScratchFolder folder;
+    // Without chunk markers the markers-only shortcut is open, as for AIFF files.
+    gWavePreferences.writeRiffMarkers = false;
+    gWavePreferences.writeBwfMarkers = false;
+    const QString path = MakeTone(folder, "take.wav");
+    const QByteArray original = SoxSamples(path);
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    {
+        TScopedWaveTransaction transaction(*wave, kCutKind);
+        for (int channel = 0; channel < 2; ++channel)
+            TAudioSegmentList::RemoveRange(wave->GetChannelSegmentListForEdit(channel), 0, 99);
+    }
+    ASSERT_EQ(wave->Save(nullptr, {}, false, true, false), 0);
+    ASSERT_EQ(SoxSamples(path).size(), 300 * 2 * 2);
+
+    // Back before the cut: the save is a step of its own, so it takes two undos.
+    TVersionRepository& history = wave->MutableVersionControl().Repository();
+    while (history.CanUndo())
+        ASSERT_TRUE(history.Undo());
+    ASSERT_EQ(wave->GetLength(), 400);
+    ASSERT_TRUE(wave->IsModified());
+    ASSERT_EQ(wave->Save(nullptr, {}, false, true, false), 0);
+    EXPECT_EQ(SoxSamples(path), original) << "the undone audio is in the file again";
+    EXPECT_FALSE(wave->IsModified());
+}
+
+} // namespace
