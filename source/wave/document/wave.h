@@ -318,6 +318,8 @@ public:
     bool HasView() const override { return GetFirstView() != nullptr; }
     bool GetTimeFormat(TTimeContext& format) const override;
     void OnPlaybackMarkerChanged(TMarkerId id) override;
+    /// The nearest rising zero crossing within the snapping range; the frame itself when there is none.
+    int64_t FindZeroCrossing(int64_t position, int64_t channels, bool forwards) const override;
     /// Clears a selection, remembering it as the previous one.
     void Deselect(BUserAction userAction) override;
     /// Selects from the position to the selection end, or to the end of the file.
