@@ -1,0 +1,148 @@
+#include "audio_engine/ae_abstract_plugin.h"
+
+#include "audio_engine/ae_audio_queue_interface.h"
+#include "audio_engine/ae_opcodes.h"
+#include "qtx/application/log/product_log_categories.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+std::atomic<quint64> gNextSerial = 1;
+std::atomic<qint8> gMonitoringOverride = -1;
+
+/// Follows the playback preference "MSPlay" once the audio connections define it.
+bool MonitoringSetting()
+{
+    // TODO(audio_io): read the audio-streaming setting "MSPlay" of the audio connections.
+    return true;
+}
+
+} // namespace
+
+TPluginReference::TPluginReference(TAbstractPlugin* owner, TPluginKey pluginKey, quint64 serialNumber)
+    : key(std::move(pluginKey)), element(owner), serial(serialNumber), selfReference(this, [](TPluginReference*) {})
+{
+}
+
+TPluginReference::~TPluginReference()
+{
+    if (ownsParameterLink && parameterLink && parameterLink->block)
+        delete parameterLink->block;
+    parameterLink = nullptr;
+    selfReference.reset();
+}
+
+TAbstractPlugin::TAbstractPlugin(const TPluginKey& key, IAudioQueue* ownerQueue, qint32 channelMode, qint32 layout,
+                                 quint64 serial)
+    : reference(this, key, serial), queue(ownerQueue), channelProcessing(channelMode),
+      speakerMap{ESpeaker::L, ESpeaker::R}, requestedLayout(layout), self(this, [](TAbstractPlugin*) {})
+{
+}
+
+TAbstractPlugin::~TAbstractPlugin()
+{
+    // Weak pointers that plug-in windows hold must expire before the members go.
+    self.reset();
+    if (reference.parameterLink && reference.parameterLink->block == parameters && reference.ownsParameterLink)
+        reference.parameterLink = nullptr;
+}
+
+quint64 TAbstractPlugin::NextSerial()
+{
+    return gNextSerial.fetch_add(1);
+}
+
+void TAbstractPlugin::SetMonitoringOverride(qint8 value)
+{
+    gMonitoringOverride = value;
+}
+
+qint32 TAbstractPlugin::ap_resetCounters(void*)
+{
+    framesIn = 0;
+    framesOut = 0;
+    QMutexLocker lock(&processMutex);
+    emptyPeakRing();
+    return 0;
+}
+
+bool TAbstractPlugin::ap_isMonitoring()
+{
+    if (!monitorPoint)
+        return false;
+    const qint8 override = gMonitoringOverride;
+    return override < 0 ? MonitoringSetting() : override != 0;
+}
+
+void TAbstractPlugin::ap_channelProcessingChanged(qint32)
+{
+    // TODO(plugins): have the plug-in window of this serial refresh its channel-processing icon.
+}
+
+void TAbstractPlugin::ap_disabledChanged(bool disabled)
+{
+    if (disabled && monitorPoint && !defaultMonitorPoint && queue)
+        queue->queueRequest(EAudioQueueRequest::ResetMonitorPoints);
+}
+
+void TAbstractPlugin::emptyPeakRing()
+{
+    peakCount = 0;
+    peakWriteIndex = 0;
+}
+
+void TAbstractPlugin::storePeakRecord(const TPeakRecord& record)
+{
+    QMutexLocker lock(&processMutex);
+    if (peakCapacity <= 0)
+        return;
+    if (peakWriteIndex >= peakRing.size())
+        peakRing.append(record);
+    else
+        peakRing[peakWriteIndex] = record;
+    peakWriteIndex = peakWriteIndex + 1 == peakCapacity ? 0 : peakWriteIndex + 1;
+    if (peakCount < peakCapacity)
+        ++peakCount;
+}
+
+qint32 TAbstractPlugin::collectPeaks(double* peaks, qint32 channels, const qint64* limit)
+{
+    for (qint32 c = 0; c < channels; ++c)
+        peaks[c] = 0;
+    const qint32 n = qMin(qMin(outputChannels, channels), 64);
+    if (!peakMetering)
+        return 0;
+    QMutexLocker lock(&processMutex);
+    qint32 result = 0;
+    while (peakCount > 0) {
+        qint32 index = peakWriteIndex - peakCount;
+        if (index < 0)
+            index += peakCapacity;
+        if (index < 0 || index >= peakRing.size())
+            break;
+        const TPeakRecord& record = peakRing[index];
+        if (limit && record.position > *limit)
+            break;
+        for (qint32 c = 0; c < n; ++c)
+            peaks[c] = qMax(peaks[c], qAbs(record.peak[c]));
+        result = 1;
+        if (--peakCount == 0)
+            peakWriteIndex = 0;
+    }
+    return result;
+}
+
+TAbstractSourcePlugin::TAbstractSourcePlugin(const TPluginKey& key, IAudioQueue* ownerQueue, qint32 channelMode,
+                                             qint32 layout, quint64 serial)
+    : TAbstractPlugin(key, ownerQueue, channelMode, layout, serial)
+{
+    kind = EPluginKind::Source;
+}
+
+TAbstractSinkPlugin::TAbstractSinkPlugin(const TPluginKey& key, IAudioQueue* ownerQueue, qint32 channelMode,
+                                         qint32 layout, quint64 serial)
+    : TAbstractPlugin(key, ownerQueue, channelMode, layout, serial)
+{
+    kind = EPluginKind::Sink;
+}

@@ -1,0 +1,100 @@
+#include "audio_engine/ae_abstract_plugin.h"
+#include "audio_engine/ae_audio_queue_block.h"
+
+#include <algorithm>
+#include <cstring>
+
+// Everything here runs on the queue thread for every block, on a real-time thread for a real-time queue: it takes no
+// lock, allocates nothing, logs nothing and touches no file.
+
+namespace {
+
+/// The gain of ramp step j of a ramp over n frames, as the mute ramps apply it.
+float RampGain(qint32 j, double step)
+{
+    return std::clamp(float(j * step), 0.0f, 1.0f);
+}
+
+void ApplyMuteRamps(TAbstractPlugin& element, TAudioQueueBlock& block)
+{
+    const bool requested = element.muteRequested.load(std::memory_order_relaxed);
+    if (!requested && !element.muteApplied)
+        return;
+    double** channels = block.outputBuffers ? block.outputBuffers : block.inputBuffers;
+    const qint32 n = block.frames;
+    const qint32 count = element.outputChannels;
+    if (requested && element.muteApplied) {
+        for (qint32 c = 0; channels && c < count; ++c)
+            std::memset(channels[c], 0, sizeof(double) * size_t(qMax(n, 0)));
+        return;
+    }
+    element.muteApplied = requested;
+    if (!channels || n < 2 || count < 1)
+        return;
+    const double step = 1.0 / double(n - 1);
+    for (qint32 c = 0; c < count; ++c) {
+        double* samples = channels[c];
+        for (qint32 k = 0; k < n; ++k)
+            samples[k] *= RampGain(requested ? n - 1 - k : k, step);
+    }
+}
+
+bool MeteringActive(const TAudioQueueBlock& block)
+{
+    return block.Metering() && !block.meteringSuspended;
+}
+
+} // namespace
+
+qint32 TPluginReference::processBlock(TPluginReference* reference, TAudioQueueBlock* block)
+{
+    TAbstractPlugin& element = *reference->element;
+    qint32 result = 0;
+    try {
+        if (element.monitorInput && element.monitorPoint && MeteringActive(*block) && element.ap_isMonitoring()) {
+            // TODO(meters): feed the meter manager with the block's input.
+        }
+        element.framesIn += block->frames;
+        result = element.ap_process(block);
+        ApplyMuteRamps(element, *block);
+        if (result > 0)
+            element.framesOut += block->requestedFrames;
+        if (result > 0 && MeteringActive(*block)) {
+            if (element.peakMetering) {
+                if (!block->peaksPosted) {
+                    // TODO(meters): post the peak jobs of this block to the meter process thread.
+                    block->peaksPosted = true;
+                }
+            } else if (element.monitorPoint && !element.monitorInput && element.ap_isMonitoring()) {
+                // TODO(meters): feed the meter manager with the block's output.
+            }
+        }
+    } catch (...) {
+        // No log line here: this may be a real-time thread. The queue reports the code.
+        result = -1011;
+    }
+    return result;
+}
+
+qint32 TPluginReference::processAsChainEnd(TPluginReference* reference, TAudioQueueBlock* block)
+{
+    TAbstractPlugin& element = *reference->element;
+    qint32 result = 0;
+    if (reference->hardwiredBypass) {
+        result = block->frames;
+        double** out = block->outputBuffers ? block->outputBuffers : block->inputBuffers;
+        if (element.inputChannels < element.outputChannels && element.outputChannels >= 2 && block->frames > 0)
+            for (qint32 c = 1; c < element.outputChannels; ++c)
+                if (out[c] != block->inputBuffers[0])
+                    std::memcpy(out[c], block->inputBuffers[0], sizeof(double) * size_t(block->frames));
+    } else {
+        result = element.ap_processAsChainEnd(block);
+        if (result < 0)
+            return result;
+    }
+    if (result > 0 && MeteringActive(*block) && element.peakMetering && !block->peaksPosted) {
+        // TODO(meters): post the peak jobs of this block to the meter process thread.
+        block->peaksPosted = true;
+    }
+    return result;
+}
