@@ -5,6 +5,7 @@
 
 namespace {
 
+// TODO(shell): the general preferences load the switch from "windowsFileCharCompatiblity" and store it back.
 std::atomic<bool> windowsCompatibleNames = true;
 
 constexpr const char16_t* kReservedDeviceNames[] = {
