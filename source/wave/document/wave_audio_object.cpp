@@ -98,7 +98,8 @@ void TWave::CreateMarkerPair(EMarkerType kind, const TFrameRange& range)
 const TMarker* TWave::AddMarker(EMarkerType kind, int64_t position, const QString& name, int options)
 {
     Q_UNUSED(options);
-    // TODO(wave): through the marker panel when it is open, and in a transaction with a history entry.
+    // TODO(wave): through the marker panel when it is open, once it exists.
+    const TScopedWaveTransaction transaction(*this, kNewMarkerKind);
     const TRef<TMarker> marker = MutableMarkers().InsertMarker(MakeRef<TMarker>(name, QString(), position, kind));
     emit signalMarkerUpdate();
     emit signalDataChanged();
