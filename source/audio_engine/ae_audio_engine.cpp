@@ -1,6 +1,7 @@
 #include "audio_engine/ae_audio_engine.h"
 
 #include "audio_engine/ae_audio_queue.h"
+#include "audio_engine/ae_main_thread_call.h"
 #include "audio_io/devices/kovio_facade.h"
 #include "audio_io/devices/streaming_events.h"
 #include "base/settings/auto_setting.h"
@@ -32,6 +33,8 @@ auto LowerBound(TList& list, const TKey& key, TProjection project)
 TAudioEngine::TAudioEngine()
 {
     qRegisterMetaType<EAudioQueueStatus>("EAudioQueueStatus");
+    // The object that runs the queues' calls on this thread must exist before the first queue thread asks.
+    PostToMainThread([] {});
     // TODO(audio): the real-time buffer pool and the parameter-vector pool, with their reserves, once they exist.
 }
 

@@ -46,15 +46,6 @@ private:
 
 } // namespace
 
-void RunOnMainThreadBlocking(const std::function<void()>& function)
-{
-    if (IsMainThread() || !QCoreApplication::instance()) {
-        function();
-        return;
-    }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), function, Qt::BlockingQueuedConnection);
-}
-
 void TAudioQueueThread::notifyNewStatus(EAudioQueueStatus newStatus)
 {
     const qint32 old = m_Handshake.status();

@@ -97,8 +97,7 @@ void TAudioQueueThread::exitLoop()
         RealTimeThreads::Remove(UniqueId());
     // A queued call rather than a deferred delete, so that the waits that process events by hand see it too. The
     // destructor waits for this thread to end.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+    PostToMainThread([this] { delete this; });
 }
 
 void TAudioQueueThread::drainRings()
@@ -250,8 +249,7 @@ void TAudioQueueThread::cancelProcessing()
 {
     // TODO(audio_io): ask the device layer for a fade-out when an active broadcaster feeds it.
     if (!IsMainThread()) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [this] { cancelProcessing(); }, Qt::QueuedConnection);
+        PostToMainThread([this] { cancelProcessing(); });
         return;
     }
     PostCommand(TInplaceAny(EventId::CancelProcessing_tag()));
@@ -262,14 +260,12 @@ void TAudioQueueThread::destroyQueue()
     if (LogCategoryAudioQueue().isInfoEnabled())
         qCInfo(LogCategoryAudioQueue, "%s Action: DestroyQueue", logPrefix().constData());
     if (!IsMainThread()) {
-        QPointer<TAudioQueueThread> guard(this);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard] {
-                if (guard)
-                    guard->destroyQueue();
-            },
-            Qt::QueuedConnection);
+        // The queue may be gone by then; the engine knows.
+        PostToMainThread([id = queueId()] {
+            if (TAudioEngine* engine = TAudioEngine::Instance())
+                if (TAudioQueueThread* queue = engine->findQueue(id))
+                    queue->destroyQueue();
+        });
         return;
     }
     TAudioQueueCommandScope command(m_Handshake);

@@ -1,5 +1,7 @@
 #include "audio_engine/ae_engine_error.h"
 
+#include "audio_engine/ae_main_thread_call.h"
+
 #include "base/core/exception.h"
 #include "base/threads/call_stack_tag_scope.h"
 #include "base/threads/main_thread.h"
@@ -109,9 +111,7 @@ void ReportElementError(qint64 queueId, const TPluginKey& key, EAudioEngineError
     }
     if (!IsMainThread()) {
         // A queued call keeps the order of the reports and holds the key until it has run.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [=] { ReportElementError(queueId, key, code, value1, value2); },
-            Qt::QueuedConnection);
+        PostToMainThread([=] { ReportElementError(queueId, key, code, value1, value2); });
         return;
     }
     // TODO(processing): hand the text to the background task of the queue's session instead, when one owns it.

@@ -2,6 +2,10 @@
 
 #include <functional>
 
-/// Runs the function on the main thread: at once when called there, else as a blocking queued call to the
-/// application object, which the caller waits for. Never from the device's real-time thread.
+/// Runs the function on the main thread: at once when called there, else through the main thread's event loop while
+/// the caller waits for it. Never from the device's real-time thread.
 void RunOnMainThreadBlocking(const std::function<void()>& function);
+
+/// Runs the function on the main thread later, in the order of the posts; at once is never. Any thread but the
+/// device's real-time thread.
+void PostToMainThread(std::function<void()> function);
