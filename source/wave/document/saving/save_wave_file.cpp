@@ -189,10 +189,12 @@ bool SaveWaveFile(TWave& wave, QWidget* parent, const std::shared_ptr<const TAud
     bool result = false;
 
     auto* record = new TMessAfterFileSaving(wave);
-    record->filesAtStart = wave.GetFileNames();
-    if (wave.IsUntitled())
-        record->displayName = wave.GetDisplayName(0);
-    record->rateAtStart = wave.GetSamplePattern().sampleRate;
+    RunOnMainThread([&] {
+        record->filesAtStart = wave.GetFileNames();
+        if (wave.IsUntitled())
+            record->displayName = wave.GetDisplayName(0);
+        record->rateAtStart = wave.GetSamplePattern().sampleRate;
+    });
     record->saveKind = options.mode;
     record->format = format;
     record->documentId = wave.GetSessionId();
@@ -218,7 +220,9 @@ bool SaveWaveFile(TWave& wave, QWidget* parent, const std::shared_ptr<const TAud
     };
 
     try {
-        if (!CheckResolution(wave, format->choice, reportErrors)) {
+        bool resolutionAccepted = false;
+        RunOnMainThread([&] { resolutionAccepted = CheckResolution(wave, format->choice, reportErrors); });
+        if (!resolutionAccepted) {
             finish();
             return false;
         }
@@ -230,17 +234,26 @@ bool SaveWaveFile(TWave& wave, QWidget* parent, const std::shared_ptr<const TAud
         }
         QVector<TFileName> written;
         TFileName markerTarget = target;
-        if (IsTwoFileWave(wave) && options.mode == TSaveRequest::kSaveInPlace) {
-            QVector<std::pair<int, TFileName>> changed;
-            if (CollectChangedChannels(wave, changed)) {
+        bool perChannel = false;
+        bool channelsWritable = false;
+        QVector<std::pair<int, TFileName>> changed;
+        // The plan is made on the main thread, which owns the wave's content.
+        RunOnMainThread([&] {
+            perChannel = IsTwoFileWave(wave) && options.mode == TSaveRequest::kSaveInPlace;
+            if (!perChannel)
+                return;
+            channelsWritable = CollectChangedChannels(wave, changed);
+            const std::shared_ptr<TAudioFile>& first = wave.GetSourceFiles().value(0);
+            markerTarget = first ? first->GetFileName() : TFileName();
+        });
+        if (perChannel) {
+            if (channelsWritable) {
                 QVector<TWaveFileTarget> files;
                 for (const auto& [channel, name] : changed)
                     files.append({channel, &name});
                 result = files.isEmpty() ||
                          WriteWaveFiles(wave, parent, format->choice, files, options, progress, thread, written);
             }
-            const std::shared_ptr<TAudioFile>& first = wave.GetSourceFiles().value(0);
-            markerTarget = first ? first->GetFileName() : TFileName();
         } else {
             result = WriteWaveFile(wave, parent, format->choice, target, -1, options, progress, thread, written);
         }

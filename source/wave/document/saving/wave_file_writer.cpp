@@ -239,7 +239,8 @@ void TWaveFilesWriter::AdoptWrittenFiles()
 
 bool TWaveFilesWriter::Run(const QVector<TWaveFileTarget>& files, QVector<TFileName>& written)
 {
-    m_content = m_wave.VersionControl().CurrentHandle();
+    // The content is taken on the main thread, which owns it; what is taken stays as it is.
+    RunOnMainThread([this] { m_content = m_wave.VersionControl().CurrentHandle(); });
     for (const TWaveFileTarget& file : files) {
         if (IsWriteProtected(*file.target)) {
             Warn(TException(WriteProtectedText(*file.target)));
