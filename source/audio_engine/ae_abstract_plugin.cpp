@@ -40,10 +40,68 @@ TAbstractPlugin::TAbstractPlugin(const TPluginKey& key, IAudioQueue* ownerQueue,
 {
 }
 
+TParameterHistory* TParameterHistory::SharedEmpty()
+{
+    static TParameterHistory* empty = [] {
+        auto* history = new TParameterHistory();
+        history->useCount = 2;
+        return history;
+    }();
+    return empty;
+}
+
+void TParameterHistory::Release(TParameterHistory*& holder)
+{
+    if (holder && --holder->useCount == 0)
+        delete holder;
+    holder = nullptr;
+}
+
+void TParameterHistory::Assign(TParameterHistory*& holder, TParameterHistory* history)
+{
+    ++history->useCount;
+    Release(holder);
+    holder = history;
+}
+
+TParameterHistory* TParameterHistory::Detach(TParameterHistory*& holder)
+{
+    if (holder && holder->useCount >= 2) {
+        auto* copy = new TParameterHistory(*holder);
+        copy->useCount = 1;
+        Release(holder);
+        holder = copy;
+    }
+    return holder;
+}
+
+TParameterHistory* TAbstractPlugin::parameterHistory(qint32 settingIndex)
+{
+    if (!parameterHistories[0]) {
+        TParameterHistory::Assign(parameterHistories[0], TParameterHistory::SharedEmpty());
+        TParameterHistory::Assign(parameterHistories[1], TParameterHistory::SharedEmpty());
+    }
+    if (settingIndex < 0) {
+        settingIndex = 0;
+        const TOwnedObject selector = ap_getSettingSelector();
+        if (selector.object) {
+            // TODO(plugins): ask the setting selector which of the A/B settings is in use.
+            if (selector.owned)
+                delete selector.object;
+        }
+    }
+    if (settingIndex > 1)
+        return nullptr;
+    return TParameterHistory::Detach(parameterHistories[size_t(settingIndex)]);
+}
+
 TAbstractPlugin::~TAbstractPlugin()
 {
     // Weak pointers that plug-in windows hold must expire before the members go.
     self.reset();
+    editorState.reset();
+    for (TParameterHistory*& history : parameterHistories)
+        TParameterHistory::Release(history);
     if (reference.parameterLink && reference.parameterLink->block == parameters && reference.ownsParameterLink)
         reference.parameterLink = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "audio/values/channels/speaker_map.h"
 #include "audio_engine/ae_plugin_key.h"
+#include "base/core/inplace_any.h"
 
 #include <QRecursiveMutex>
 #include <QString>
@@ -91,6 +92,33 @@ struct TPeakRecord {
     qint64 timeStamp = 0;
 };
 
+/// An object that an element lends out, and whether the receiver must delete it after use.
+struct TOwnedObject {
+    QObject* object = nullptr;
+    bool owned = false;
+};
+
+/// The parameter-edit history of a plug-in window for one A/B setting of an element: an undo and a redo list, whose
+/// entries the plug-in window defines. Shared copy-on-write; main thread only, so the count is plain.
+struct TParameterHistory {
+    struct TEntry {
+        std::array<quint8, 16> data{};
+        QVector<std::array<quint8, 16>> items;
+        std::shared_ptr<void> shared;
+    };
+
+    /// The one empty history, never freed.
+    static TParameterHistory* SharedEmpty();
+    /// Gives the holder a history of its own when the one it holds is shared.
+    static TParameterHistory* Detach(TParameterHistory*& holder);
+    static void Assign(TParameterHistory*& holder, TParameterHistory* history);
+    static void Release(TParameterHistory*& holder);
+
+    qint32 useCount = 1;
+    QVector<TEntry> undo;
+    QVector<TEntry> redo;
+};
+
 /// The handle at the head of every element, through which queues, the master section and plug-in windows hold it.
 struct TPluginReference {
     explicit TPluginReference(TAbstractPlugin* owner, TPluginKey pluginKey, quint64 serialNumber);
@@ -164,6 +192,15 @@ public:
     virtual qint32 ap_passesNeeded(qint32 /*metaElementsLeft*/) { return 1; }
     virtual bool ap_skipRemainingPasses() { return false; }
     virtual void ap_afterEndOfLastMetaProcess(void*) {}
+    /// Hands the element an extension object; answers nothing by default.
+    virtual TInplaceAny ap_exchangeValue(TInplaceAny) { return {}; }
+    virtual TOwnedObject ap_getPresetKit() { return {}; }
+    /// An object whose boolean query chooses the A or B setting.
+    virtual TOwnedObject ap_getSettingSelector() { return {}; }
+
+    /// The plug-in window's history of the setting (negative: the one the setting selector chooses), of the element's
+    /// own. Main thread.
+    TParameterHistory* parameterHistory(qint32 settingIndex);
 
     TPluginReference* Reference() { return &reference; }
 
@@ -200,6 +237,9 @@ public:
     qint32 outputSampleRate = 0;
     qint32 lastResult = 0;
     TAbstractOpcodes* parameters = nullptr;
+    std::array<TParameterHistory*, 2> parameterHistories{};
+    /// The plug-in window's state for this element, which the window code creates and the element deletes.
+    std::unique_ptr<QObject> editorState;
     TSpeakerMap speakerMap;
     qint32 requestedLayout = -1;
     std::shared_ptr<TAbstractPlugin> self;
@@ -223,7 +263,8 @@ private:
     void setSlotSettings(const TPluginSlotSettings& settings);
     qint32 exchangeParameters(EPluginCommand command, TOpcodesReference* record, qint32 mode);
     void emptyPeakRing();
-    void logPass(const char* pass) const;
+    /// One of the pass lines, with the queue's prefix and the element's name in its two places.
+    void logPass(const char* format) const;
     void notifyStarted();
     void notifyStopped();
     TAudioQueueContext* queueContext() const;

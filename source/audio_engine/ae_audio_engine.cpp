@@ -30,12 +30,13 @@ auto LowerBound(TList& list, const TKey& key, TProjection project)
 
 } // namespace
 
-TAudioEngine::TAudioEngine()
+TAudioEngine::TAudioEngine() : m_realTimeBufferPool("TAudioEngine::RealTimeBufferPool", 2048)
 {
     qRegisterMetaType<EAudioQueueStatus>("EAudioQueueStatus");
     // The object that runs the queues' calls on this thread must exist before the first queue thread asks.
     PostToMainThread([] {});
-    // TODO(audio): the real-time buffer pool and the parameter-vector pool, with their reserves, once they exist.
+    m_realTimeBufferPool.Reserve(800);
+    // TODO(pxn): the pool of parameter-change vectors that hosted processors take, "TParameterValueVectorPool".
 }
 
 TAudioEngine::~TAudioEngine() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/values/pools/audio_buffer_pool.h"
 #include "audio_engine/ae_audio_queue_status.h"
 #include "audio_engine/ae_plugin_reference.h"
 
@@ -62,6 +63,9 @@ public:
     void setPlaybackQueue(TAudioQueueThread* queue);
     const std::vector<std::pair<TThreadSessionId, TAudioQueueThread*>>& queues() const { return m_queues; }
 
+    /// Buffers of 2048 frames for the queue threads and the device callback, which take them without locking.
+    TAudioBufferPool& realTimeBufferPool() { return m_realTimeBufferPool; }
+
     std::vector<TLiveInputRecord>& liveInputs() { return m_liveInputs; }
     qint32 liveQueueCount() const { return m_liveQueueCount; }
     void changeLiveQueueCount(qint32 delta) { m_liveQueueCount += delta; }
@@ -72,6 +76,7 @@ signals:
 private:
     void unregister(TThreadSessionId id);
 
+    TAudioBufferPool m_realTimeBufferPool;
     std::vector<std::pair<TThreadSessionId, TAudioQueueThread*>> m_queues;
     TAudioQueueThread* m_playbackQueue = nullptr;
     TThreadSessionId m_playbackQueueId = 0;

@@ -37,7 +37,9 @@ void TAudioQueueThread::loopEntry()
     if (LogCategoryAudioQueue().isInfoEnabled())
         qCInfo(LogCategoryAudioQueue, "%s Enter New Audio Queue Loop", logPrefix().constData());
     if (m_Context.realTime) {
-        // TODO(audio_io): prepare this thread's stocks in the engine's pools and the patch bay's buffer pool.
+        if (TAudioEngine* engine = TAudioEngine::Instance())
+            engine->realTimeBufferPool().PrepareThread();
+        // TODO(audio_io): prepare this thread's stock in the patch bay's buffer pool.
         RealTimeThreads::Add(UniqueId());
         if (!m_Context.rendering)
             RealTimeThreads::SetPlaybackThreadId(UniqueId());

@@ -23,10 +23,10 @@ const TPluginKey& LiveSourceKey()
 
 } // namespace
 
-void TAbstractPlugin::logPass(const char* pass) const
+void TAbstractPlugin::logPass(const char* format) const
 {
     if (LogCategoryAudioQueue().isInfoEnabled())
-        qCInfo(LogCategoryAudioQueue, "\t%s %s %s", queue ? queue->logPrefix().constData() : "", pass,
+        qCInfo(LogCategoryAudioQueue, format, queue ? queue->logPrefix().constData() : "",
                reference.key.Name().toUtf8().constData());
 }
 
@@ -73,20 +73,20 @@ qint32 TAbstractPlugin::ap_dispatch(qint32 command, void* data, qint32 value, vo
     case EPluginCommand::StopMediaStreaming: return ap_stopMediaStreaming();
     case EPluginCommand::ResetCounters: return lastResult = ap_resetCounters(data);
     case EPluginCommand::FinalizeSourcePass:
-        logPass("FinalizeSourcePass");
+        logPass("\t%s FinalizeSourcePass %s");
         return reference.hardwiredBypass ? 0 : (lastResult = ap_finalizeSourcePass());
     case EPluginCommand::FinalizeProcessingPass:
-        logPass("FinalizeProcessingPass");
+        logPass("\t%s FinalizeProcessingPass %s");
         return reference.hardwiredBypass ? 0 : (lastResult = ap_finalizeProcessingPass(0, 0));
     case EPluginCommand::AfterProcessingPass: return afterProcessingPass(static_cast<const bool*>(data), value != 0);
     case EPluginCommand::GetPassCount: return ap_passesNeeded(value);
     case EPluginCommand::AfterEndOfLastMetaProcessPass:
-        logPass("AfterEndOfLastMetaProcessPass");
+        logPass("\t%s AfterEndOfLastMetaProcessPass %s");
         ap_afterEndOfLastMetaProcess(data);
         return 1;
     case EPluginCommand::SkipRemainingPasses: return ap_skipRemainingPasses() ? 1 : 0;
     case EPluginCommand::AboutToStartMetaProcessPass:
-        logPass("AboutToStartMetaProcessPass");
+        logPass("\t%s AboutToStartMetaProcessPass %s");
         ap_aboutToStartMetaProcess(data);
         return 1;
     case EPluginCommand::GetOutputDelay: return reference.hardwiredBypass ? 0 : ap_getOutputDelay();
@@ -138,7 +138,7 @@ qint32 TAbstractPlugin::ap_dispatch(qint32 command, void* data, qint32 value, vo
 
 qint32 TAbstractPlugin::insertInQueue(TPluginFormat* format)
 {
-    logPass("InsertInQueue");
+    logPass("\t%s InsertInQueue %s");
     QMutexLocker lock(&processMutex);
     maxBlockFrames = format->maxBlockFrames;
     if (inserted)
@@ -169,7 +169,7 @@ qint32 TAbstractPlugin::insertInQueue(TPluginFormat* format)
 
 qint32 TAbstractPlugin::removedFromQueue()
 {
-    logPass("RemovedFromQueue");
+    logPass("\t%s RemovedFromQueue %s");
     if (!inserted)
         return 0;
     QMutexLocker lock(&processMutex);
@@ -191,7 +191,7 @@ qint32 TAbstractPlugin::removedFromQueue()
 
 qint32 TAbstractPlugin::reconnectInQueue(TPluginFormat* format)
 {
-    logPass("ReconnectInQueue");
+    logPass("\t%s ReconnectInQueue %s");
     if (reference.hardwiredBypass)
         return 0;
     lastResult = 0;
@@ -252,7 +252,7 @@ qint32 TAbstractPlugin::setHardwiredBypass(bool bypass)
 
 qint32 TAbstractPlugin::prepareProcessingPass(TAudioQueueContext* context)
 {
-    logPass("PrepareProcessingPass");
+    logPass("\t%s PrepareProcessingPass %s");
     QMutexLocker lock(&processMutex);
     lastResult = 0;
     framesIn = 0;
@@ -272,7 +272,7 @@ qint32 TAbstractPlugin::prepareProcessingPass(TAudioQueueContext* context)
 
 qint32 TAbstractPlugin::afterProcessingPass(const bool* runFlags, bool lastPass)
 {
-    logPass("AfterProcessingPass");
+    logPass("\t%s AfterProcessingPass %s");
     if (!prepared)
         return 0;
     prepared = false;

@@ -136,3 +136,18 @@ TEST(ElementCommands, SerialsAreUniqueAndWeakPointersExpireWithTheElement)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ElementCommands, AParameterHistoryIsTheElementsOwnOnceAskedFor)
+{
+    TGainProcessor gain(nullptr, TAbstractPlugin::NextSerial());
+    TParameterHistory* history = gain.parameterHistory(-1);
+    ASSERT_NE(history, nullptr);
+    EXPECT_NE(history, TParameterHistory::SharedEmpty());
+    EXPECT_EQ(history->useCount, 1);
+    EXPECT_EQ(gain.parameterHistory(0), history);
+    EXPECT_NE(gain.parameterHistory(1), history);
+}
+
+} // namespace
