@@ -3,9 +3,11 @@
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/segments/segment_list_iterator.h"
 #include "audio/markers/marker.h"
+#include "base/core/exception.h"
 #include "base/threads/call_stack_tag_scope.h"
 #include "components/dsp/buffers/channel_buffers.h"
 #include "support/environment.h"
+#include "wave/document/versions/merge_from_version.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
@@ -217,6 +219,33 @@ TEST(WaveTransaction, RandomEditsUndosAndRedosMatchAPlainModel)
         ASSERT_EQ(MarkerPositions(*wave), model[current].markers) << "step " << step;
     }
     EXPECT_GT(model.size(), 100u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MergeFromVersion, RestoresARangeOfAStoredVersion)
+{
+    const TRef<TWave> wave = CountingWave(400);
+    const TRef<TWaveReadContext> stored = wave->VersionControl().CurrentHandle();
+    Cut(*wave, 100, 199);
+    {
+        const TScopedWaveTransaction transaction(*wave, kAudioSelectionRestoredKind);
+        // Five frames need no crossfade; the stored audio there is one piece of the file.
+        MergeAudioFromVersion(*wave, *stored, 0, {100, 104, 1}, {100, 104, 1});
+    }
+    std::vector<int> expected = Samples(*wave);
+    for (int i = 100; i <= 104; ++i)
+        EXPECT_EQ(expected[size_t(i)], i + 1);
+    EXPECT_EQ(expected[105], 206) << "after the range the edited audio goes on";
+    EXPECT_EQ(wave->VersionControl().Repository().Count(), 3);
+
+    // Audio of several pieces needs its edges crossfaded.
+    const TRef<TWaveReadContext> edited = wave->VersionControl().CurrentHandle();
+    TScopedWaveTransaction refused(*wave, kAudioSelectionRestoredKind);
+    EXPECT_THROW(MergeAudioFromVersion(*wave, *edited, 0, {0, 299, 1}, {0, 299, 1}), TException);
+    refused.Abandon();
 }
 
 } // namespace
