@@ -5,6 +5,7 @@
 #include "audio/files/log/audio_file_log.h"
 #include "audio/files/registry/file_types.h"
 #include "audio/files/registry/fio_registry.h"
+#include "audio_engine/ae_audio_engine.h"
 #include "base/file_names/file_name.h"
 #include "base/logging/log.h"
 #include "base/logging/log_scope.h"
@@ -222,7 +223,9 @@ void TSonarixApplication::PreDtorDeinit()
     // TODO(shell): delete the file browser.
     LogQuitStep(12);
     TGuiApplication::PreDtorDeinit();
-    // TODO(audio_engine): hide the master section's window and shut the audio engine down.
+    // TODO(processing): hide the master section's window first.
+    if (TAudioEngine* engine = TAudioEngine::Instance())
+        engine->shutdownAudioQueues();
     LogQuitStep(13);
     // TODO(batch): end the watch-folder service.
     // TODO(wave): save the registry of file information for the last time.

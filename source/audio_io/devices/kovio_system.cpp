@@ -1,5 +1,7 @@
 #include "audio_io/devices/kovio_system.h"
 
+#include "audio_engine/ae_audio_engine.h"
+#include "audio_engine/ae_audio_queue.h"
 #include "audio_io/devices/host_classes.h"
 #include "audio_io/devices/kovio_processor.h"
 #include "audio_io/devices/rtaudio_device_manager.h"
@@ -72,7 +74,9 @@ void CreateKovioSystem()
 
 void DestroyKovioSystem()
 {
-    // TODO(audio_engine): send the playback queue the Suspend action first.
+    if (TAudioEngine* engine = TAudioEngine::Instance())
+        if (TAudioQueueThread* playback = engine->playbackQueue())
+            playback->executeAction(3);
     if (!gSystem)
         return;
     gSystem->facade.destroy();
