@@ -54,8 +54,8 @@ bool IsCrossing(ECrossingKind kind, int previous, int current)
 
 } // namespace
 
-int64_t FindZeroCrossingInContent(const TWaveReadContext& content, ECrossingKind kind, int64_t start, uint64_t mask,
-                                  int64_t limit, int64_t offset)
+int64_t FindZeroCrossingInDocument(const TWaveReadContext& content, ECrossingKind kind, int64_t start, uint64_t mask,
+                                   int64_t limit, int64_t offset)
 {
     const int channelCount = std::min<int>(content.segmentLists.size(), 64);
     const uint64_t all = channelCount >= 64 ? ~uint64_t(0) : (uint64_t(1) << channelCount) - 1;
@@ -101,7 +101,7 @@ int64_t FindZeroCrossingInContent(const TWaveReadContext& content, ECrossingKind
 int64_t TWave::FindZeroCrossing(int64_t position, int64_t channels, bool forwards) const
 {
     const ECrossingKind kind = kCrossingKinds[forwards ? 1 : 0];
-    return FindZeroCrossingInContent(Content(), kind, position, uint64_t(channels), forwards ? GetLength() - 1 : 0, 0);
+    return FindZeroCrossingInDocument(Content(), kind, position, uint64_t(channels), forwards ? GetLength() - 1 : 0, 0);
 }
 
 void SnapSelectionToZeroCrossings(TWave& wave, bool snapStart, bool snapEnd, int displayMode, int direction)
@@ -114,11 +114,11 @@ void SnapSelectionToZeroCrossings(TWave& wave, bool snapStart, bool snapEnd, int
     int64_t start = -1;
     int64_t end = -1;
     if (snapStart)
-        start = FindZeroCrossingInContent(wave.Content(), kCrossingKinds[0], selection.start, channels,
-                                          direction >= 1 ? last : 0, direction);
+        start = FindZeroCrossingInDocument(wave.Content(), kCrossingKinds[0], selection.start, channels,
+                                           direction >= 1 ? last : 0, direction);
     if (snapEnd)
-        end = FindZeroCrossingInContent(wave.Content(), kCrossingKinds[1], selection.end, channels,
-                                        direction >= 0 ? last : 0, direction);
+        end = FindZeroCrossingInDocument(wave.Content(), kCrossingKinds[1], selection.end, channels,
+                                         direction >= 0 ? last : 0, direction);
     if (snapStart || snapEnd)
         wave.SetSelectedRange(start < 0 ? selection.start : start, end < 0 ? selection.end : end, channels, true);
 }

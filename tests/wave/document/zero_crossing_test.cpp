@@ -26,25 +26,25 @@ TEST(ZeroCrossing, FindsTheFrameBeforeARisingCrossing)
 {
     const TRef<TWave> wave = WaveWithValues({-5, -3, -1, 0, 2});
     const TWaveReadContext& content = wave->Content();
-    EXPECT_EQ(FindZeroCrossingInContent(content, ECrossingKind::Rising, 998, 1, 1999, 0), 999);
+    EXPECT_EQ(FindZeroCrossingInDocument(content, ECrossingKind::Rising, 998, 1, 1999, 0), 999);
     EXPECT_EQ(wave->FindZeroCrossing(998, -1, true), 999);
-    EXPECT_EQ(FindZeroCrossingInContent(content, ECrossingKind::Any, 998, 1, 1999, 0), 1000) << "an exact zero";
+    EXPECT_EQ(FindZeroCrossingInDocument(content, ECrossingKind::Any, 998, 1, 1999, 0), 1000) << "an exact zero";
     // Backward from 1001 the reading order falls from 2 to 0, which is a rising crossing in time.
-    EXPECT_EQ(FindZeroCrossingInContent(content, ECrossingKind::Rising, 1001, 1, 0, 0), 1001);
+    EXPECT_EQ(FindZeroCrossingInDocument(content, ECrossingKind::Rising, 1001, 1, 0, 0), 1001);
 }
 
 TEST(ZeroCrossing, ReturnsTheStartWhenNothingIsFound)
 {
     const TRef<TWave> wave = WaveWithValues({-5, -3, -1, 0, 2});
     const TWaveReadContext& content = wave->Content();
-    EXPECT_EQ(FindZeroCrossingInContent(content, ECrossingKind::Rising, 998, 1, 998, 0), 998) << "at its limit";
-    EXPECT_EQ(FindZeroCrossingInContent(content, ECrossingKind::Rising, 998, 2, 1999, 0), 998) << "no such channel";
-    EXPECT_EQ(FindZeroCrossingInContent(content, ECrossingKind::Rising, 1500, 1, 1999, 0), 1500) << "audio ends";
+    EXPECT_EQ(FindZeroCrossingInDocument(content, ECrossingKind::Rising, 998, 1, 998, 0), 998) << "at its limit";
+    EXPECT_EQ(FindZeroCrossingInDocument(content, ECrossingKind::Rising, 998, 2, 1999, 0), 998) << "no such channel";
+    EXPECT_EQ(FindZeroCrossingInDocument(content, ECrossingKind::Rising, 1500, 1, 1999, 0), 1500) << "audio ends";
 
     const int range = std::exchange(gWavePreferences.snapScanRange, 0);
-    EXPECT_EQ(FindZeroCrossingInContent(content, ECrossingKind::Rising, 998, 1, 1999, 0), 998) << "one frame read";
+    EXPECT_EQ(FindZeroCrossingInDocument(content, ECrossingKind::Rising, 998, 1, 1999, 0), 998) << "one frame read";
     gWavePreferences.snapScanRange = 1;
-    EXPECT_EQ(FindZeroCrossingInContent(content, ECrossingKind::Rising, 900, 1, 1999, 0), 900) << "44 frames only";
+    EXPECT_EQ(FindZeroCrossingInDocument(content, ECrossingKind::Rising, 900, 1, 1999, 0), 900) << "44 frames only";
     gWavePreferences.snapScanRange = range;
 }
 
