@@ -2,6 +2,8 @@
 
 #include "audio_engine/ae_audio_queue_interface.h"
 #include "audio_engine/ae_opcodes.h"
+#include "base/logging/async_logger.h"
+#include "base/logging/monitored_channels.h"
 #include "qtx/application/log/product_log_categories.h"
 
 #include <QMutexLocker>
@@ -38,6 +40,9 @@ TAbstractPlugin::TAbstractPlugin(const TPluginKey& key, IAudioQueue* ownerQueue,
     : reference(this, key, serial), queue(ownerQueue), channelProcessing(channelMode),
       speakerMap{ESpeaker::L, ESpeaker::R}, requestedLayout(layout), self(this, [](TAbstractPlugin*) {})
 {
+    timingChannel = MakeRef<TTimeValueMonitoredChannel>(LogCategoryAudioStreamingTiming(), key.Name().toUtf8(), 100);
+    if (gAsyncLogger)
+        gAsyncLogger->AddChannel(timingChannel);
 }
 
 TParameterHistory* TParameterHistory::SharedEmpty()

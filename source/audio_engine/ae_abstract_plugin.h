@@ -3,6 +3,7 @@
 #include "audio/values/channels/speaker_map.h"
 #include "audio_engine/ae_plugin_key.h"
 #include "base/core/inplace_any.h"
+#include "base/core/ref_counted.h"
 
 #include <QRecursiveMutex>
 #include <QString>
@@ -15,6 +16,7 @@
 class IAudioQueue;
 class TAbstractOpcodes;
 class TAbstractPlugin;
+class TTimeValueMonitoredChannel;
 struct TAudioQueueBlock;
 struct TAudioQueueContext;
 struct TOpcodesReference;
@@ -212,6 +214,8 @@ public:
     QRecursiveMutex settingsMutex;
     QRecursiveMutex processMutex;
     EPluginKind kind = EPluginKind::Processor;
+    /// How long the element takes for each block, named after its key.
+    TRef<TTimeValueMonitoredChannel> timingChannel;
     bool peakMetering = false;
     std::atomic<bool> monitorPoint = false;
     bool monitorInput = false;

@@ -2,6 +2,8 @@
 
 #include "audio_engine/ae_abstract_plugin.h"
 #include "audio_engine/ae_audio_engine.h"
+#include "base/logging/async_logger.h"
+#include "base/logging/monitored_channels.h"
 #include "base/threads/call_stack_tag_scope.h"
 #include "base/threads/event_pumping.h"
 #include "base/threads/main_thread.h"
@@ -60,9 +62,13 @@ TAudioQueueThread::TAudioQueueThread(const TAudioQueueContext& context, const QB
     m_MetaPassIndex = metaPassIndex;
     if (m_Context.realTime)
         m_Process.deviceBuffers.SetSize(64, 192000, EBufferClear::None);
-    // TODO(audio_io): give the playback queue its "Playback Queue" timing channel on the asynchronous logger.
+    if (m_Context.realTime && !m_Context.rendering) {
+        m_TimingChannel = MakeRef<TTimeValueMonitoredChannel>(LogCategoryAudioStreamingTiming(), "Playback Queue", 100);
+        if (gAsyncLogger)
+            gAsyncLogger->AddChannel(m_TimingChannel);
+    }
     if (m_Context.rendering)
-        m_LifeTime.start();
+        m_LifeTime.Start();
     m_Handshake.SetLogPrefix(logPrefix());
 }
 
@@ -71,9 +77,9 @@ TAudioQueueThread::~TAudioQueueThread()
     if (m_CountsLiveInput)
         if (TAudioEngine* engine = TAudioEngine::Instance())
             engine->changeLiveQueueCount(-1);
-    if (m_Context.rendering && m_LifeTime.isValid() && LogCategoryBenchmark().isInfoEnabled())
+    if (m_Context.rendering && m_LifeTime.IsRunning() && LogCategoryBenchmark().isInfoEnabled())
         qCInfo(LogCategoryBenchmark).noquote()
-            << "audio thread ID" << queueId() << "duration:" << m_LifeTime.elapsed() << "ms";
+            << "audio thread ID" << queueId() << "duration:" << m_LifeTime.Elapsed() << "s";
     // The loop must be over before the members it uses go.
     wait();
     // Elements that a failed or never-run loop left behind.

@@ -8,9 +8,10 @@
 #include "audio_engine/ae_plugin_reference.h"
 #include "audio_engine/ae_spsc_queue.h"
 #include "base/core/inplace_any.h"
+#include "base/core/ref_counted.h"
 #include "base/threads/thread.h"
+#include "base/time/stopwatch.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QVarLengthArray>
 #include <QVector>
@@ -18,6 +19,8 @@
 #include <atomic>
 #include <memory>
 #include <vector>
+
+class TTimeValueMonitoredChannel;
 
 using TCommandRing = LockFree::TSpScBoundedQueue<TInplaceAny>;
 using TThreadPriority = qint32;
@@ -189,13 +192,15 @@ private:
     TCommandRing* m_OwnerRing = nullptr;
     qint64 m_OwnerId = 0;
     TAudioQueueHandshake m_Handshake;
-    QElapsedTimer m_StreamingTime;
+    TStopwatch m_StreamingTime{EStopwatchUnit::Nanoseconds};
+    /// The playback queue's time per block.
+    TRef<TTimeValueMonitoredChannel> m_TimingChannel;
     std::atomic<qint32> m_Error = 0;
     qint32 m_BlockSize = 128;
     std::atomic<qint32> m_ElementCounter = 0;
     bool m_HoldFlag = false;
     TMetaPassInfo m_MetaPass;
-    QElapsedTimer m_LifeTime;
+    TStopwatch m_LifeTime{EStopwatchUnit::Seconds};
     qint32 m_ReportedStatus = 0;
     std::atomic<qint32> m_Pending = 0;
     qint32 m_OutputDelay = 0;

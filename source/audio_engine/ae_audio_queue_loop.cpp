@@ -5,6 +5,7 @@
 #include "audio_engine/ae_realtime_threads.h"
 #include "audio_io/devices/streaming_events.h"
 #include "base/core/event_ids.h"
+#include "base/logging/monitored_channels.h"
 #include "base/threads/main_thread.h"
 #include "qtx/application/log/product_log_categories.h"
 
@@ -159,7 +160,7 @@ qint32 TAudioQueueThread::handleCommand(TInplaceAny& command)
 
 void TAudioQueueThread::runBlock()
 {
-    m_StreamingTime.start();
+    m_StreamingTime.Start();
     if (m_BusMapActive)
         m_BusMap.clear();
     TAudioQueueBlock& block = m_Process;
@@ -190,7 +191,9 @@ void TAudioQueueThread::runBlock()
     if (m_ElementStatePending.exchange(false))
         for (const TPluginNode& node : m_Elements)
             node.element->element->monitorPoint = node.element->element->defaultMonitorPoint;
-    const qint64 now = m_StreamingTime.nsecsElapsed();
+    if (m_TimingChannel && m_TimingChannel->IsActive())
+        m_TimingChannel->AddEntry({std::chrono::nanoseconds(m_StreamingTime.ElapsedNanoseconds())});
+    const qint64 now = ProcessClockNanoseconds();
     block.markTime = now;
     block.lastTime = now;
     block.markCarry = 0;

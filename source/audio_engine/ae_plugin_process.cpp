@@ -1,5 +1,7 @@
 #include "audio_engine/ae_abstract_plugin.h"
 #include "audio_engine/ae_audio_queue_block.h"
+#include "base/logging/monitored_channels.h"
+#include "base/time/stopwatch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,6 +74,17 @@ qint32 TPluginReference::processBlock(TPluginReference* reference, TAudioQueueBl
     } catch (...) {
         // No log line here: this may be a real-time thread. The queue reports the code.
         result = -1011;
+    }
+    // The entry measures the time since the previous element, or the queue, set the mark: this element's share.
+    if (element.timingChannel && element.timingChannel->IsActive()) {
+        const qint64 now = ProcessClockNanoseconds();
+        block->lastTime = now;
+        const qint64 elapsed = block->markStarted ? now - block->markTime + block->markCarry : 0;
+        block->markStarted = true;
+        block->markTime = now;
+        block->markCarry = 0;
+        block->markValid = true;
+        element.timingChannel->AddEntry({std::chrono::nanoseconds(elapsed)});
     }
     return result;
 }
