@@ -1,13 +1,15 @@
 #include "audio/files/registry/built_in_formats.h"
 
+#include "audio/formats/flac/flac_format.h"
+#include "audio/formats/mp3/mp3_format.h"
+#include "audio/formats/vorbis/ogg_vorbis_format.h"
+
 std::vector<TFioInitFunction> GetBuiltInFormats()
 {
     return {
         // TODO(audio): the Ensoniq Paris format module.
         // TODO(audio): the Sound Designer II format module.
-        // TODO(audio): the MP3 format module.
-        // TODO(audio): the Ogg Vorbis format module.
-        // TODO(audio): the FLAC format module.
+        Mp3_InitPlugin, Ogg_InitPlugin, Flac_InitPlugin,
         // TODO(audio): the MP2 format module.
         // TODO(audio): the WavPack format module.
         // TODO(audio): the AAC format module.

@@ -1,0 +1,517 @@
+#include "audio/files/registry/fio_plugin.h"
+#include "audio/formats/flac/flac_format.h"
+#include "audio/formats/mp3/mp3_format.h"
+#include "audio/formats/vorbis/ogg_vorbis_format.h"
+#include "base/file_names/file_name.h"
+#include "base/files/file.h"
+#include "support/environment.h"
+#include "support/file_faults.h"
+#include "support/tools.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+FIO_TPluginInfo MakeRecord(TFioInitFunction init)
+{
+    FIO_TPluginInfo record;
+    EXPECT_EQ(init(0, &GetFioHostInfo(), &record), 1);
+    EXPECT_EQ(init(1, &GetFioHostInfo(), &record), 0);
+    return record;
+}
+
+/// An output file for the modules that write through the host.
+class TFileStreamer : public IAudioFileStreamer {
+public:
+    explicit TFileStreamer(const QString& path) : m_file(path)
+    {
+        m_file.open(QIODevice::ReadWrite | QIODevice::Truncate);
+    }
+    int32_t WriteAt(int64_t position, const void* data, int32_t size) override
+    {
+        if (failWrites || !m_file.seek(position))
+            return -1;
+        return m_file.write(static_cast<const char*>(data), size) == size ? 0 : -1;
+    }
+    int32_t ReadAt(int64_t position, void* buffer, int32_t size) override
+    {
+        return m_file.seek(position) && m_file.read(static_cast<char*>(buffer), size) == size ? size : 0;
+    }
+    int32_t CloseFile() override
+    {
+        m_file.close();
+        return 0;
+    }
+
+    bool failWrites = false;
+
+private:
+    QFile m_file;
+};
+
+/// What a module decoded: the properties and the samples as doubles, interleaved.
+struct TDecoded {
+    int32_t result = -1;
+    TFIO_FileProperties properties;
+    std::vector<double> samples;
+    bool failed = false;
+};
+
+TDecoded DecodeWith(const FIO_TPluginInfo& module, const QString& path)
+{
+    TDecoded decoded;
+    const QByteArray utf8 = path.toUtf8();
+    TFile file(TFileName(path), kFileRead | kFileShareDefault);
+    const bool byName = module.flags & kFioPropertiesByName;
+    const TFIO_ReadRequest request;
+    decoded.result = byName ? module.GetFileProperties(utf8.constData(), &decoded.properties, &request)
+                            : module.GetFileProperties(&file, &decoded.properties, &request);
+    if (decoded.result != 0)
+        return decoded;
+    const TFIO_FileProperties& properties = decoded.properties;
+    void* decoder = module.flags & kFioDecodeByName
+                        ? module.InitDecoding(utf8.constData(), &properties, EFioDecodeMode::File, nullptr)
+                        : module.InitDecoding(&file, &properties, EFioDecodeMode::File, &file);
+    if (!decoder) {
+        decoded.failed = true;
+        return decoded;
+    }
+    const int bits = properties.bits;
+    const int sampleBytes = bits < 0 ? 4 : (bits + 7) / 8;
+    std::vector<char> block(size_t(4096) * properties.channels * sampleBytes);
+    for (;;) {
+        double progress = 0;
+        const int32_t frames = module.Decode(decoder, block.data(), 4096, &progress, INT_MAX);
+        if (frames < 0)
+            decoded.failed = true;
+        if (frames <= 0)
+            break;
+        const char* in = block.data();
+        for (int i = 0; i < frames * properties.channels; ++i, in += sampleBytes) {
+            double value = 0;
+            if (bits < 0) {
+                float sample;
+                std::memcpy(&sample, in, 4);
+                value = sample;
+            } else if (bits == 8) {
+                value = (uint8_t(in[0]) - 128) / 128.0;
+            } else if (bits == 16) {
+                int16_t sample;
+                std::memcpy(&sample, in, 2);
+                value = sample / 32768.0;
+            } else if (bits == 24) {
+                const int32_t sample = int32_t(uint32_t(uint8_t(in[0])) << 8 | uint32_t(uint8_t(in[1])) << 16 |
+                                               uint32_t(uint8_t(in[2])) << 24) >>
+                                       8;
+                value = sample / 8388608.0;
+            }
+            decoded.samples.push_back(value);
+        }
+    }
+    EXPECT_EQ(module.EndDecoding(decoder), 0);
+    return decoded;
+}
+
+/// Interleaved samples of a sine for each channel, a little lower in each following channel.
+std::vector<float> Sine(int channels, int rate, int frames, double frequency)
+{
+    std::vector<float> samples(size_t(frames) * channels);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[size_t(i) * channels + c] = float((0.5 - 0.1 * c) * std::sin(2 * M_PI * frequency * i / rate));
+    return samples;
+}
+
+/// Upward swings of the first channel, per second; the threshold keeps the noise of a codec's silence out.
+/// A decoder may add the encoder's delay and padding; `seconds` then names the length of the tone.
+double Frequency(const std::vector<double>& samples, int channels, int rate, double seconds = 0)
+{
+    constexpr double kThreshold = 0.05;
+    int swings = 0;
+    bool low = false;
+    const size_t frames = samples.size() / channels;
+    for (size_t i = 0; i < frames; ++i) {
+        const double value = samples[i * channels];
+        if (value < -kThreshold)
+            low = true;
+        else if (low && value > kThreshold) {
+            low = false;
+            ++swings;
+        }
+    }
+    if (seconds > 0)
+        return swings / seconds;
+    return frames ? swings * double(rate) / double(frames) : 0;
+}
+
+/// The samples that sox reads from a file, as doubles.
+std::vector<double> SoxSamples(const QString& path)
+{
+    const TToolResult decoded = RunTool("sox", {"-D", path, "-t", "f64", "-"});
+    EXPECT_EQ(decoded.exitCode, 0) << decoded.errors.constData();
+    std::vector<double> samples(size_t(decoded.output.size()) / sizeof(double));
+    std::memcpy(samples.data(), decoded.output.constData(), samples.size() * sizeof(double));
+    return samples;
+}
+
+/// The duration in seconds that ffprobe reads from a file's headers.
+double ProbedDuration(const QString& path)
+{
+    const TToolResult probed =
+        RunTool("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path});
+    EXPECT_EQ(probed.exitCode, 0) << probed.errors.constData();
+    return probed.output.trimmed().toDouble();
+}
+
+class CodecFormats : public testing::Test {
+protected:
+    QString MakeWave(const QString& name, int channels, int bits, int rate = 44100, double seconds = 1.0)
+    {
+        const QString path = folder.Path(name);
+        const TToolResult made = RunTool("sox", {"-D", "-n", "-r", QString::number(rate), "-c",
+                                                 QString::number(channels), "-b", QString::number(bits), path, "synth",
+                                                 QString::number(seconds), "sine", "440", "gain", "-3"});
+        EXPECT_EQ(made.exitCode, 0) << made.errors.constData();
+        return path;
+    }
+
+    TScratchFolder folder;
+};
+
+TEST_F(CodecFormats, FlacFilesOfTheEncoderDecodeSampleExact)
+{
+    const FIO_TPluginInfo flac = MakeRecord(Flac_InitPlugin);
+    for (int bits : {8, 16, 24}) {
+        for (int channels : {1, 2, 6}) {
+            const QString wave = MakeWave("source.wav", channels, bits, 48000, 0.3);
+            const QString encoded = folder.Path("theirs.flac");
+            ASSERT_EQ(RunTool("flac", {"-s", "-f", "-o", encoded, wave}).exitCode, 0);
+            const TDecoded ours = DecodeWith(flac, encoded);
+            ASSERT_EQ(ours.result, 0) << bits << ' ' << channels;
+            EXPECT_FALSE(ours.failed);
+            EXPECT_EQ(ours.properties.channels, channels);
+            EXPECT_EQ(ours.properties.sampleRate, 48000);
+            EXPECT_EQ(ours.properties.bits, bits);
+            EXPECT_EQ(ours.properties.exactLength, 14400);
+            EXPECT_EQ(ours.samples, SoxSamples(wave)) << bits << ' ' << channels;
+        }
+    }
+}
+
+TEST_F(CodecFormats, FlacFilesThatWeWriteDecodeSampleExactInTheirDecoder)
+{
+    const FIO_TPluginInfo flac = MakeRecord(Flac_InitPlugin);
+    for (int bits : {16, 24}) {
+        const int channels = 2;
+        const int frames = 10000;
+        TFIO_FileProperties properties;
+        properties.channels = channels;
+        properties.sampleRate = 44100;
+        properties.bits = bits;
+        properties.sourceLength = frames;
+        properties.encoderBlock = QByteArray(44, '\0');
+        const QString path = folder.Path("ours.flac");
+        const QByteArray utf8 = path.toUtf8();
+        QString error;
+        void* encoder = flac.InitEncoding(utf8.constData(), &properties, &error, nullptr);
+        ASSERT_TRUE(encoder);
+        std::vector<int32_t> samples(size_t(frames) * channels);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = int32_t(std::lround(6000000 * std::sin(double(i) / 7.0))) & 0xFFFFFF;
+        int32_t taken = 0;
+        ASSERT_EQ(flac.Encode(encoder, samples.data(), 6000, &taken, nullptr, &error), 0);
+        EXPECT_EQ(taken, 6000);
+        ASSERT_EQ(flac.Encode(encoder, samples.data() + 6000 * channels, frames - 6000, nullptr, nullptr, &error), 0);
+        int64_t bytes = 0;
+        ASSERT_EQ(flac.EndEncoding(encoder, frames, &bytes, &error), 0);
+        EXPECT_EQ(bytes, QFile(path).size());
+
+        ASSERT_EQ(RunTool("flac", {"-s", "-t", path}).exitCode, 0);
+        const std::vector<double> theirs = SoxSamples(path);
+        ASSERT_EQ(theirs.size(), samples.size());
+        const int shift = 24 - bits;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const int32_t expected = (int32_t(uint32_t(samples[i]) << 8) >> 8) >> shift;
+            ASSERT_EQ(std::lround(theirs[i] * double(1 << (bits - 1))), expected) << i;
+        }
+        EXPECT_EQ(DecodeWith(flac, path).samples, theirs);
+    }
+}
+
+TEST_F(CodecFormats, FlacRecordAnswersAsDocumented)
+{
+    const FIO_TPluginInfo flac = MakeRecord(Flac_InitPlugin);
+    EXPECT_EQ(flac.typeId, EFileType::Flac);
+    EXPECT_TRUE(flac.Probe(static_cast<const char*>(nullptr), "abcd", 4, "FLAC"));
+    EXPECT_TRUE(flac.Probe(static_cast<const char*>(nullptr), "fLaC", 4, "wav"));
+    EXPECT_FALSE(flac.Probe(static_cast<const char*>(nullptr), "fLa", 3, "wav"));
+    TFIO_FileProperties properties;
+    properties.bits = 24;
+    EXPECT_EQ(flac.GetFlags(&properties), 0x2C9Fu);
+    properties.bits = -32;
+    EXPECT_EQ(flac.GetFlags(&properties), 0x2C1Fu);
+    properties.encoderBlock = QByteArray(44, '\0');
+    EXPECT_DOUBLE_EQ(flac.GetValue(EFioValue::CompressionRatio, &properties), 0.55);
+    properties.encoderBlock = QByteArray(40, '\0');
+    EXPECT_DOUBLE_EQ(flac.GetValue(EFioValue::CompressionRatio, &properties), 0.0);
+    int32_t rate = 96000, channels = 12;
+    EXPECT_EQ(flac.EncoderCan(&rate, &channels), 0);
+    EXPECT_EQ(channels, 8);
+    channels = 2;
+    EXPECT_EQ(flac.EncoderCan(&rate, &channels), 1);
+    EXPECT_EQ(rate, 96000);
+}
+
+TEST_F(CodecFormats, FlacFailureAtTheEndIsReported)
+{
+    // Finishing rewrites the stream information at the start; a disk that fails then must not pass for success.
+    const FIO_TPluginInfo flac = MakeRecord(Flac_InitPlugin);
+    const QString path = folder.Path("failing.flac");
+    const QByteArray utf8 = path.toUtf8();
+    TFIO_FileProperties properties;
+    properties.channels = 1;
+    properties.sampleRate = 8000;
+    properties.bits = 16;
+    properties.encoderBlock = QByteArray(44, '\0');
+    QString error;
+    void* encoder = flac.InitEncoding(utf8.constData(), &properties, &error, nullptr);
+    ASSERT_TRUE(encoder);
+    const std::vector<int32_t> samples(100, 1000);
+    ASSERT_EQ(flac.Encode(encoder, samples.data(), 100, nullptr, nullptr, &error), 0);
+    int64_t bytes = 0;
+    {
+        TScopedFileFault fault({.nth = 1, .only = EFileOperation::Write, .lasting = true});
+        EXPECT_EQ(flac.EndEncoding(encoder, 100, &bytes, &error), -1);
+        EXPECT_TRUE(fault.HasStruck());
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(CodecFormats, Mp3FilesOfTheEncoderDecodeWithRateLengthAndTone)
+{
+    const FIO_TPluginInfo mp3 = MakeRecord(Mp3_InitPlugin);
+    struct TRow {
+        int rate;
+        int channels;
+        QStringList options;
+    };
+    const TRow rows[] = {{44100, 2, {"-b", "192"}}, {48000, 1, {"-V", "2"}}, {22050, 2, {"--abr", "64"}}};
+    for (const TRow& row : rows) {
+        const QString wave = MakeWave("source.wav", row.channels, 16, row.rate);
+        const QString encoded = folder.Path("theirs.mp3");
+        ASSERT_EQ(RunTool("lame", QStringList{"--quiet"} + row.options + QStringList{wave, encoded}).exitCode, 0);
+        const TDecoded ours = DecodeWith(mp3, encoded);
+        ASSERT_EQ(ours.result, 0) << row.rate;
+        EXPECT_FALSE(ours.failed);
+        EXPECT_EQ(ours.properties.channels, row.channels);
+        EXPECT_EQ(ours.properties.sampleRate, row.rate);
+        EXPECT_EQ(ours.properties.bits, -32);
+        const int64_t frames = int64_t(ours.samples.size()) / row.channels;
+        EXPECT_NEAR(double(ours.properties.length), row.rate, 1152 * 2) << row.rate;
+        EXPECT_NEAR(double(frames), double(ours.properties.length), 1152) << row.rate;
+        EXPECT_NEAR(Frequency(ours.samples, row.channels, row.rate), 440, 10) << row.rate;
+    }
+}
+
+struct TEncodeRun {
+    std::unique_ptr<TFileStreamer> stream;
+    int32_t result = -1;
+};
+
+/// Encodes a second of a sine through a module that writes through the host.
+void EncodeThroughHost(const FIO_TPluginInfo& module, TFIO_FileProperties& properties, TFileStreamer& stream,
+                       bool planar, int32_t* endResult)
+{
+    QString error;
+    void* encoder = module.InitEncoding(&stream, &properties, &error, nullptr);
+    ASSERT_TRUE(encoder) << error.toStdString();
+    const int channels = properties.channels;
+    const int frames = properties.sampleRate;
+    const std::vector<float> samples = Sine(channels, properties.sampleRate, frames, 220.0);
+    std::vector<std::vector<float>> planes(channels, std::vector<float>(size_t(frames)));
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            planes[c][size_t(i)] = samples[size_t(i) * channels + c];
+    constexpr int kBlock = 4000;
+    int32_t result = 0;
+    for (int start = 0; start < frames && result == 0; start += kBlock) {
+        const int n = std::min(kBlock, frames - start);
+        std::vector<const float*> pointers;
+        for (int c = 0; c < channels; ++c)
+            pointers.push_back(planes[c].data() + start);
+        const void* block = planar ? static_cast<const void*>(pointers.data())
+                                   : static_cast<const void*>(samples.data() + size_t(start) * channels);
+        int32_t taken = 0;
+        result = module.Encode(encoder, block, n, start + n < frames ? &taken : nullptr, nullptr, &error);
+    }
+    int64_t bytes = 0;
+    const int32_t ended = module.EndEncoding(encoder, frames, &bytes, &error);
+    *endResult = result != 0 ? result : ended;
+    stream.CloseFile();
+}
+
+TEST_F(CodecFormats, Mp3FilesThatWeWriteShowTheirDurationAndDecodeElsewhere)
+{
+    const FIO_TPluginInfo mp3 = MakeRecord(Mp3_InitPlugin);
+    for (bool constant : {true, false}) {
+        for (int channels : {1, 2}) {
+            TMp3Settings settings;
+            settings.constantBitRate = constant;
+            settings.vbrQuality = 60;
+            TFIO_FileProperties properties;
+            properties.channels = channels;
+            properties.sampleRate = 44100;
+            properties.encoderBlock = QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings);
+            const QString path = folder.Path("ours.mp3");
+            TFileStreamer stream(path);
+            int32_t result = -1;
+            EncodeThroughHost(mp3, properties, stream, false, &result);
+            ASSERT_EQ(result, 0);
+            // Without the final VBR header a variable-rate file shows a wrong duration.
+            EXPECT_NEAR(ProbedDuration(path), 1.0, 0.06) << constant << ' ' << channels;
+            const std::vector<double> theirs = SoxSamples(path);
+            EXPECT_NEAR(Frequency(theirs, channels, 44100, 1.0), 220, 3);
+            const TDecoded ours = DecodeWith(mp3, path);
+            ASSERT_EQ(ours.result, 0);
+            EXPECT_EQ(ours.properties.channels, channels);
+            EXPECT_NEAR(Frequency(ours.samples, channels, 44100, 1.0), 220, 3);
+        }
+    }
+}
+
+TEST_F(CodecFormats, Mp3WriteFailureIsReported)
+{
+    const FIO_TPluginInfo mp3 = MakeRecord(Mp3_InitPlugin);
+    TFIO_FileProperties properties;
+    properties.channels = 2;
+    properties.sampleRate = 44100;
+    TFileStreamer stream(folder.Path("failing.mp3"));
+    stream.failWrites = true;
+    int32_t result = 0;
+    EncodeThroughHost(mp3, properties, stream, false, &result);
+    EXPECT_EQ(result, -1);
+}
+
+TEST_F(CodecFormats, Mp3RecordAnswersAsDocumented)
+{
+    const FIO_TPluginInfo mp3 = MakeRecord(Mp3_InitPlugin);
+    EXPECT_TRUE(mp3.Probe(static_cast<const char*>(nullptr), "", 0, "MP3"));
+    EXPECT_TRUE(mp3.Probe(static_cast<const char*>(nullptr), "", 0, "Mp3"));
+    EXPECT_FALSE(mp3.Probe(static_cast<const char*>(nullptr), "", 0, "mp2"));
+    int32_t rate = 96000, channels = 4;
+    EXPECT_EQ(mp3.EncoderCan(&rate, &channels), 0);
+    EXPECT_EQ(rate, 44100);
+    EXPECT_EQ(channels, 2);
+    TFIO_FileProperties properties;
+    properties.sampleRate = 44100;
+    properties.channels = 2;
+    properties.bits = 16;
+    ASSERT_EQ(mp3.EditEncoding(0, &properties, EFioEncodingAction::EnsureValid, nullptr), 0);
+    EXPECT_EQ(properties.encoderBlock.size(), 44);
+    EXPECT_NEAR(mp3.GetValue(EFioValue::CompressionRatio, &properties), 0.0907, 0.0001);
+    QString text;
+    mp3.EditEncoding(0, &properties, EFioEncodingAction::Describe, &text);
+    EXPECT_EQ(text, "Fraunhofer - CBR 128 kbps");
+}
+
+TEST_F(CodecFormats, VorbisFilesOfTheEncoderDecodeWithRateLengthAndTone)
+{
+    const FIO_TPluginInfo ogg = MakeRecord(Ogg_InitPlugin);
+    for (int channels : {1, 2, 6}) {
+        const QString wave = MakeWave("source.wav", channels, 16, 48000);
+        const QString encoded = folder.Path("theirs.ogg");
+        ASSERT_EQ(RunTool("oggenc", {"-Q", "-q", "4", "-o", encoded, wave}).exitCode, 0);
+        const TDecoded ours = DecodeWith(ogg, encoded);
+        ASSERT_EQ(ours.result, 0);
+        EXPECT_FALSE(ours.failed);
+        EXPECT_EQ(ours.properties.channels, channels);
+        EXPECT_EQ(ours.properties.sampleRate, 48000);
+        EXPECT_EQ(ours.properties.bits, 16);
+        EXPECT_EQ(int64_t(ours.samples.size()) / channels, 48000);
+        EXPECT_EQ(ours.properties.length, 48000);
+        EXPECT_NEAR(Frequency(ours.samples, channels, 48000), 440, 5);
+    }
+}
+
+TEST_F(CodecFormats, VorbisFilesThatWeWriteDecodeElsewhere)
+{
+    const FIO_TPluginInfo ogg = MakeRecord(Ogg_InitPlugin);
+    for (int mode : {1, 0}) {
+        for (int channels : {1, 2}) {
+            TOggEncodingSettings settings;
+            settings.mode = mode;
+            TFIO_FileProperties properties;
+            properties.channels = channels;
+            properties.sampleRate = 44100;
+            properties.encoderBlock = QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings);
+            const QString path = folder.Path("ours.ogg");
+            TFileStreamer stream(path);
+            int32_t result = -1;
+            EncodeThroughHost(ogg, properties, stream, true, &result);
+            ASSERT_EQ(result, 0);
+            EXPECT_NEAR(ProbedDuration(path), 1.0, 0.001) << mode << ' ' << channels;
+            const std::vector<double> theirs = SoxSamples(path);
+            EXPECT_EQ(theirs.size(), size_t(44100 * channels));
+            EXPECT_NEAR(Frequency(theirs, channels, 44100), 220, 5);
+            EXPECT_EQ(DecodeWith(ogg, path).samples.size(), theirs.size());
+        }
+    }
+    TFIO_FileProperties properties;
+    properties.channels = 2;
+    properties.sampleRate = 44100;
+    properties.encoderBlock = QByteArray();
+    TFileStreamer stream(folder.Path("unset.ogg"));
+    EXPECT_FALSE(ogg.InitEncoding(&stream, &properties, nullptr, nullptr));
+}
+
+TEST_F(CodecFormats, TruncatedAndRandomFilesAreRefusedCleanly)
+{
+    const QString wave = MakeWave("source.wav", 2, 16);
+    struct TRow {
+        TFioInitFunction init;
+        QString extension;
+        QString program;
+        QStringList arguments;
+    };
+    const TRow rows[] = {
+        {Flac_InitPlugin, "flac", "flac", {"-s", "-f", "-o"}},
+        {Mp3_InitPlugin, "mp3", "lame", {"--quiet", "-b", "128", wave}},
+        {Ogg_InitPlugin, "ogg", "oggenc", {"-Q", "-o"}},
+    };
+    for (const TRow& row : rows) {
+        const FIO_TPluginInfo module = MakeRecord(row.init);
+        const QString encoded = folder.Path("whole." + row.extension);
+        QStringList arguments = row.arguments;
+        arguments << encoded;
+        if (row.program != "lame")
+            arguments << wave;
+        ASSERT_EQ(RunTool(row.program, arguments).exitCode, 0);
+        const QByteArray bytes = folder.Read("whole." + row.extension);
+        const TDecoded whole = DecodeWith(module, encoded);
+        ASSERT_EQ(whole.result, 0);
+
+        for (int keep : {0, 3, 40, 300, int(bytes.size() / 2)}) {
+            const QString cut = folder.Write("cut." + row.extension, bytes.left(keep));
+            const TDecoded decoded = DecodeWith(module, cut);
+            // A cut file is refused, or gives no more than the start of the audio.
+            if (decoded.result == 0)
+                EXPECT_LT(decoded.samples.size(), whole.samples.size()) << row.extension.toStdString() << ' ' << keep;
+        }
+        QByteArray noise(100000, '\0');
+        QRandomGenerator generator(7);
+        generator.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        const TDecoded random = DecodeWith(module, folder.Write("noise." + row.extension, noise));
+        EXPECT_NE(random.result, 0) << row.extension.toStdString();
+    }
+}
+
+} // namespace
