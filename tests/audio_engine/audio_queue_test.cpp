@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QSignalSpy>
 
 namespace {
@@ -63,6 +64,7 @@ protected:
         Settings().totalFrames = -1;
         Settings().throwInProcess = false;
         Settings().throwInPrepare = false;
+        Settings().runFailed = false;
         TAudioEngine::create();
         engine = TAudioEngine::Instance();
         // A report reaches the user as a warning box, which a test must not open.
@@ -171,6 +173,43 @@ TEST_F(AudioQueueTest, ExecuteActionFromAWorkerThreadRunsOnTheMainThread)
     WaitUntil([&] { return done.load(); });
     worker.join();
     EXPECT_EQ(status, MediaStreaming);
+}
+
+/// A queue whose event handler fails on an event of its own, as a broken handler would.
+class TThrowingQueue : public TAudioQueueThread {
+public:
+    using TAudioQueueThread::TAudioQueueThread;
+    struct TPoison {};
+
+protected:
+    qint32 handleCommand(TInplaceAny& command) override
+    {
+        if (command.GetIf<TPoison>())
+            throw std::logic_error("handler");
+        return TAudioQueueThread::handleCommand(command);
+    }
+};
+
+TEST_F(AudioQueueTest, AnyExceptionOutOfTheLoopEndsTheQueueInOrderAndIsReported)
+{
+    QSignalSpy warnings(TApplication::GetInstance(), &TApplication::signalWarnUser);
+    TAudioQueueContext context;
+    context.rendering = true;
+    QPointer<TAudioQueueThread> queue = new TThrowingQueue(context, "Rendering Audio Queue");
+    ASSERT_TRUE(queue->setupPluginsAndLaunchThread(Chain(), 3));
+    queue->PostCommand(TInplaceAny(TThrowingQueue::TPoison()));
+    WaitUntil([&] { return queue.isNull(); });
+    WaitUntil([&] { return warnings.count() > 0; });
+}
+
+TEST_F(AudioQueueTest, ACancelledRunEndsAsFailedAndTheQueueGoes)
+{
+    TAudioQueueThread* queue = MakeQueue(true, Chain());
+    const qint64 id = queue->queueId();
+    ASSERT_TRUE(engine->executeQueueAction(id, 1));
+    queue->cancelProcessing();
+    WaitUntil([&] { return !engine->findQueue(id); });
+    EXPECT_TRUE(Settings().runFailed);
 }
 
 TEST_F(AudioQueueTest, FailingSetUpOfARenderingQueueLeavesNoElements)

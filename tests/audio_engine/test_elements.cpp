@@ -75,6 +75,12 @@ qint32 TGainProcessor::ap_prepareProcessing(TAudioQueueContext*)
     return 0;
 }
 
+qint32 TGainProcessor::ap_afterProcessing(bool, bool runFailed)
+{
+    Settings().runFailed = runFailed;
+    return 0;
+}
+
 qint32 TGainProcessor::ap_process(TAudioQueueBlock* block)
 {
     if (Settings().throwInProcess)

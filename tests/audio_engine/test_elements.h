@@ -17,6 +17,8 @@ struct TTestSettings {
     std::atomic<bool> throwInPrepare = false;
     std::atomic<qint64> blocks = 0;
     std::atomic<bool> inBlock = false;
+    /// What the gain was told when its run ended.
+    std::atomic<bool> runFailed = false;
 };
 
 TTestSettings& Settings();
@@ -44,6 +46,7 @@ public:
 
     qint32 ap_insertInQueue(qint32* rate, qint32* channels, TSpeakerMap*) override;
     qint32 ap_prepareProcessing(TAudioQueueContext*) override;
+    qint32 ap_afterProcessing(bool, bool runFailed) override;
     qint32 ap_process(TAudioQueueBlock* block) override;
     void ap_setParameter(TOpcodesReference*) override {}
     void ap_getParameter(TOpcodesReference*) override {}
