@@ -2,9 +2,11 @@
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/opening/format_detection.h"
 #include "audio/files/opening/open_audio_file.h"
+#include "audio/files/registry/fio_registry.h"
 #include "audio/files/segments/channel_reading.h"
 #include "audio/formats/riff/riff_chunk_list.h"
 #include "base/core/exception.h"
+#include "base/files/file.h"
 #include "base/threads/call_stack_tag_scope.h"
 #include "base/threads/tag_types.h"
 #include "support/environment.h"
@@ -66,6 +68,39 @@ TEST(OpenAudioFile, ReadsWhatSoxWroteThroughTheSegmentLists)
             ASSERT_EQ(right[i], interleaved[2 * i + 1]) << "frame " << i;
         }
     }
+}
+
+TEST(OpenAudioFile, DecodesCompressedFilesIntoATemporaryCopy)
+{
+    const TScratchFolder folder;
+    InitFioPlugins();
+    const QString wave = folder.Path("source.wav");
+    ASSERT_EQ(RunTool("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", wave, "synth", "0.5", "sine", "440",
+                              "gain", "-3"})
+                  .exitCode,
+              0);
+    const QString flac = folder.Path("take.flac");
+    const QString mp3 = folder.Path("take.mp3");
+    ASSERT_EQ(RunTool("flac", {"-s", "-o", flac, wave}).exitCode, 0);
+    ASSERT_EQ(RunTool("lame", {"--quiet", wave, mp3}).exitCode, 0);
+
+    const std::shared_ptr<TAudioFile> lossless = OpenAudioFile(TFileName(flac), {});
+    ASSERT_TRUE(lossless);
+    EXPECT_EQ(lossless->format.fileType, EFileType::Flac);
+    EXPECT_EQ(lossless->length, 22050);
+    const TFileName copy = lossless->GetFileName();
+    EXPECT_NE(copy.ToQString(), flac);
+    const QByteArray samples = TFile::LoadBytes(copy);
+    const TToolResult expected = RunTool("sox", {"-D", wave, "-t", "s16", "-"});
+    EXPECT_EQ(samples, expected.output);
+
+    const std::shared_ptr<TAudioFile> lossy = OpenAudioFile(TFileName(mp3), {});
+    ASSERT_TRUE(lossy);
+    EXPECT_EQ(lossy->pattern.sampleRate, 44100);
+    EXPECT_EQ(lossy->pattern.channels.count, 2);
+    EXPECT_NEAR(double(lossy->length), 22050, 1152);
+
+    EXPECT_FALSE(OpenAudioFile(TFileName(folder.Write("noise.flac", QByteArray(5000, 'x'))), {}));
 }
 
 TEST(OpenAudioFile, DetectsTypesFromBytesAndExtensions)

@@ -1,6 +1,7 @@
 #include "audio/files/opening/open_audio_file.h"
 
 #include "audio/files/objects/audio_file.h"
+#include "audio/files/opening/decode_to_temporary.h"
 #include "audio/files/opening/format_detection.h"
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/files/registry/wave_format_ex.h"
@@ -116,8 +117,7 @@ std::shared_ptr<TAudioFile> OpenAudioFile(const TFileName& path, const TOpenAudi
             if (!(module->FlagsFor(query) & kFioPcmContainer)) {
                 if (options.noDecoding || file->pattern.channels.count > 64)
                     return nullptr;
-                // TODO(audio): decode through the module to a temporary file once the decoding pass can write one.
-                return nullptr;
+                return DecodeToTemporaryFile(*file, path, options.ownerTag);
             }
         }
         // TODO(audio): open a shadow copy of a file that a sequencer exchanges, once the iXML reader is there.
