@@ -163,6 +163,8 @@ private:
     void evaluateBlock(qint32 result);
     void exitLoop();
     void endOfStream(bool success);
+    /// The block size of a start: the device's, up to 4096 frames, for a real-time queue; else 4096.
+    void applyBlockSize();
     void startMediaStreaming();
     void startLiveStreaming();
     void suspend();

@@ -2,6 +2,7 @@
 #include "audio_engine/ae_audio_engine.h"
 #include "audio_engine/ae_audio_queue.h"
 #include "audio_engine/ae_main_thread_call.h"
+#include "audio_io/devices/kovio_facade.h"
 #include "base/threads/main_thread.h"
 #include "qtx/application/log/product_log_categories.h"
 
@@ -117,6 +118,16 @@ EAudioQueueStatus TAudioQueueThread::executeAction(qint32 action, const TAudioQu
     return result;
 }
 
+void TAudioQueueThread::applyBlockSize()
+{
+    m_BlockSize = 4096;
+    if (m_Context.realTime)
+        if (TKovioFacade* facade = TKovioFacade::Instance())
+            if (const int deviceBlock = facade->processingBlockSize(); deviceBlock > 0)
+                m_BlockSize = qMin(deviceBlock, 4096);
+    m_Context.blockSize = m_BlockSize;
+}
+
 void TAudioQueueThread::startMediaStreaming()
 {
     if (LogCategoryAudioQueue().isInfoEnabled())
@@ -125,9 +136,7 @@ void TAudioQueueThread::startMediaStreaming()
         return;
     TActionScope action(m_Context, 2);
     m_Context.speed = 1.0;
-    // TODO(audio_io): take min(the device's processing block size, 4096) for a real-time queue.
-    m_BlockSize = 4096;
-    m_Context.blockSize = m_BlockSize;
+    applyBlockSize();
     bool renewed = false;
     if (m_Context.realTime && std::any_of(m_Elements.begin(), m_Elements.end(), [](const TPluginNode& n) {
             return !n.element->hardwiredBypass && n.element->key == PlaybackOutputKey();
@@ -185,8 +194,7 @@ void TAudioQueueThread::startLiveStreaming()
     // TODO(audio_io): do nothing while the device is not started.
     TActionScope action(m_Context, 3);
     m_Context.speed = 1.0;
-    m_BlockSize = 4096;
-    m_Context.blockSize = m_BlockSize;
+    applyBlockSize();
     m_Error = 0;
     m_ElementCounter = 0;
     m_Process.mutedChannels = m_Context.mutedChannels;
