@@ -2,6 +2,7 @@
 
 #include "audio_engine/ae_abstract_plugin.h"
 #include "audio_engine/ae_audio_engine.h"
+#include "audio_engine/ae_plugin_reference.h"
 #include "base/logging/async_logger.h"
 #include "base/logging/monitored_channels.h"
 #include "base/threads/call_stack_tag_scope.h"
@@ -17,18 +18,6 @@ namespace {
 
 /// The main thread's producer id; thread ids of our own threads start at 1.
 constexpr qint64 kMainThreadProducerId = -1;
-
-const TPluginKey& LiveSourceKey()
-{
-    static const TPluginKey key("Sys: Live Source", QStringLiteral("Sys: Live Source"), 0);
-    return key;
-}
-
-const TPluginKey& ResamplerKey()
-{
-    static const TPluginKey key("Sys: Resampler", QStringLiteral("Sys: Resampler"), 0);
-    return key;
-}
 
 QThread::Priority QtPriorityOf(TThreadPriority priority)
 {

@@ -2,6 +2,7 @@
 #include "audio_engine/ae_audio_engine.h"
 #include "audio_engine/ae_audio_queue.h"
 #include "audio_engine/ae_main_thread_call.h"
+#include "audio_engine/ae_plugin_reference.h"
 #include "audio_io/devices/kovio_facade.h"
 #include "base/threads/main_thread.h"
 #include "qtx/application/log/product_log_categories.h"
@@ -12,12 +13,6 @@
 #include <cmath>
 
 namespace {
-
-const TPluginKey& PlaybackOutputKey()
-{
-    static const TPluginKey key("Sys: Playback Output", QStringLiteral("Sys: Playback Output"), 0);
-    return key;
-}
 
 qint32 Dispatch(const TPluginNode& node, EPluginCommand command, void* data = nullptr, qint32 value = 0)
 {

@@ -2,6 +2,7 @@
 #include "audio_engine/ae_audio_engine.h"
 #include "audio_engine/ae_audio_queue.h"
 #include "audio_engine/ae_main_thread_call.h"
+#include "audio_engine/ae_plugin_reference.h"
 #include "audio_engine/ae_realtime_threads.h"
 #include "audio_io/devices/streaming_events.h"
 #include "base/core/event_ids.h"
@@ -13,12 +14,6 @@
 #include <QPointer>
 
 namespace {
-
-const TPluginKey& BroadcasterKey()
-{
-    static const TPluginKey key("Sys: Audio Broadcaster", QStringLiteral("Sys: Audio Broadcaster"), 0);
-    return key;
-}
 
 template <class T>
 bool Holds(const TInplaceAny& value)

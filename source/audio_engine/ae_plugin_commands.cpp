@@ -2,6 +2,7 @@
 #include "audio_engine/ae_audio_queue_block.h"
 #include "audio_engine/ae_audio_queue_interface.h"
 #include "audio_engine/ae_opcodes.h"
+#include "audio_engine/ae_plugin_reference.h"
 #include "qtx/application/log/product_log_categories.h"
 
 #include <QMutexLocker>
@@ -13,12 +14,6 @@ namespace {
 bool SameSpeakers(const TSpeakerMap& a, const TSpeakerMap& b)
 {
     return a == b;
-}
-
-const TPluginKey& LiveSourceKey()
-{
-    static const TPluginKey key("Sys: Live Source", QStringLiteral("Sys: Live Source"), 0);
-    return key;
 }
 
 } // namespace

@@ -26,6 +26,45 @@ TPluginReference* CreatePluginReference(const TPluginNodeGerm& germ, IAudioQueue
     return creator ? creator(germ, queue, serial) : nullptr;
 }
 
+namespace {
+
+TPluginKey SystemKey(const char* text)
+{
+    return TPluginKey(text, QString::fromLatin1(text), 0);
+}
+
+} // namespace
+
+const TPluginKey& LiveSourceKey()
+{
+    static const TPluginKey key = SystemKey("Sys: Live Source");
+    return key;
+}
+
+const TPluginKey& PlaybackSourceKey()
+{
+    static const TPluginKey key = SystemKey("Sys: Playback Source");
+    return key;
+}
+
+const TPluginKey& PlaybackOutputKey()
+{
+    static const TPluginKey key = SystemKey("Sys: Playback Output");
+    return key;
+}
+
+const TPluginKey& ResamplerKey()
+{
+    static const TPluginKey key = SystemKey("Sys: Resampler");
+    return key;
+}
+
+const TPluginKey& BroadcasterKey()
+{
+    static const TPluginKey key = SystemKey("Sys: Audio Broadcaster");
+    return key;
+}
+
 const TPluginNode* firstActive(const std::vector<TPluginNode>& elements)
 {
     for (const TPluginNode& node : elements)

@@ -35,6 +35,13 @@ void RegisterQueueElementKind(const TPluginKey& key, TElementCreator creator);
 /// The element of the germ's kind, made for the queue; null when no creator knows the key or the creator fails.
 TPluginReference* CreatePluginReference(const TPluginNodeGerm& germ, IAudioQueue* queue, quint64 serial);
 
+/// The keys of the built-in elements that queues recognise. Their elements register these same keys.
+const TPluginKey& LiveSourceKey();
+const TPluginKey& PlaybackSourceKey();
+const TPluginKey& PlaybackOutputKey();
+const TPluginKey& ResamplerKey();
+const TPluginKey& BroadcasterKey();
+
 /// The first and the last entry whose element is not hardwired-bypassed, or null.
 const TPluginNode* firstActive(const std::vector<TPluginNode>& elements);
 const TPluginNode* lastActive(const std::vector<TPluginNode>& elements);
