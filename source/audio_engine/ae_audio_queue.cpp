@@ -311,6 +311,22 @@ QStringList TAudioQueueThread::elementNameList() const
     return names;
 }
 
+TQueueMonitorSnapshot TAudioQueueThread::monitorSnapshot() const
+{
+    TQueueMonitorSnapshot snapshot;
+    snapshot.status = status();
+    for (const TPluginNode& node : m_Elements) {
+        const TAbstractPlugin& element = *node.element->element;
+        snapshot.rows.append(
+            {node.element->key,
+             !node.element->hardwiredBypass,
+             element.inserted,
+             element.prepared,
+             {element.inputChannels, element.outputChannels, element.inputSampleRate, element.outputSampleRate}});
+    }
+    return snapshot;
+}
+
 qint64 TAudioQueueThread::queueRequest(EAudioQueueRequest request, void* data, qint64 value)
 {
     switch (request) {

@@ -63,6 +63,21 @@ struct TEventDeleteSpontaneousPipeline {
     qint64 key = 0;
 };
 
+/// What the queue monitor shows of a queue: its status and one row for each element, bypassed ones included.
+struct TQueueMonitorSnapshot {
+    struct TRow {
+        TPluginKey key;
+        bool active = false;
+        bool inserted = false;
+        bool prepared = false;
+        std::array<qint32, 4> values{}; ///< input and output channels, input and output sample rate
+        bool operator==(const TRow&) const = default;
+    };
+    qint32 status = 0;
+    QVector<TRow> rows;
+    bool operator==(const TQueueMonitorSnapshot&) const = default;
+};
+
 /// One audio queue: a chain of elements that runs on a thread of its own. The object lives in the main thread; its
 /// run loop, and every element call made from it, runs on the queue's thread. Other threads change the queue only
 /// inside a command of its handshake, and reach the loop through single-producer rings, one for each producing
@@ -121,6 +136,7 @@ public:
     /// The output rate of the last active resampler of the stage (7: any), or 0.
     qint32 elementSampleRate(qint32 stage) const;
     QStringList elementNameList() const;
+    TQueueMonitorSnapshot monitorSnapshot() const;
 
     // IAudioQueue
     qint64 queueRequest(EAudioQueueRequest request, void* data = nullptr, qint64 value = 0) override;

@@ -212,6 +212,22 @@ TEST_F(AudioQueueTest, ACancelledRunEndsAsFailedAndTheQueueGoes)
     EXPECT_TRUE(Settings().runFailed);
 }
 
+TEST_F(AudioQueueTest, TheMonitorSnapshotFollowsTheChainAndItsStatus)
+{
+    TAudioQueueThread* queue = MakeQueue(true, Chain());
+    const TQueueMonitorSnapshot suspended = queue->monitorSnapshot();
+    ASSERT_EQ(suspended.rows.size(), 3);
+    EXPECT_EQ(suspended.rows[1].key, TGainProcessor::Key());
+    EXPECT_TRUE(suspended.rows[1].inserted);
+    EXPECT_FALSE(suspended.rows[1].prepared);
+    EXPECT_EQ(suspended.rows[2].values[3], 44100);
+    engine->executeQueueAction(queue->queueId(), 1);
+    const TQueueMonitorSnapshot streaming = queue->monitorSnapshot();
+    EXPECT_EQ(streaming.status, MediaStreaming);
+    EXPECT_TRUE(streaming.rows[1].prepared);
+    EXPECT_FALSE(streaming == suspended);
+}
+
 TEST_F(AudioQueueTest, FailingSetUpOfARenderingQueueLeavesNoElements)
 {
     TAudioQueueContext context;
