@@ -8,6 +8,7 @@
 #include "qtx/documents/doc_types.h"
 #include "wave/document/opening/open_wave.h"
 #include "wave/document/wave.h"
+#include "wave/editor/wave_view.h"
 
 #include <QCoreApplication>
 
@@ -55,6 +56,8 @@ TWaveFactory::TWaveFactory() : TDocFactory("Wave", kDocWave, "100")
     flags.multipleSelection = true;
     flags.flagE = true;
     flags.flagI = true;
+    flags.flagM = true;
+    flags.addToProject = true;
 }
 
 TRef<TDocument> TWaveFactory::OpenDocument(QWidget* parent, const TFileName& file,
@@ -75,6 +78,11 @@ TRef<TDocument> TWaveFactory::OpenDocument(QWidget* parent, const TFileName& fil
 TRef<TDocument> TWaveFactory::NewDocument(QWidget*, const TSamplePattern* properties, bool, int)
 {
     return TRef<TDocument>(new TWave(properties ? *properties : kDefaultSamplePattern, false, {}));
+}
+
+TDocView* TWaveFactory::CreateView(QObject* parent, TDocument* document)
+{
+    return CreateWaveView(qobject_cast<QWidget*>(parent), dynamic_cast<TWave*>(document));
 }
 
 TDocFactory* WaveFactory()

@@ -12,6 +12,8 @@ public:
                                  bool openOption, int option, bool forceNew, void* kindOptions, bool* outFlag,
                                  bool lastFlag) override;
     TRef<TDocument> NewDocument(QWidget* parent, const TSamplePattern* properties, bool flag, int option) override;
+    /// The wave view window of the wave.
+    TDocView* CreateView(QObject* parent, TDocument* document) override;
 };
 
 /// The factory of the wave kind; null while there is no document manager.

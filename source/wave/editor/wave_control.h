@@ -1,0 +1,162 @@
+#pragma once
+
+#include "base/core/ref_counted.h"
+#include "base/math/math_map.h"
+#include "wave/editor/wave_zoom.h"
+
+#include <QWidget>
+
+class QAbstractSlider;
+class QGridLayout;
+class QHBoxLayout;
+class QScrollBar;
+class QSlider;
+class QTabBar;
+class QToolButton;
+class QVBoxLayout;
+class TActionRegistry;
+class TLevelRuler;
+class TWave;
+class TWaveScene;
+struct TWaveSceneMemento;
+class TWaveView;
+
+namespace Ui {
+
+/// The widgets of one wave control, in the order of its layout.
+struct WaveControl {
+    QGridLayout* gridLayout = nullptr;
+    QHBoxLayout* hboxLayout = nullptr;
+    TLevelRuler* m_levelRuler = nullptr;
+    TWaveScene* m_scene = nullptr;
+    QVBoxLayout* vboxLayout = nullptr;
+    QScrollBar* m_vertScrollBar = nullptr;
+    QSlider* m_vertZoomWheel = nullptr;
+    QHBoxLayout* hboxLayout1 = nullptr;
+    QToolButton* m_midSide = nullptr;
+    QTabBar* m_sceneSwitches = nullptr;
+    QToolButton* m_viewSettings = nullptr;
+    QToolButton* m_sync = nullptr;
+    QToolButton* m_viewEditMarks = nullptr;
+    QScrollBar* m_horzScrollBar = nullptr;
+    QSlider* m_horzZoomControl = nullptr;
+
+    void setupUi(QWidget* control);
+};
+
+} // namespace Ui
+
+/// One view of an audio file in the wave editor, the main view or the overview of a wave view window: the wave
+/// scene with its level ruler, the vertical scroll bar and zoom wheel, and a bottom bar with the display-type tabs,
+/// a few toggles, the horizontal scroll bar and the horizontal zoom wheel. It moves and zooms its scene along the
+/// time axis and carries the zoom commands of the wave editor. Owned by its window through Qt parenting; holds one
+/// counted reference to its wave. Main thread only.
+class TWaveControl : public QWidget, public Ui::WaveControl {
+    Q_OBJECT
+
+public:
+    explicit TWaveControl(QWidget* parent);
+    ~TWaveControl() override;
+
+    /// Binds the control to its window and wave; `sceneMemento` may be null.
+    void Setup(TWaveView* view, TWave* wave, int isOverview, const TWaveSceneMemento* sceneMemento);
+    TWave* GetWave() const { return m_wave.get(); }
+    TWaveScene* Scene() const { return m_scene; }
+    TWaveView* View() const { return m_view; }
+    bool IsOverview() const { return m_isOverview != 0; }
+    TWaveControl* SyncPartner() const { return m_syncPartner; }
+    void SetSyncPartner(TWaveControl* partner);
+    void AdaptToSceneWidth(int width);
+
+    /// The length the view scrolls over: the file and up to a minute or 40 % of it behind its end, at least 10 s.
+    static int64_t ScrollableLength(int64_t length, int64_t rate);
+    int64_t ScrollableLength() const;
+
+    // Horizontal zoom and scrolling. Mode 0 always zooms, 1 unless the range is visible at about its zoom, 2
+    // unless it is visible.
+    void ZoomToRange(frame_t first, frame_t last, int marginPercent, int mode, bool restart);
+    frame_t ScrollTo(frame_t start, frame_t unused, bool withTransaction);
+    void SetVisibleRange(frame_t first, frame_t last, int width, bool deriveZoom);
+    bool SetZoomAround(frame_t anchor, int anchorPixel, bool centre, bool refreshWheel, double zoom);
+    void SetupZoomWheel(int width, int64_t scrollable, double zoom);
+    void SetZoom(double zoom);
+    void FollowPartnerView(frame_t first, frame_t last, const TWaveZoom& zoom);
+    /// Placement 0 centres, 1 and 2 keep 20 pixels from the left or right edge. True when it scrolled.
+    bool RevealSample(frame_t sample, int placement);
+    void RevealPosition(frame_t sample);
+    void RevealCurrentPosition();
+    void ZoomBy(int speed, double amount);
+    void ScrollBy(int speed, double amount);
+    const TLogMap& HorzZoomMap() const { return m_horzZoomMap; }
+
+signals:
+    void signalNavigationEvent();
+    void signalSceneZoomingY();
+
+public slots:
+    void _OnNewAudioObjectSize();
+    void _NewCursorPosition();
+    void _InitializationFullyDone();
+    void _ResetHorizontalZoom();
+    void _ResetVerticalOffset();
+    void _OnHorzZoomWheelChange(int index);
+    void _OnVertZoomWheelChange(int index);
+    void _GuiOnHorzScrolling(int position);
+    void _GuiOnVertScrolling(int position);
+    void _OneZoomInTrigger();
+    void _OneZoomOutTrigger();
+    void _SyncViews(bool on);
+
+    void _ActZoomInAudio(const TActionRegistry* registry);
+    void _ActZoomInAudio2(const TActionRegistry* registry) { _ActZoomInAudio(registry); }
+    void _ActZoomOutAudio(const TActionRegistry* registry);
+    void _ActZoomOutAudio2(const TActionRegistry* registry) { _ActZoomOutAudio(registry); }
+    void _ActZoomInAudio10(const TActionRegistry* registry);
+    void _ActZoomOutAudio10(const TActionRegistry* registry);
+    void _ActZoomSelection(const TActionRegistry* registry);
+    void _ZoomOutSelectionOrAll(const TActionRegistry* registry);
+    void _ActZoomForOverview(const TActionRegistry* registry);
+    void _ActZoom1_1(const TActionRegistry* registry);
+    void _ActZoomMicroscope(const TActionRegistry* registry);
+    void _ActZoom_20MS(const TActionRegistry* registry) { ZoomToDuration(registry, 20); }
+    void _ActZoom_100MS(const TActionRegistry* registry) { ZoomToDuration(registry, 100); }
+    void _ActZoom_500MS(const TActionRegistry* registry) { ZoomToDuration(registry, 500); }
+    void _ActZoom_2SEC(const TActionRegistry* registry) { ZoomToDuration(registry, 2000); }
+    void _ActZoom_10SEC(const TActionRegistry* registry) { ZoomToDuration(registry, 10000); }
+    void _ActZoom_30SEC(const TActionRegistry* registry) { ZoomToDuration(registry, 30000); }
+    void _ActZoom_1MIN(const TActionRegistry* registry) { ZoomToDuration(registry, 60000); }
+    void _ActZoom_4MIN(const TActionRegistry* registry) { ZoomToDuration(registry, 240000); }
+    void _ActZoom_20MIN(const TActionRegistry* registry) { ZoomToDuration(registry, 1200000); }
+    void _ActScrollToStart(const TActionRegistry* registry);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    /// Answers an update request of the registry with the enabled state; true when the slot must stop there.
+    static bool Updated(const TActionRegistry* registry, bool enabled);
+    void ZoomToDuration(const TActionRegistry* registry, int milliseconds);
+    void StepZoomWheel(int hint, bool in);
+    void SetScrollInfo(int64_t position, int64_t total, int page, int single);
+    int SceneWidth() const;
+    int64_t PixelsOf(int64_t samples) const;
+    int64_t SamplesOf(int64_t pixels) const;
+    double ClampZoom(double zoom) const;
+
+    TRef<TWave> m_wave;
+    TLogMap m_horzZoomMap;
+    TWaveView* m_view = nullptr;
+    TWaveControl* m_syncPartner = nullptr;
+    int m_wheelRemainder = 0;
+    bool m_initialZoomDone = false;
+    int m_lastSceneWidth = -1;
+    int m_isOverview = 0;
+    int m_horzScrollGuard = 0;
+    int m_horzRangeGuard = 0;
+    int m_wheelDepth = 0;
+    int m_zoomHint = 0; ///< 0 none, 1 zoom in, 2 zoom out: the direction that the next wheel step rounds to.
+    QPoint m_wheelPoint;
+    QList<QMetaObject::Connection> m_waveConnections;
+};

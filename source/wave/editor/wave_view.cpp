@@ -1,0 +1,302 @@
+#include "wave/editor/wave_view.h"
+
+#include "audio/values/audio_texts.h"
+#include "audio/values/wave_preferences.h"
+#include "base/texts/frequency_texts.h"
+#include "base/texts/time_texts.h"
+#include "qtx/docking/dock_space.h"
+#include "qtx/docking/file_tab_group.h"
+#include "wave/document/wave.h"
+#include "wave/editor/wave_control.h"
+#include "wave/editor/wave_scene.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <cmath>
+
+using namespace TimeFlags;
+
+TWaveView::TWaveView(QWidget* parent, TWave* wave) : TAudioObjectWidget(parent, wave, wave), m_wave(wave)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("WaveView"));
+    resize(823, 620);
+    m_gridLayout = new QGridLayout(this);
+    m_gridLayout->setObjectName(QStringLiteral("m_gridLayout"));
+    m_gridLayout->setSpacing(0);
+    m_gridLayout->setContentsMargins(0, 0, 0, 0);
+    // TODO(qtx): the program's splitter with hover-sensitive handles that toggle collapsing.
+    m_waveControls = new QSplitter(Qt::Vertical, this);
+    m_waveControls->setObjectName(QStringLiteral("m_waveControls"));
+    m_overviewWaveControl = new TWaveControl(m_waveControls);
+    m_overviewWaveControl->setObjectName(QStringLiteral("m_overviewWaveControl"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setVerticalStretch(50);
+    m_overviewWaveControl->setSizePolicy(policy);
+    m_waveControls->addWidget(m_overviewWaveControl);
+    m_mainWaveControl = new TWaveControl(m_waveControls);
+    m_mainWaveControl->setObjectName(QStringLiteral("m_mainWaveControl"));
+    policy.setVerticalStretch(100);
+    m_mainWaveControl->setSizePolicy(policy);
+    m_waveControls->addWidget(m_mainWaveControl);
+    m_statusBarLayout = new QHBoxLayout;
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusBarLayout->addWidget(m_statusBar);
+    m_statusBar->setProperty("_cm_StopLayoutPropagation", true);
+    m_gridLayout->addWidget(m_waveControls, 0, 0, 1, 1);
+    m_gridLayout->addLayout(m_statusBarLayout, 1, 0, 1, 1);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    connect(m_waveControls, &QSplitter::splitterMoved, this, &TWaveView::_UserResizedSplitter);
+    m_waveControls->setCollapsible(1, false);
+    m_waveControls->setStretchFactor(0, 25);
+    m_waveControls->setStretchFactor(1, 100);
+    if (StartsWithOverviewCollapsed())
+        m_waveControls->setSizes({0, 1});
+
+    // TODO(wave): the stored view state of the window restores splitter sizes, scene states and the coupling.
+    m_mainWaveControl->Setup(this, wave, 0, nullptr);
+    m_overviewWaveControl->Setup(this, wave, 1, nullptr);
+    m_defaultFocusWidget = m_mainWaveControl->Scene();
+
+    const auto displayTypes = [this] {
+        emit signalDisplayTypeChange(int(m_mainWaveControl->Scene()->GetDisplayType()),
+                                     int(m_overviewWaveControl->Scene()->GetDisplayType()));
+    };
+    connect(m_mainWaveControl->Scene(), &TWaveScene::signalNewDisplayType, this, displayTypes);
+    connect(m_overviewWaveControl->Scene(), &TWaveScene::signalNewDisplayType, this, displayTypes);
+    connect(m_mainWaveControl->Scene(), &TWaveScene::signalSceneZoomingX, this, &TWaveView::_UpdatedMainControlXZoom);
+    // TODO(wave): the wave style choice, the tools and the spectrum level slider of the window.
+    BuildStatusBar();
+    connect(wave, &TWave::signalOperationDone, this, &TWaveView::_OperationDone, Qt::QueuedConnection);
+}
+
+TWaveView::~TWaveView()
+{
+    // TODO(integration): tell the companion application that a file it handed over for editing is no longer edited.
+}
+
+bool TWaveView::StartsWithOverviewCollapsed() const
+{
+    if (!gWavePreferences.openWaveWithOverView)
+        return true;
+    if (m_wave && m_wave->GetChannelCount() > gWavePreferences.waveChannelThresholdToOpenOverview)
+        return true;
+    if (!gWavePreferences.openWaveWithOverViewInExtraTabGroup && qobject_cast<TFileTabGroup*>(parentWidget()))
+        for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+            if (auto* space = qobject_cast<TDockSpace*>(up))
+                return space->TabGroups().size() >= 2;
+    return false;
+}
+
+void TWaveView::SwitchSync(bool on)
+{
+    m_viewsSynced = on;
+    m_overviewWaveControl->SetSyncPartner(on ? m_mainWaveControl : nullptr);
+    m_mainWaveControl->SetSyncPartner(on ? m_overviewWaveControl : nullptr);
+    if (on) {
+        const TWaveScene* scene = m_mainWaveControl->Scene();
+        m_overviewWaveControl->FollowPartnerView(scene->FirstVisible(), scene->LastVisible(), scene->Zoom());
+    }
+}
+
+QToolButton* TWaveView::MakeIndicator(const char* name, const QString& toolTip, const QString& whatsThis)
+{
+    // TODO(qtx): the status-bar label that tells left from right clicks; the indicators only show their texts.
+    auto* indicator = new QToolButton(m_statusBar);
+    indicator->setObjectName(QLatin1String(name));
+    indicator->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    indicator->setAutoRaise(true);
+    indicator->setAttribute(Qt::WA_Hover);
+    indicator->setToolTip(toolTip);
+    indicator->setWhatsThis(whatsThis);
+    return indicator;
+}
+
+void TWaveView::BuildStatusBar()
+{
+    m_statusBar->setFixedHeight(23);
+    m_mouseInfoLabel = new QLabel(m_statusBar);
+    m_mouseInfoLabel->setObjectName(QStringLiteral("m_mouseInfoLabel"));
+    m_mouseInfoLabel->setText(QStringLiteral(" "));
+    connect(m_mainWaveControl->Scene(), &TWaveScene::signalMouseFramePosition, this,
+            &TWaveView::_ChangedMouseFramePosition);
+    connect(m_overviewWaveControl->Scene(), &TWaveScene::signalMouseFramePosition, this,
+            &TWaveView::_ChangedMouseFramePosition);
+
+    m_cursorIndicator = MakeIndicator("m_cursorIndicator", tr("Audio Information at Edit Cursor"),
+                                      tr("Displays audio information where the mouse cursor hovers."));
+    connect(m_wave.get(), &TAudioObject::signalNewCursorPosition, this, &TWaveView::_UpdatedCursorPosition);
+    connect(m_wave.get(), &TAudioObject::signalUpdatedSampleRate, this, &TWaveView::_UpdatedCursorPosition);
+    _UpdatedCursorPosition();
+
+    m_selectionIndicator = MakeIndicator("m_selectionIndicator", tr("Audio Selection Indicator"),
+                                         tr("Displays the total audio length, or the length of a range, if selected."));
+    connect(m_wave.get(), &TAudioObject::signalUpdatedSelectedRange, this, &TWaveView::_UpdatedSelectionRange);
+    connect(m_wave.get(), &TAudioObject::signalNewSize, this, &TWaveView::_UpdatedSelectionRange);
+    connect(m_wave.get(), &TAudioObject::signalUpdatedSampleRate, this, &TWaveView::_UpdatedSelectionRange);
+    connect(this, &TAudioObjectWidget::signalNewTimeFormat, this, &TWaveView::_UpdatedSelectionRange);
+    _UpdatedSelectionRange();
+
+    m_zoomIndicator =
+        MakeIndicator("m_zoomIndicator", tr("Zoom Indicator"), tr("Displays the zoom factor (pixels: samples)"));
+    connect(m_mainWaveControl->Scene(), &TWaveScene::signalSceneZoomingX, this, &TWaveView::_UpdatedSceneZoomingX);
+    _UpdatedSceneZoomingX();
+
+    m_musicKeyIndicator =
+        MakeIndicator("m_musicKeyIndicator", tr("Sampler Key Indicator"), tr("Displays the file's musical key."));
+    connect(m_wave.get(), &TWave::signalUpdatedMusicKey, this, &TWaveView::_UpdatedMusicKey);
+    _UpdatedMusicKey();
+
+    m_audioPropertiesIndicator = MakeIndicator("m_audioPropertiesIndicator", tr("Audio File Properties"),
+                                               tr("Displays the audio properties (according to the file header)."));
+    connect(m_wave.get(), &TAudioObject::signalChannelLayoutChange, this, &TWaveView::_UpdatedAudioProperties);
+    connect(m_wave.get(), &TAudioObject::signalUpdatedBitFormat, this, &TWaveView::_UpdatedAudioProperties);
+    connect(m_wave.get(), &TAudioObject::signalUpdatedSampleRate, this, &TWaveView::_UpdatedAudioProperties);
+    _UpdatedAudioProperties();
+
+    // TODO(processing): the master-section routing and presets buttons, once the master section exists.
+    auto* group = new QWidget(m_statusBar);
+    auto* layout = new QHBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QToolButton* indicator :
+         {m_cursorIndicator, m_selectionIndicator, m_musicKeyIndicator, m_zoomIndicator, m_audioPropertiesIndicator})
+        layout->addWidget(indicator);
+    m_statusBar->addPermanentWidget(m_mouseInfoLabel, 0);
+    m_statusBar->addPermanentWidget(group, 0);
+}
+
+TTimeFlags TWaveView::TimeFormat() const
+{
+    // TODO(wave): the format of the main scene's time ruler, once the rulers keep one.
+    return kClock | kHours | kMinutes | kSeconds | kMilliseconds | kColonStyle;
+}
+
+namespace {
+
+TTimeContext ContextOf(const TWave& wave)
+{
+    TTimeContext context;
+    context.sampleRate = std::max(1, wave.GetSamplePattern().sampleRate);
+    return context;
+}
+
+} // namespace
+
+void TWaveView::_ChangedMouseFramePosition(TWaveScene*, frame_t iFrame, int)
+{
+    QString text = QStringLiteral(" ");
+    if (iFrame >= 0 && m_wave) {
+        const TTimeContext context = ContextOf(*m_wave);
+        const QString position = TimeToQString(TimeFormat(), context, 0, double(iFrame));
+        const QString distance =
+            TimeToQString(TimeFormat(), context, 0, double(std::abs(iFrame - m_wave->GetCursorPosition())));
+        text = QStringLiteral("%1 [%2%3]")
+                   .arg(position, iFrame < m_wave->GetCursorPosition() ? QStringLiteral("-") : QString(), distance);
+    }
+    m_mouseInfoLabel->setText(text);
+}
+
+void TWaveView::_UpdatedCursorPosition()
+{
+    const TTimeFlags flags = TimeFormat();
+    m_cursorIndicator->setText(
+        TimeToQString(flags, ContextOf(*m_wave), flags & kSamples ? 256 : 0, double(m_wave->GetCursorPosition())));
+}
+
+void TWaveView::_UpdatedSelectionRange()
+{
+    const TFrameRange& range = m_wave->GetSelectedRange();
+    int64_t value = 0;
+    if (range.start > range.end) {
+        value = m_wave->GetLength();
+    } else {
+        value = range.start < 0 ? 0 : range.end - range.start + 1;
+    }
+    TTimeFlags flags = TimeFormat();
+    if ((flags & 0x400008) == 0x400008)
+        flags = (flags & 0x80000000u) | 0x800008;
+    const TTimeContext context = ContextOf(*m_wave);
+    TNumberFormat extra = 0;
+    if (flags & kSamples)
+        extra = 256;
+    else if ((flags & kClock) && double(value) / context.sampleRate < 1.0)
+        flags = 0x7C1;
+    // TODO(qtx): the icons of the indicators ("wave_selection", "horizontal_ruler") from the icon table.
+    m_selectionIndicator->setText(TimeToQString(flags, context, extra, double(value)));
+}
+
+void TWaveView::_UpdatedAudioProperties()
+{
+    const TSamplePattern& pattern = m_wave->GetSamplePattern();
+    // TODO(audio): the bit rate of compressed files, once the audio file reports it.
+    m_audioPropertiesIndicator->setText(GetSampleFormatDescription(pattern, false) + QLatin1Char(' ') +
+                                        FrequencyToQString(pattern.sampleRate));
+}
+
+QString TWaveView::ZoomFactorText(const TWaveZoom& zoom)
+{
+    if (zoom.IsZoomedIn())
+        return tr("x %1:1").arg(zoom.pixelsPerSample);
+    if (zoom.wholeSamplesPerPixel > 0)
+        return tr("x 1: %1").arg(zoom.wholeSamplesPerPixel);
+    return QString();
+}
+
+void TWaveView::_UpdatedSceneZoomingX()
+{
+    m_zoomIndicator->setText(ZoomFactorText(m_mainWaveControl->Scene()->Zoom()));
+}
+
+void TWaveView::_UpdatedMusicKey()
+{
+    m_musicKeyIndicator->setText(m_wave->GetMusicKeyFrequencyText());
+}
+
+void TWaveView::_OperationDone(const QString& mess, int recommendedReadTimeAsMs, int)
+{
+    m_statusBar->showMessage(mess, recommendedReadTimeAsMs);
+}
+
+void TWaveView::_UpdatedMainControlXZoom()
+{
+    if (CurrentTool() == int(EWaveTool::Pen) && m_mainWaveControl->Scene()->Zoom().samplesPerPixel > 8) {
+        // TODO(wave): SetTool switches the window and its commands; until the tools exist the number changes.
+        m_tool = int(EWaveTool::TimeRangeSelection);
+        m_temporaryTool = -1;
+    }
+}
+
+void TWaveView::_UserResizedSplitter()
+{
+    m_userSplitterSizes = m_waveControls->sizes();
+}
+
+bool TWaveView::ScrollToShowPosition(int64_t position, int mode)
+{
+    return m_mainWaveControl->RevealSample(position, mode);
+}
+
+void TWaveView::ScrollBy(int direction, int unit, double amount)
+{
+    m_mainWaveControl->ScrollBy(unit, direction == 2 ? -amount : amount);
+}
+
+QStatusBar* TWaveView::GetStatusBar()
+{
+    return m_statusBar;
+}
+
+TWaveView* CreateWaveView(QWidget* parent, TWave* wave)
+{
+    if (!wave)
+        return nullptr;
+    return new TWaveView(parent, wave);
+}

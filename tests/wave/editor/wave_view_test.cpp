@@ -1,0 +1,182 @@
+#include "support/environment.h"
+#include "support/tools.h"
+#include "support/waiting.h"
+#include "wave/document/wave.h"
+#include "wave/editor/wave_control.h"
+#include "wave/editor/wave_scene.h"
+#include "wave/editor/wave_view.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString MakeTone(const TScratchFolder& folder, const QString& name, int channels, double seconds, int rate)
+{
+    const QString path = folder.Path(name);
+    QStringList arguments{"-D", "-n", "-r",    QString::number(rate),   "-c", QString::number(channels), "-b",
+                          "16", path, "synth", QString::number(seconds)};
+    for (int c = 0; c < channels; ++c)
+        arguments << "sine" << QString::number(200 + 100 * c);
+    const TToolResult made = RunTool("sox", arguments);
+    EXPECT_EQ(made.exitCode, 0) << made.errors.data();
+    return path;
+}
+
+class WaveViewTest : public testing::Test {
+protected:
+    void Show(int channels, double seconds = 10.0, int rate = 44100)
+    {
+        wave = TWave::OpenAudioFile(
+            TFileName(MakeTone(folder, QString("tone%1.wav").arg(channels), channels, seconds, rate)), 0, nullptr,
+            false);
+        ASSERT_TRUE(wave);
+        view = CreateWaveView(nullptr, wave.get());
+        view->setAttribute(Qt::WA_DeleteOnClose, false);
+        view->resize(1000, 600);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        ASSERT_TRUE(WaitUntil([this] { return Main().Scene()->Zoom().IsSet(); }));
+    }
+
+    void TearDown() override { delete view; }
+
+    TWaveControl& Main() const { return *view->MainControl(); }
+    TWaveScene& Scene() const { return *view->MainControl()->Scene(); }
+
+    TScratchFolder folder;
+    TRef<TWave> wave;
+    TWaveView* view = nullptr;
+};
+
+} // namespace
+
+TEST(WaveControl, ScrollsOverTheFileAndRoomBehindIt)
+{
+    struct TCase {
+        int64_t length;
+        int64_t rate;
+        int64_t scrollable;
+    };
+    const TCase cases[] = {
+        {44100, 44100, 61 * 44100},          // a minute after a short file
+        {200 * 44100, 44100, 280 * 44100},   // 40 % after a long one
+        {0, 48000, 60 * 48000},              // an empty file has its minute too
+        {3600 * 48000, 48000, 5040 * 48000}, // an hour scrolls over 1.4 hours
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TWaveControl::ScrollableLength(c.length, c.rate), c.scrollable) << c.length;
+}
+
+TEST_F(WaveViewTest, StereoShowsBothViewsAndTheStatusBar)
+{
+    Show(2);
+    const QList<int> sizes = view->m_waveControls->sizes();
+    EXPECT_GT(sizes[0], 0);
+    EXPECT_GT(sizes[1], sizes[0]);
+    EXPECT_TRUE(view->OverviewControl()->Scene()->IsOverview());
+    EXPECT_FALSE(Scene().IsOverview());
+    EXPECT_TRUE(view->AudioPropertiesIndicator()->text().contains("44100 Hz"));
+    EXPECT_TRUE(view->AudioPropertiesIndicator()->text().startsWith("Stereo 16 bit"));
+    EXPECT_EQ(view->ZoomIndicator()->text(), TWaveView::ZoomFactorText(Scene().Zoom()));
+    EXPECT_TRUE(view->ZoomIndicator()->text().startsWith("x 1: "));
+    EXPECT_EQ(view->MouseInfoLabel()->text(), " ");
+
+    // No selection shows the whole length; a selection shows its own.
+    const QString whole = view->SelectionIndicator()->text();
+    wave->SetSelectedRange(0, 44099, 3, false);
+    EXPECT_NE(view->SelectionIndicator()->text(), whole);
+    wave->SetSelectedRange(0, -1, 3, false);
+    EXPECT_EQ(view->SelectionIndicator()->text(), whole);
+}
+
+TEST_F(WaveViewTest, ManyChannelsStartWithTheOverviewCollapsed)
+{
+    Show(6, 1.0, 8000);
+    EXPECT_EQ(view->m_waveControls->sizes()[0], 0);
+    EXPECT_TRUE(view->MainControl()->m_midSide->isHidden());
+}
+
+TEST_F(WaveViewTest, ZoomingAndScrollingMoveTheVisibleRange)
+{
+    Show(2);
+    const int width = Scene().width();
+    const QString zoomText = view->ZoomIndicator()->text();
+
+    // A single sample widens to the span that 32 pixels per sample fill, kept inside the file.
+    Main().ZoomToRange(10, 10, 0, 0, true);
+    EXPECT_EQ(Scene().FirstVisible(), 0);
+    const int pixels = Scene().Zoom().pixelsPerSample;
+    EXPECT_GE(pixels, width / ((width - 1 + 32) / 32 + 1));
+    EXPECT_LE(pixels, 32);
+    EXPECT_NE(view->ZoomIndicator()->text(), zoomText);
+    EXPECT_EQ(view->ZoomIndicator()->text(), QString("x %1:1").arg(pixels));
+
+    // Scrolling keeps the zoom and stops where the view reaches the end of the scrollable length.
+    const int64_t span = Scene().LastVisible() - Scene().FirstVisible();
+    EXPECT_EQ(Main().ScrollTo(-5, 0, true), 0);
+    const int64_t end = Main().ScrollableLength();
+    EXPECT_EQ(Main().ScrollTo(end * 2, 0, true), end - (span + 1));
+    EXPECT_EQ(Scene().LastVisible() - Scene().FirstVisible(), span);
+
+    // The scroll bar moves the view.
+    Main().ScrollTo(0, 0, true);
+    Main().m_horzScrollBar->setValue(Main().m_horzScrollBar->value() + 20 * pixels);
+    EXPECT_EQ(Scene().FirstVisible(), 20);
+
+    // A selection zooms with 5 % on each side.
+    wave->SetSelectedRange(44100, 2 * 44100 - 1, 3, false);
+    Main()._ActZoomSelection(nullptr);
+    EXPECT_LE(Scene().FirstVisible(), 44100 - 2205 + 1);
+    EXPECT_GE(Scene().LastVisible(), 2 * 44100 - 1 + 2205 - 1);
+    EXPECT_LT(Scene().LastVisible() - Scene().FirstVisible(), 2 * 44100);
+
+    // The zoom wheel: its top end shows the most, the other end 32 pixels per sample.
+    Main().m_horzZoomControl->setValue(Main().m_horzZoomControl->maximum());
+    EXPECT_EQ(Scene().Zoom().pixelsPerSample, 32);
+    Main().m_horzZoomControl->setValue(0);
+    EXPECT_GE(Scene().LastVisible() - Scene().FirstVisible() + 1, int64_t(width) * Scene().Zoom().wholeSamplesPerPixel);
+    EXPECT_GE(Scene().Zoom().samplesPerPixel, double(Main().ScrollableLength()) / width - 1);
+
+    // Zooming in one step keeps the cursor's sample in view when it was.
+    Main()._ActZoomForOverview(nullptr);
+    wave->SetCursorPosition(3 * 44100, 0);
+    const double before = Scene().Zoom().samplesPerPixel;
+    Main()._OneZoomInTrigger();
+    EXPECT_LT(Scene().Zoom().samplesPerPixel, before);
+    EXPECT_LE(Scene().FirstVisible(), 3 * 44100);
+    EXPECT_GE(Scene().LastVisible(), 3 * 44100);
+}
+
+TEST_F(WaveViewTest, SyncedViewsFollowEachOther)
+{
+    Show(2);
+    view->SwitchSync(true);
+    EXPECT_TRUE(view->ViewsSynced());
+    EXPECT_TRUE(Main().m_sync->isChecked());
+    Main().ZoomToRange(44100, 2 * 44100, 0, 0, true);
+    TWaveScene& overview = *view->OverviewControl()->Scene();
+    EXPECT_EQ(overview.FirstVisible(), Scene().FirstVisible());
+    EXPECT_EQ(overview.Zoom(), Scene().Zoom());
+    view->SwitchSync(false);
+    Main().ScrollTo(0, 0, true);
+    EXPECT_NE(overview.FirstVisible(), Scene().FirstVisible());
+}
+
+TEST_F(WaveViewTest, RevealSampleScrollsOnlyWhenTheSampleIsOutOfView)
+{
+    Show(2, 60.0, 8000);
+    Main().ZoomToRange(0, 8000, 0, 0, true);
+    EXPECT_FALSE(Main().RevealSample(10, 1)); // the left margin is not demanded at the start of the file
+    EXPECT_EQ(Scene().FirstVisible(), 0);
+    EXPECT_TRUE(Main().RevealSample(30 * 8000, 0));
+    const int64_t centre = (Scene().FirstVisible() + Scene().LastVisible()) / 2;
+    EXPECT_NEAR(double(centre), 30.0 * 8000, double(Scene().Zoom().wholeSamplesPerPixel + 2));
+    EXPECT_FALSE(Main().RevealSample(30 * 8000, 0));
+}
