@@ -92,6 +92,11 @@ void RegisterActionDescriptors(const TActionDescriptor* table)
         Descriptors().insert(TActionKey(row->key), row);
 }
 
+QList<const TActionDescriptor*> RegisteredActionDescriptors()
+{
+    return Descriptors().values();
+}
+
 const TActionDescriptor* FindActionDescriptor(const TActionKey& key)
 {
     return Descriptors().value(ActionKeyWithoutArgument(key));

@@ -12,6 +12,8 @@ class TActionRegistry;
 
 /// Enters every row up to the one with a null key; a later row of the same key wins.
 void RegisterActionDescriptors(const TActionDescriptor* table);
+/// Every registered row, in no particular order.
+QList<const TActionDescriptor*> RegisteredActionDescriptors();
 /// The argument part of the key is ignored; a variant suffix is part of it.
 const TActionDescriptor* FindActionDescriptor(const TActionKey& key);
 /// 0 for a key without descriptor, which is reported once per run.

@@ -11,6 +11,7 @@
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
 #include "qtx/menus/menu.h"
+#include "qtx/menus/menu_seeds.h"
 #include "qtx/project/project.h"
 #include "qtx/style/icons/skin_icons.h"
 #include "qtx/windows/edit_area.h"
@@ -51,8 +52,9 @@ TMainWorkspace::TMainWorkspace()
     RegisterCommands();
     RegisterToolWindows();
     RegisterPresetCommands();
-    // TODO(qtx): build the menu bar from the menu seeds, with "InvisibleMenuAppMisc", once the window's menu builder
-    // exists, and give the file-group tabs their context menu.
+    BuildMainMenuBar();
+    // TODO(qtx): let the window's menu builder own the menu bar and add "InvisibleMenuAppMisc", once it exists, and
+    // give the file-group tabs their context menu.
 
     m_editArea = TEditArea::GetEditArea();
     m_editArea->SetMainWorkspace(this);
@@ -81,6 +83,16 @@ TMainWorkspace::~TMainWorkspace()
     // the menu bar of the menu builder.
     s_instance = nullptr;
     // TODO(plugins): delete the three process-wide plug-in menus that still exist.
+}
+
+void TMainWorkspace::BuildMainMenuBar()
+{
+    // The bar belongs to this window on every desktop: there is no application-wide menu bar to hand it to.
+    auto* bar = new TMenuBar(this, false);
+    bar->setObjectName(QStringLiteral("menuBar"));
+    bar->setNativeMenuBar(false);
+    BuildMenuFromSeeds(MenuBarKey(), bar, nullptr, false, Registry(), nullptr, 1, false);
+    setMenuBar(bar);
 }
 
 QWidget* TMainWorkspace::GetBackstageView()

@@ -186,6 +186,8 @@ private:
     void InstallDockingFactories();
     void AddDockSiteTags();
     void RegisterCommands();
+    /// Fills the window's menu bar from the seed of "MenuBarMain".
+    void BuildMainMenuBar();
     void RegisterToolWindows();
     void RegisterPresetCommands();
     void ConnectMeterWindows();
