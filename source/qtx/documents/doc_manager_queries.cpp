@@ -4,6 +4,7 @@
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
+#include "qtx/project/project.h"
 
 #include <QUrl>
 
@@ -72,7 +73,8 @@ QVector<TRef<TDocument>> TDocManager::CollectDocuments(const TCollectFilter& fil
             if (filter.excludeKind ? same : !IsOfKind(document, filter.kind))
                 continue;
         }
-        // TODO(qtx): keep only the documents of filter.group when one is given.
+        if (filter.group && !filter.group->FindFileItemOfDocument(document->GetId()))
+            continue;
         if (filter.needsView && document->GetViews().isEmpty())
             continue;
         if (filter.modifiedOnly && !document->IsModified())
@@ -136,10 +138,10 @@ bool TDocManager::IsDocumentView(const QObject* object) const
 
 bool TDocManager::IsAnyDocumentBeingProcessed(TFileGroup* group, bool report, int operation)
 {
-    Q_UNUSED(group) // TODO(qtx): count only the documents of the file group when one is given.
     const QList<TDocument*> documents = m_documents;
     for (TDocument* document : documents)
-        if (document->CheckNotBeingProcessed(report, operation))
+        if ((!group || group->FindFileItemOfDocument(document->GetId())) &&
+            document->CheckNotBeingProcessed(report, operation))
             return true;
     return false;
 }
