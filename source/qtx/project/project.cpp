@@ -42,6 +42,15 @@ QString TFileItem::ToolTip() const
                                               : document->GetFileNames().first().ToQString();
 }
 
+void TFileItem::SetFiles(const QVector<TFileName>& files)
+{
+    if (files.isEmpty())
+        return;
+    fileNames = TFileNameUnion(files.first());
+    for (int i = 1; i < files.size(); ++i)
+        fileNames.names.append(files[i].GetFileName().ToQString());
+}
+
 void TFileGroup::SetKey(const TFileGroupId& key)
 {
     m_key = key;
@@ -74,6 +83,7 @@ TFileItem* TFileGroup::AddItem(TDocument* document)
     item->groupKey = m_key;
     item->documentId = document->GetId();
     item->docType = document->GetFactory() ? document->GetFactory()->GetKindId() : 0;
+    item->SetFiles(document->GetFileNames());
     m_items.push_back(std::move(item));
     return m_items.back().get();
 }
@@ -83,6 +93,15 @@ void TFileGroup::RemoveItem(const TFileItemId& key)
     std::erase_if(m_items, [&key](const std::unique_ptr<TFileItem>& item) { return item->key == key; });
     if (m_currentItem == key)
         m_currentItem = QUuid();
+}
+
+QList<TDocument*> TFileGroup::OpenDocuments() const
+{
+    QList<TDocument*> documents;
+    for (const std::unique_ptr<TFileItem>& item : m_items)
+        if (TDocument* document = item->Document(); document && !documents.contains(document))
+            documents.append(document);
+    return documents;
 }
 
 bool TFileGroup::HasModifiedFiles() const
@@ -145,6 +164,7 @@ TFileGroup* TProject::NewFileGroup(int kind, const TFileGroupId& key, bool activ
     TFileGroup* added = group.get();
     m_groups.push_back(std::move(group));
     emit signalAddedFileGroup(added->Key());
+    SetModified();
     if (activate)
         ActivateFileGroup(added->Key());
     return added;
@@ -157,6 +177,7 @@ void TProject::ActivateFileGroup(const TFileGroupId& key)
     emit signalAboutToChangeActiveFileGroup();
     const TFileGroupId old = m_activeGroup;
     m_activeGroup = key;
+    SetModified();
     emit signalActivatedFileGroup(old, key);
 }
 
@@ -183,6 +204,7 @@ void TProject::CloseFileGroup(TFileGroup* group)
             ActivateFileGroup(m_groups[index == 0 ? 1 : 0]->Key());
         m_groups.erase(m_groups.begin() + IndexOfFileGroup(key));
         emit signalClosedFileGroup(key);
+        SetModified();
         return;
     }
     const TFileGroupId newKey = QUuid::createUuid();
@@ -237,6 +259,7 @@ TFileItem* TProject::InsertDoc(TDocument* document, int insertMode, const TDocVi
         return item;
     }
     item = group->AddItem(document);
+    SetModified();
     TDocViewPlacement announced = placement;
     announced.documentId = document->GetId();
     if (announced.kind != TDocViewPlacement::kInTabGroup || announced.fileGroupId != group->Key()) {
@@ -265,6 +288,7 @@ void TProject::RemoveItem(TFileGroup& group, const TFileItemId& key, bool preser
         return;
     emit signalClosedFileGroupItem(item, preserveDocAndView);
     group.RemoveItem(key);
+    SetModified();
 }
 
 bool TProject::ActivateFileItem(const TFileItemId& key, BTakeFocus takeFocus)
@@ -301,6 +325,23 @@ TDocView* TProject::OpenFileItem(TTabGroup* group, const TFileItemId& key)
 {
     TFileItem* item = FindFileItem(key);
     TDocument* document = item ? item->Document() : nullptr;
+    // An item read with the project has its files but no document yet. The reference lives until the view holds the
+    // document.
+    TRef<TDocument> opened;
+    if (!document && item && !item->fileNames.names.isEmpty())
+        if (TDocManager* manager = TDocManager::GetInstance()) {
+            TFileNameList files;
+            for (const TFileName& file : item->fileNames.ToVector())
+                files.Append(file);
+            // Insert mode 0 keeps the project out: the item is already there.
+            opened = manager->OpenFileNameList(nullptr, manager->GetFactory(item->docType), files, nullptr, 0, nullptr,
+                                               TDocViewPlacement::Ordinary());
+            item = FindFileItem(key);
+            if (!item || !opened)
+                return nullptr;
+            item->documentId = opened->GetId();
+            document = opened.get();
+        }
     if (!document || !document->GetFactory())
         return nullptr;
     TDocView* view = document->GetFirstView();

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "base/file_names/file_name_union.h"
 #include "qtx/docking/dock_site_layout.h"
 #include "qtx/documents/doc_view_placement.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +18,8 @@ class QWidget;
 class TDocument;
 class TDocView;
 class TTabGroup;
+class TTaggedInputStream;
+class TTaggedOutputStream;
 
 using TFileGroupId = QUuid;
 using TFileItemId = QUuid;
@@ -28,12 +33,22 @@ struct TFileItem {
     QUuid documentId;
     int docType = 0; ///< The kind id of the document's factory.
     int tabState = 0;
+    /// The files of the document, also while it is not open.
+    TFileNameUnion fileNames;
+    /// Kept with the item for the edit area, which receives it with the file's tab.
+    int32_t tcoValue = 0;
+    /// The item leaves the project when its view closes.
     bool temporary = false;
+    /// Open in the edit area.
     bool inTab = false;
+    /// Only such items are written with their group.
+    bool storable = true;
 
     /// The document, when it is still open.
     TDocument* Document() const;
     bool HasOpenDocument() const { return Document() != nullptr; }
+    /// The files of one document, all in the folder of the first.
+    void SetFiles(const QVector<TFileName>& files);
     QString Caption() const;
     QString ToolTip() const;
 };
@@ -62,6 +77,14 @@ public:
     /// The item leaves the group and is deleted.
     void RemoveItem(const TFileItemId& key);
     bool HasModifiedFiles() const;
+    /// The open documents of the items, in item order.
+    QList<TDocument*> OpenDocuments() const;
+
+    /// The group's values as one chunk; file names are also stored relative to the base folder, when there is one.
+    void WriteContents(TTaggedOutputStream& stream, const TFileName* baseFolder, const char* chunkName,
+                       int index = 0) const;
+    /// False when the chunk is missing. Items of an unknown kind or without files are dropped.
+    bool ReadContents(TTaggedInputStream& stream, const TFileName* baseFolder, const char* chunkName, int index = 0);
 
 private:
     TFileGroupId m_key;
@@ -92,7 +115,40 @@ public:
     int LoadCounter() const { return m_loadCounter; }
     QString DisplayName() const { return m_displayName; }
     /// False for the default project.
-    bool IsRealProject() const { return false; }
+    bool IsRealProject() const;
+
+    /// "Cache/DefProject.spr" in the active settings folder.
+    static TFileName GetDefaultProjectFile();
+    const TFileName& GetProjectFile() const { return m_projectFile; }
+    bool IsLoaded() const { return m_loaded; }
+    bool IsModified() const { return m_modified; }
+    /// Marks the project for writing and schedules the save.
+    void SetModified();
+    /// 1 shows the file items in folders per document kind, 0 in one list.
+    int GetDisplayMode() const { return m_displayMode; }
+
+    /// Reads the project file, or the current or default one when it does not exist; `empty` starts with one empty
+    /// group. Does nothing while a project is loaded. A file that cannot be read is never written over afterwards.
+    void LoadFromFile(const TFileName& file, bool asDefault, bool empty);
+    /// False when the file could not be written; the project then stays modified.
+    bool SaveAs(const TFileName& file, bool remember);
+    /// Under the project file when it exists, else the default project file.
+    void SaveProject();
+    /// Replaces the project by the file's content, after the user has agreed and saved what he wants.
+    bool Load(const TFileName& file, bool asDefault);
+    /// Replaces the project by one with `count` new empty file groups.
+    bool Create(int count);
+    /// Keeps the file for the next start.
+    void RememberProjectFile(const TFileName& file);
+    /// " - " and the project file's base name; empty for the default project.
+    QString GetTitleSuffix() const;
+    /// At quit: saves the project and releases its groups.
+    void EndProject();
+    bool IsQuitting() const { return m_quitting; }
+
+    /// While id remapping is on, each id read is replaced by a new one, the same new one for the same old one.
+    QUuid MapId(const QUuid& id);
+    void SetIdRemappingMode(int mode);
 
     const std::vector<std::unique_ptr<TFileGroup>>& FileGroups() const { return m_groups; }
     TFileGroup* FindFileGroup(const TFileGroupId& key) const;
@@ -127,6 +183,10 @@ public:
     /// Moves the item of the current placement's group to the target placement.
     void MoveFileItemToPlacement(TFileItem* item, const TDocViewPlacement& target);
 
+public slots:
+    /// Writes the groups' changes into the project file.
+    void _SaveAll();
+
 signals:
     void signalInsertedFileItem(TFileItemId item, TDocViewPlacement placement, bool setAsCurrentTab);
     void signalReloadedDocument(TFileItemId item, TDocViewPlacement placement, bool setAsCurrentTab);
@@ -144,8 +204,26 @@ signals:
     void signalReplacingFileItem();
     void signalProjectReset();
 
+private slots:
+    void _RenamedDocument(TDocument* document);
+
 private:
     void RemoveItem(TFileGroup& group, const TFileItemId& key, bool preserveDocAndView);
+    bool ReplaceProject(const std::function<void()>& filler);
+    bool ReadProjectFile(const TFileName& file);
+    void RemoveAllFileGroups();
+    void EnsureActiveFileGroup();
+
+    TFileName m_projectFile;
+    /// A file that existed but could not be read as a project; it is left as it is.
+    TFileName m_unreadableFile;
+    QHash<QUuid, QUuid> m_idMap;
+    int m_idRemappingMode = 0;
+    int m_replacingDepth = 0;
+    int m_displayMode = 1;
+    bool m_loaded = false;
+    bool m_modified = false;
+    bool m_quitting = false;
 
     std::vector<std::unique_ptr<TFileGroup>> m_groups;
     TFileGroupId m_activeGroup;

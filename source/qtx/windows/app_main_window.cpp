@@ -194,7 +194,8 @@ bool TAppMainWindow::SelectStartupProcedure()
         RememberedStartupSetup() = setup;
     }
     qCInfo(LogCategoryStartup) << "startup opcode" << int(setup.opcode);
-    // TODO(qtx): run the application's start-up project handling with the setup.
+    if (application)
+        application->OpenStartupProject(setup);
     // TODO(qtx): apply the last general window layout, once window-layout presets exist, when it was loaded and Ctrl
     // is not held; set the layout-restored member then.
     ApplyFactoryDefaultLayout();

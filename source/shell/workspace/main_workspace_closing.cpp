@@ -3,6 +3,7 @@
 #include "shell/workspace/main_workspace.h"
 
 #include "base/logging/log.h"
+#include "qtx/project/project.h"
 
 #include <QCloseEvent>
 
@@ -18,6 +19,7 @@ void TMainWorkspace::closeEvent(QCloseEvent* event)
         SetClosingState(kOpen);
         return;
     }
-    // TODO(qtx): end the application's project, once the project can be ended.
+    if (TProject* project = TProject::GetInstance())
+        project->EndProject();
     SetClosingState(kClosed);
 }

@@ -7,6 +7,7 @@
 #include "qtx/application/command_line/command_line_text.h"
 #include "qtx/application/gui/startup_project.h"
 #include "qtx/documents/doc_manager.h"
+#include "qtx/project/project.h"
 #include "qtx/tool/window_activation.h"
 
 #include <QSettings>
@@ -67,9 +68,14 @@ bool TGuiApplication::OpenStartupProject(const TStartupSetup& choice)
 {
     // TODO(qtx): pass the project factory's TDocFactory::GetTemplateFile instead of an empty name.
     const TStartupProject project = ChooseStartupProject(choice, GetActiveSettings().value("Project").toString(), {});
-    // TODO(qtx): TProject::LoadFromFile(project.file, project.asDefault, project.empty). Then take the project's file,
-    // or "Cache/DefProject.spr" in the active settings folder when that does not exist, and give it to
-    // TProject::RememberProjectFile when it differs from project.file.
+    if (TProject* projectObject = m_gui->project) {
+        projectObject->LoadFromFile(project.file, project.asDefault, project.empty);
+        TFileName current = projectObject->GetProjectFile();
+        if (current.IsEmpty() || !TFile::Exists(current))
+            current = TProject::GetDefaultProjectFile();
+        if (current != project.file)
+            projectObject->RememberProjectFile(current);
+    }
     return project.empty;
 }
 
