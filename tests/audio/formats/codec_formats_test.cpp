@@ -2,13 +2,16 @@
 #include "audio/formats/flac/flac_format.h"
 #include "audio/formats/mp3/mp3_format.h"
 #include "audio/formats/vorbis/ogg_vorbis_format.h"
+#include "audio/formats/vorbis/vorbis_comments.h"
 #include "base/file_names/file_name.h"
 #include "base/files/file.h"
+#include "base/strings/tag_string_list.h"
 #include "support/environment.h"
 #include "support/file_faults.h"
 #include "support/tools.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -511,6 +514,82 @@ TEST_F(CodecFormats, TruncatedAndRandomFilesAreRefusedCleanly)
         generator.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
         const TDecoded random = DecodeWith(module, folder.Write("noise." + row.extension, noise));
         EXPECT_NE(random.result, 0) << row.extension.toStdString();
+    }
+}
+
+TEST_F(CodecFormats, VorbisCommentsMapToTagStrings)
+{
+    TFIO_FileProperties properties;
+    VorbisCommentsToTagStrings(&properties, {"artist=A", "ARTIST=B", "Title=", "FOO"});
+    TTagStringList tags;
+    tags.SetFromMultiString(reinterpret_cast<const char16_t*>(properties.metadataBlock.constData()),
+                            properties.metadataBlock.size() / 2);
+    ASSERT_EQ(tags.tags.size(), 2u);
+    EXPECT_EQ(tags.tags[0].name.ToQString(), "artist");
+    EXPECT_EQ(tags.tags[0].value.ToQString(), "B");
+    EXPECT_EQ(tags.tags[1].value.ToQString(), "FOO");
+
+    QString text = "X";
+    EXPECT_EQ(VorbisCommentMetadataSettings(0, &properties, EFioAttributeAction::SetValue, "songWriter", &text), 0);
+    text.clear();
+    EXPECT_EQ(VorbisCommentMetadataSettings(0, &properties, EFioAttributeAction::GetValue, "artist", &text), 0);
+    EXPECT_EQ(text, "X");
+    EXPECT_EQ(VorbisCommentMetadataSettings(0, &properties, EFioAttributeAction::GetValue, "Title", &text), -1);
+    EXPECT_EQ(VorbisCommentMetadataSettings(0, &properties, EFioAttributeAction::IsEmpty, nullptr, nullptr), 0);
+    TFIO_FileProperties blank;
+    EXPECT_EQ(VorbisCommentMetadataSettings(0, &blank, EFioAttributeAction::IsEmpty, nullptr, nullptr), 1);
+}
+
+TEST_F(CodecFormats, TagsSurviveFlacAndVorbisFiles)
+{
+    const QString wave = MakeWave("source.wav", 2, 16, 44100, 0.2);
+    const QString flacPath = folder.Path("theirs.flac");
+    const QString oggPath = folder.Path("theirs.ogg");
+    ASSERT_EQ(RunTool("flac", {"-s", "-T", "TITLE=Take", "-T", "GENRE=Jazz", "-o", flacPath, wave}).exitCode, 0);
+    ASSERT_EQ(RunTool("oggenc", {"-Q", "-t", "Take", "-G", "Jazz", "-o", oggPath, wave}).exitCode, 0);
+    for (const QString& path : {flacPath, oggPath}) {
+        const FIO_TPluginInfo module = MakeRecord(path.endsWith("flac") ? Flac_InitPlugin : Ogg_InitPlugin);
+        TDecoded theirs = DecodeWith(module, path);
+        ASSERT_EQ(theirs.result, 0);
+        QString text;
+        EXPECT_EQ(module.EditAttributes(0, &theirs.properties, EFioAttributeAction::GetValue, "genre", &text), 0);
+        EXPECT_EQ(text, "Jazz");
+        module.EditAttributes(0, &theirs.properties, EFioAttributeAction::GetValue, "title", &text);
+        EXPECT_EQ(text, "Take");
+
+        // Ours: the title stands for the file's name.
+        TFIO_FileProperties properties;
+        properties.channels = 1;
+        properties.sampleRate = 44100;
+        properties.bits = 16;
+        const TOggEncodingSettings oggSettings;
+        properties.encoderBlock = path.endsWith("flac")
+                                      ? QByteArray(44, '\0')
+                                      : QByteArray(reinterpret_cast<const char*>(&oggSettings), sizeof oggSettings);
+        QString title = "%FileName1%";
+        QString genre = "Jazz";
+        module.EditAttributes(0, &properties, EFioAttributeAction::SetValue, "title", &title);
+        module.EditAttributes(0, &properties, EFioAttributeAction::SetValue, "genre", &genre);
+        const QString ours = folder.Path(path.endsWith("flac") ? "Take 3.flac" : "Take 3.ogg");
+        properties.fileName = QFileInfo(ours).fileName();
+        int32_t result = -1;
+        if (path.endsWith("flac")) {
+            const QByteArray utf8 = ours.toUtf8();
+            void* encoder = module.InitEncoding(utf8.constData(), &properties, nullptr, nullptr);
+            ASSERT_TRUE(encoder);
+            const std::vector<int32_t> samples(4410, 0);
+            ASSERT_EQ(module.Encode(encoder, samples.data(), 4410, nullptr, nullptr, nullptr), 0);
+            result = module.EndEncoding(encoder, 4410, nullptr, nullptr);
+        } else {
+            TFileStreamer stream(ours);
+            EncodeThroughHost(module, properties, stream, true, &result);
+        }
+        ASSERT_EQ(result, 0);
+        const TToolResult probed =
+            RunTool("ffprobe", {"-v", "error", "-show_entries", "format_tags=title,genre:stream_tags=title,genre",
+                                "-of", "default=nw=1:nk=1", ours});
+        EXPECT_TRUE(probed.output.contains("Take 3")) << probed.output.constData();
+        EXPECT_TRUE(probed.output.contains("Jazz")) << probed.output.constData();
     }
 }
 

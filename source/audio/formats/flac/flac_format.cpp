@@ -1,6 +1,7 @@
 #include "audio/formats/flac/flac_format.h"
 
 #include "audio/files/registry/fio_plugin.h"
+#include "audio/formats/vorbis/vorbis_comments.h"
 #include "base/file_names/file_name.h"
 #include "base/files/file.h"
 
@@ -189,7 +190,17 @@ int32_t GetFileProperties(TFioSource source, TFIO_FileProperties* properties, co
     properties->exactLength = int64_t(stream.total_samples);
     properties->length = properties->exactLength;
     properties->dataOffset = 0;
-    // TODO(audio): store the Vorbis comments as the metadata block once the tag string block exists.
+    properties->metadataBlock.clear();
+    FLAC__StreamMetadata* tags = nullptr;
+    if (FLAC__metadata_get_tags(source.path, &tags) && tags) {
+        const FLAC__StreamMetadata_VorbisComment& block = tags->data.vorbis_comment;
+        QByteArrayList comments;
+        for (FLAC__uint32 i = 0; i < block.num_comments; ++i)
+            comments.append(
+                QByteArray(reinterpret_cast<const char*>(block.comments[i].entry), int(block.comments[i].length)));
+        FLAC__metadata_object_delete(tags);
+        VorbisCommentsToTagStrings(properties, comments);
+    }
     return 0;
 }
 
@@ -295,7 +306,17 @@ void* InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QString* 
                FLAC__stream_encoder_set_verify(encoder, false);
     if (set && properties->sourceLength > 0)
         set = FLAC__stream_encoder_set_total_samples_estimate(encoder, FLAC__uint64(properties->sourceLength));
-    // TODO(audio): write the metadata block as Vorbis comments once the tag string block exists.
+    const QByteArrayList comments = TagStringsToVorbisComments(*properties);
+    if (set && !comments.isEmpty()) {
+        state->comments = FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
+        set = state->comments != nullptr;
+        for (const QByteArray& comment : comments) {
+            FLAC__StreamMetadata_VorbisComment_Entry entry{
+                FLAC__uint32(comment.size()), reinterpret_cast<FLAC__byte*>(const_cast<char*>(comment.constData()))};
+            set = set && FLAC__metadata_object_vorbiscomment_append_comment(state->comments, entry, true);
+        }
+        set = set && FLAC__stream_encoder_set_metadata(encoder, &state->comments, 1);
+    }
     if (set) {
         state->file = std::make_unique<TFile>();
         if (!state->file->Open(TFileName(QString::fromUtf8(target.path)),
@@ -308,6 +329,8 @@ void* InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QString* 
         if (error)
             *error = Translate("The FLAC encoder could not be started.");
         FLAC__stream_encoder_delete(encoder);
+        if (state->comments)
+            FLAC__metadata_object_delete(state->comments);
         return nullptr;
     }
     return state.release();
@@ -349,6 +372,8 @@ int32_t EndEncoding(void* handle, int64_t framesWritten, int64_t* bytesWritten, 
     if (!finished && error && error->isEmpty())
         *error = QString::fromUtf8(FLAC__stream_encoder_get_resolved_state_string(state->encoder));
     FLAC__stream_encoder_delete(state->encoder);
+    if (state->comments)
+        FLAC__metadata_object_delete(state->comments);
     bool closed = false;
     try {
         closed = state->file->Close();
@@ -396,7 +421,7 @@ int Flac_InitPlugin(int index, const FIO_THostInfo*, FIO_TPluginInfo* record)
     record->GetFileProperties = GetFileProperties;
     // TODO(audio): the FLAC encoder settings and their dialog.
     record->GetValue = GetValue;
-    // TODO(audio): the Vorbis comment attributes that FLAC shares with Ogg Vorbis.
+    record->EditAttributes = VorbisCommentMetadataSettings;
     record->InitDecoding = InitDecoding;
     record->Decode = Decode;
     record->EndDecoding = EndDecoding;

@@ -1,6 +1,7 @@
 #include "audio/formats/vorbis/ogg_vorbis_format.h"
 
 #include "audio/files/registry/fio_plugin.h"
+#include "audio/formats/vorbis/vorbis_comments.h"
 
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
@@ -118,7 +119,13 @@ int32_t GetFileProperties(TFioSource source, TFIO_FileProperties* properties, co
         properties->length = total;
         properties->sourceLength = total;
     }
-    // TODO(audio): convert the Vorbis comments into the metadata block once the tag string block exists.
+    if (const vorbis_comment* block = ov_comment(&state->file, -1)) {
+        QByteArrayList comments;
+        for (int i = 0; i < block->comments; ++i)
+            if (block->user_comments[i] && block->comment_lengths[i] >= 0)
+                comments.append(QByteArray(block->user_comments[i], block->comment_lengths[i]));
+        VorbisCommentsToTagStrings(properties, comments);
+    }
     return 0;
 }
 
@@ -238,7 +245,8 @@ void* InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QString* 
             *error = Translate("The encoding settings are not compatible with the sample rate and number of channels.");
         return nullptr;
     }
-    // TODO(audio): add the tags of the metadata block as Vorbis comments once the tag string block exists.
+    for (const QByteArray& comment : TagStringsToVorbisComments(*properties))
+        vorbis_comment_add(&state->comment, comment.constData());
     vorbis_analysis_init(&state->dsp, &state->info);
     vorbis_block_init(&state->dsp, &state->block);
     state->analysing = true;
@@ -352,7 +360,7 @@ int Ogg_InitPlugin(int index, const FIO_THostInfo*, FIO_TPluginInfo* record)
     record->GetFileProperties = GetFileProperties;
     // TODO(audio): the Ogg Vorbis encoder settings and their dialog.
     record->GetValue = GetValue;
-    // TODO(audio): the Vorbis comment attributes that Ogg Vorbis shares with FLAC.
+    record->EditAttributes = VorbisCommentMetadataSettings;
     record->InitDecoding = InitDecoding;
     record->Decode = Decode;
     record->EndDecoding = EndDecoding;
