@@ -1,5 +1,7 @@
 #include "audio/formats/riff/chunk_lookups.h"
 
+#include "audio/formats/id3/id3_frame_scan.h"
+#include "audio/formats/id3/id3_frame_text.h"
 #include "audio/formats/riff/bwf_fields.h"
 
 #include <QRegularExpression>
@@ -31,7 +33,14 @@ QByteArray GetIsrcFromChunks(const QByteArray& list)
                 return candidate;
         }
     }
-    // TODO(audio): take the first TSRC frame of the ID3 chunk when the ID3 tag model reads it.
+    const TId3FrameMap frames = ExtractId3Frames(GetId3ChunkData(list));
+    const QList<QByteArray> codes = frames.values("TSRC");
+    if (!codes.isEmpty()) {
+        // The map holds one id's frames from the last to the first; the first of the tag wins.
+        const QByteArray code = Id3FrameText("TSRC", codes.last()).toUtf8();
+        if (IsValidIsrc(code))
+            return code;
+    }
     return {};
 }
 
@@ -70,7 +79,11 @@ std::optional<int32_t> GetTrackNumberFromChunks(const QByteArray& list)
                 return number;
         }
     }
-    // TODO(audio): read the TRCK frame of the ID3 chunk when the ID3 tag model reads it.
+    const TId3FrameMap frames = ExtractId3Frames(GetId3ChunkData(list));
+    if (const QList<QByteArray> tracks = frames.values("TRCK"); !tracks.isEmpty()) {
+        if (const auto number = ParseTrackNumber(Id3FrameText("TRCK", tracks.last())))
+            return number;
+    }
     if (const QByteArray cart = FindRiffChunk(list, "cart"); cart.size() >= kCartFixedSize)
         return ParseTrackNumber(FixedTextToString(cart.constData() + kCartCutId.offset, kCartCutId.width));
     return std::nullopt;
