@@ -9,6 +9,10 @@
 
 namespace {
 
+// The product's command contexts: audio files, and audio files and montages alike.
+constexpr int kContextAudioFile = 0x10100;
+constexpr int kContextAudioObject = 0x10300;
+
 // clang-format off
 
 // TODO(app): the rows of the meters and CD import, of recording, batch processing and watch folders, montage,
@@ -157,23 +161,78 @@ const TActionDescriptor kToolWindowCommands[] = {
 };
 // The commands that every audio editor window carries, for the audio file or montage that it shows.
 const TActionDescriptor kWaveEditorCommands[] = {
-    {.key = "ActPlayToggle", .context = kContextWindow, .group = kGroupGeneral, .text = "Start/Stop Playback",
+    {.key = "ActPlayToggle", .context = kContextAudioObject, .group = kGroupGeneral, .text = "Start/Stop Playback",
      .description = "Start playback of this file, or stop playback when it runs.", .icon = "play",
      .flags = EActionFlag::UpdatingSlot},
-    {.key = "ActPlayAtMouse", .context = kContextWindow, .group = kGroupGeneral, .text = "Play from Mouse Position",
+    {.key = "ActPlayAtMouse", .context = kContextAudioObject, .group = kGroupGeneral, .text = "Play from Mouse Position",
      .description = "Start playback at the position under the mouse pointer.", .icon = "play",
      .flags = EActionFlag::UpdatingSlot},
-    {.key = "ActMoveCursorAtMouse", .context = kContextWindow, .group = kGroupGeneral,
+    {.key = "ActMoveCursorAtMouse", .context = kContextAudioObject, .group = kGroupGeneral,
      .text = "Move Cursor to Mouse Position",
      .description = "Move the edit cursor to the position under the mouse pointer.",
      .flags = EActionFlag::UpdatingSlot},
-    {.key = "ActMoveCursorAtPlayPos", .context = kContextWindow, .group = kGroupGeneral,
+    {.key = "ActMoveCursorAtPlayPos", .context = kContextAudioObject, .group = kGroupGeneral,
      .text = "Move Cursor to Playback Position",
      .description = "Move the edit cursor of the file being played to the playback position.",
      .flags = EActionFlag::UpdatingSlot},
-    {.key = "ActJogAndShuttle", .context = kContextWindow, .group = kGroupGeneral, .text = "Jog and Shuttle",
+    {.key = "ActJogAndShuttle", .context = kContextAudioObject, .group = kGroupGeneral, .text = "Jog and Shuttle",
      .description = "Scrub through the audio with the mouse: the farther from the cursor, the faster playback runs.",
      .icon = "scrub_mode", .flags = EActionFlag::UpdatingSlot | EActionFlag::Checkable},
+    // The zoom and scroll commands that wave and montage windows share.
+    {.key = "ActZoomInAudio", .context = kContextAudioObject, .group = kGroupView, .text = "Zoom in Audio",
+     .description = "Zoom in one step around the edit cursor.", .icon = "zoom_in_horizontal", .shortcut = {Qt::Key_Up}, .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoomInAudio2", .context = kContextAudioObject, .group = kGroupView, .text = "Zoom in Audio",
+     .description = "Zoom in one step around the edit cursor.", .icon = "zoom_in_horizontal", .shortcut = {Qt::Key_H}, .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoomOutAudio", .context = kContextAudioObject, .group = kGroupView, .text = "Zoom out Audio",
+     .description = "Zoom out one step around the edit cursor.", .icon = "zoom_out_horizontal", .shortcut = {Qt::Key_Down}, .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoomOutAudio2", .context = kContextAudioObject, .group = kGroupView, .text = "Zoom out Audio",
+     .description = "Zoom out one step around the edit cursor.", .icon = "zoom_out_horizontal", .shortcut = {Qt::Key_G}, .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoomInAudio10", .context = kContextAudioObject, .group = kGroupView, .text = "Zoom in Audio (10 x)",
+     .description = "Show a tenth of the visible time range, around the edit cursor.", .shortcut = {kCtrl | Qt::Key_Plus}, .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoomOutAudio10", .context = kContextAudioObject, .group = kGroupView, .text = "Zoom out Audio (10 x)",
+     .description = "Show ten times the visible time range, around the edit cursor.", .shortcut = {kCtrl | Qt::Key_Minus}, .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoomSelection", .context = kContextAudioObject, .group = kGroupView, .text = "Zoom Selection",
+     .description = "Show the time selection, with a small margin on each side.", .icon = "zoom_horizontal", .shortcut = {Qt::Key_K}, .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoomForOverview", .context = kContextAudioObject, .group = kGroupView, .text = "View All",
+     .description = "Show the whole file.", .icon = "zoom", .shortcut = {kCtrl | Qt::Key_Down}, .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoom1_1", .context = kContextAudioObject, .group = kGroupView, .text = "Zoom in 1:1",
+     .description = "Show one sample per pixel.", .icon = "zoom1_1", .shortcut = {kCtrl | Qt::Key_Up}, .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoomMicroscope", .context = kContextAudioObject, .group = kGroupView, .text = "Microscope",
+     .description = "Zoom in until single samples can be edited.", .icon = "zoom_macro", .shortcut = {Qt::Key_Z, Qt::Key_M}, .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoom_20MS", .context = kContextAudioObject, .group = kGroupView, .text = "Show 20 ms",
+     .toolTip = "Adjust zoom to display the specified time range.", .shortcut = {Qt::Key_1, Qt::Key_Z},
+     .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoom_100MS", .context = kContextAudioObject, .group = kGroupView, .text = "Show 100 ms",
+     .toolTip = "Adjust zoom to display the specified time range.", .shortcut = {Qt::Key_2, Qt::Key_Z},
+     .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoom_500MS", .context = kContextAudioObject, .group = kGroupView, .text = "Show 500 ms",
+     .toolTip = "Adjust zoom to display the specified time range.", .shortcut = {Qt::Key_3, Qt::Key_Z},
+     .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoom_2SEC", .context = kContextAudioObject, .group = kGroupView, .text = "Show 2 Seconds",
+     .toolTip = "Adjust zoom to display the specified time range.", .shortcut = {Qt::Key_4, Qt::Key_Z},
+     .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoom_10SEC", .context = kContextAudioObject, .group = kGroupView, .text = "Show 10 Seconds",
+     .toolTip = "Adjust zoom to display the specified time range.", .shortcut = {Qt::Key_5, Qt::Key_Z},
+     .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoom_30SEC", .context = kContextAudioObject, .group = kGroupView, .text = "Show 30 Seconds",
+     .toolTip = "Adjust zoom to display the specified time range.", .shortcut = {Qt::Key_6, Qt::Key_Z},
+     .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoom_1MIN", .context = kContextAudioObject, .group = kGroupView, .text = "Show 1 Minute",
+     .toolTip = "Adjust zoom to display the specified time range.", .shortcut = {Qt::Key_7, Qt::Key_Z},
+     .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoom_4MIN", .context = kContextAudioObject, .group = kGroupView, .text = "Show 4 Minutes",
+     .toolTip = "Adjust zoom to display the specified time range.", .shortcut = {Qt::Key_8, Qt::Key_Z},
+     .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActZoom_20MIN", .context = kContextAudioObject, .group = kGroupView, .text = "Show 20 Minutes",
+     .toolTip = "Adjust zoom to display the specified time range.", .shortcut = {Qt::Key_9, Qt::Key_Z},
+     .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActScrollToStart", .context = kContextAudioObject, .group = kGroupView, .text = "Scroll to Start of File",
+     .description = "Scroll to the start of the file without moving the edit cursor.",
+     .shortcut = {kCtrl | Qt::Key_Home}, .flags = EActionFlag::UpdatingSlot},
+    {.key = "PoupMenuWaveZoom", .context = kContextAudioFile, .group = kGroupView, .text = "Zoom",
+     .flags = EActionFlag::Menu},
+    {.key = "PoupMenuWaveZoom/SubMenuTimeSpan", .context = kContextAudioFile, .group = kGroupView,
+     .text = "Show Time Range", .flags = EActionFlag::Menu},
     {},
 };
 const TActionDescriptor kRecordingCommands[] = {{}};
@@ -361,9 +420,37 @@ const TMenuSeedEntry kInvisibleAudioSeed[] = {
     {nullptr, kSeedEnd},
     {},
 };
-// TODO(wave): the entries of the wave markers' menu bar and of the zoom pop-up, once the wave window has their slots.
+// TODO(wave): the entries of the wave markers' menu bar, once the wave window has their slots.
 const TMenuSeedEntry kWaveMarkersSeed[] = {{"MenuBarWaveMarkers", kSeedMenuBar}, {nullptr, kSeedEnd}, {}};
-const TMenuSeedEntry kWaveZoomSeed[] = {{"PoupMenuWaveZoom", kSeedMenu}, {nullptr, kSeedEnd}, {}};
+
+// The zoom pop-up of the wave window.
+const TMenuSeedEntry kWaveZoomSeed[] = {
+    {"PoupMenuWaveZoom", kSeedMenu},
+        {"ActZoomInAudio"},
+        {"ActZoomOutAudio"},
+        {"ActZoomInAudio10"},
+        {"ActZoomOutAudio10"},
+        {"Sep1", kSeedSeparator},
+        {"ActZoomSelection"},
+        {"ActZoomForOverview"},
+        {"ActZoom1_1"},
+        {"ActZoomMicroscope"},
+        {"SubMenuTimeSpan", kSeedSubMenu},
+            {"ActZoom_20MS"},
+            {"ActZoom_100MS"},
+            {"ActZoom_500MS"},
+            {"ActZoom_2SEC"},
+            {"ActZoom_10SEC"},
+            {"ActZoom_30SEC"},
+            {"ActZoom_1MIN"},
+            {"ActZoom_4MIN"},
+            {"ActZoom_20MIN"},
+        {nullptr, kSeedEnd},
+        {"Sep2", kSeedSeparator},
+        {"ActScrollToStart"},
+    {nullptr, kSeedEnd},
+    {},
+};
 // TODO(batch): the entries of the watch folders' menu bar, once its window exists.
 const TMenuSeedEntry kWatchFoldersSeed[] = {{"MenuBarWatchFolders", kSeedMenuBar}, {nullptr, kSeedEnd}, {}};
 // TODO(montage): the montage seeds, once the montage window exists.

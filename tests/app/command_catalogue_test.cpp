@@ -6,6 +6,7 @@
 #include "qtx/menus/menu_seed_entry.h"
 #include "qtx/menus/menu_seeds.h"
 #include "shell/workspace/main_workspace.h"
+#include "wave/editor/wave_control.h"
 
 #include <QKeySequence>
 #include <QMenuBar>
@@ -100,6 +101,7 @@ TEST_F(CommandCatalogue, EveryMenuEntryIsACommandWithTextAndSlot)
     const TMenuCase menus[] = {
         {"MenuBarMain", {m_workspace->metaObject(), App().metaObject(), &TDocView::staticMetaObject}},
         {"InvisibleMenuAudioActions", {&TAudioObjectWidget::staticMetaObject}},
+        {"PoupMenuWaveZoom", {&TWaveControl::staticMetaObject}},
     };
     for (const TMenuCase& menu : menus) {
         std::vector<TActionKey> containers;
@@ -135,24 +137,26 @@ TEST_F(CommandCatalogue, EveryMenuEntryIsACommandWithTextAndSlot)
     }
 }
 
-TEST_F(CommandCatalogue, EverySlotOfTheMainWorkspaceIsACommand)
+TEST_F(CommandCatalogue, EveryCommandSlotHasADescriptor)
 {
     const std::set<QByteArray> exempt(std::begin(kSlotsWithoutCommand), std::end(kSlotsWithoutCommand));
-    const QMetaObject* meta = m_workspace->metaObject();
-    int seen = 0;
-    for (int i = 0; i < meta->methodCount(); ++i) {
-        const QByteArray name = meta->method(i).name();
-        if (!name.startsWith("_Act") || name.size() < 5 || !QChar(name[4]).isUpper())
-            continue;
-        ++seen;
-        const QByteArray key = name.mid(1);
-        if (exempt.count(key))
-            continue;
-        const TActionDescriptor* descriptor = FindActionDescriptor(TActionKey(key));
-        ASSERT_TRUE(descriptor) << key.constData();
-        EXPECT_TRUE(descriptor->text && *descriptor->text) << key.constData();
+    for (const QMetaObject* meta :
+         {m_workspace->metaObject(), &TWaveControl::staticMetaObject, &TAudioObjectWidget::staticMetaObject}) {
+        int seen = 0;
+        for (int i = 0; i < meta->methodCount(); ++i) {
+            const QByteArray name = meta->method(i).name();
+            if (!name.startsWith("_Act") || name.size() < 5 || !QChar(name[4]).isUpper())
+                continue;
+            ++seen;
+            const QByteArray key = name.mid(1);
+            if (exempt.count(key))
+                continue;
+            const TActionDescriptor* descriptor = FindActionDescriptor(TActionKey(key));
+            ASSERT_TRUE(descriptor) << meta->className() << " " << key.constData();
+            EXPECT_TRUE(descriptor->text && *descriptor->text) << key.constData();
+        }
+        EXPECT_GT(seen, 4) << meta->className();
     }
-    EXPECT_GT(seen, 80);
 }
 
 QKeySequence DefaultShortcut(const TActionDescriptor& descriptor)
