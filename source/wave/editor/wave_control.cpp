@@ -5,6 +5,7 @@
 #include "wave/document/wave.h"
 #include "wave/editor/level_ruler.h"
 #include "wave/editor/wave_scene.h"
+#include "wave/editor/wave_snapshot_operation.h"
 #include "wave/editor/wave_view.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -123,7 +125,8 @@ void Ui::WaveControl::setupUi(QWidget* control)
                     "indicators allow you to see where audio parts have been edited."));
 }
 
-TWaveControl::TWaveControl(QWidget* parent) : QWidget(parent), m_horzZoomMap(1.0, 1.0, 0)
+TWaveControl::TWaveControl(QWidget* parent)
+    : QWidget(parent), TChiefOperator("WaveControl", 1000, 300), m_horzZoomMap(1.0, 1.0, 0)
 {
     setupUi(this);
     m_sceneSwitches->addTab(tr("Waveform"));
@@ -138,6 +141,7 @@ TWaveControl::TWaveControl(QWidget* parent) : QWidget(parent), m_horzZoomMap(1.0
 
 TWaveControl::~TWaveControl()
 {
+    m_pendingViewOp.reset();
     for (const QMetaObject::Connection& connection : std::as_const(m_waveConnections))
         disconnect(connection);
 }
@@ -204,7 +208,8 @@ void TWaveControl::Setup(TWaveView* view, TWave* wave, int isOverview, const TWa
     connect(m_horzScrollBar, &QScrollBar::valueChanged, this, &TWaveControl::_GuiOnHorzScrolling, Qt::UniqueConnection);
     m_waveConnections << connect(wave, &TAudioObject::signalNewSize, this, &TWaveControl::_OnNewAudioObjectSize);
     m_waveConnections << connect(wave, &TAudioObject::signalNewCursorPosition, this, &TWaveControl::_NewCursorPosition);
-    // TODO(wave): record view changes as undoable navigation steps of the control.
+    m_initialSnapshot = Capture(0);
+    m_lastSnapshot = Capture(2);
 }
 
 void TWaveControl::SetSyncPartner(TWaveControl* partner)
@@ -362,11 +367,12 @@ bool TWaveControl::SetZoomAround(frame_t anchor, int anchorPixel, bool centre, b
     return true;
 }
 
-void TWaveControl::ZoomToRange(frame_t first, frame_t last, int marginPercent, int mode, bool)
+void TWaveControl::ZoomToRange(frame_t first, frame_t last, int marginPercent, int mode, bool restart)
 {
     const int width = SceneWidth();
     if (first > last || width <= 0)
         return;
+    const TScopedViewChange change(*this, restart, !restart);
     if (marginPercent != 0) {
         const frame_t extra = marginPercent * (last - first + 1) / 100;
         first -= extra;
@@ -398,8 +404,11 @@ void TWaveControl::ZoomToRange(frame_t first, frame_t last, int marginPercent, i
         SetVisibleRange(first, last, width, true);
 }
 
-frame_t TWaveControl::ScrollTo(frame_t start, frame_t, bool)
+frame_t TWaveControl::ScrollTo(frame_t start, frame_t, bool withTransaction)
 {
+    std::optional<TScopedViewChange> change;
+    if (withTransaction)
+        change.emplace(*this, false, true);
     const frame_t cf = m_scene->FirstVisible(), cl = m_scene->LastVisible();
     const frame_t highest = std::max<frame_t>(0, ScrollableLength() - (cl - cf + 1));
     start = std::min(std::max<frame_t>(start, 0), highest);
@@ -410,6 +419,7 @@ frame_t TWaveControl::ScrollTo(frame_t start, frame_t, bool)
 void TWaveControl::SetZoom(double zoom)
 {
     const TGuard guard(m_horzScrollGuard);
+    const TScopedViewChange change(*this, false, true);
     SetZoomAround(-1, 0, true, true, ClampZoom(zoom));
     m_scene->update();
 }
@@ -474,6 +484,7 @@ void TWaveControl::ScrollBy(int speed, double amount)
 {
     if (m_horzRangeGuard)
         return;
+    const TScopedViewChange change(*this, false, true);
     int64_t b = std::llround(amount);
     if (speed == 2)
         b *= m_horzScrollBar->pageStep();
@@ -489,6 +500,7 @@ void TWaveControl::_OnHorzZoomWheelChange(int index)
     if (m_horzScrollGuard)
         return;
     const TGuard guard(m_horzScrollGuard);
+    const TScopedViewChange change(*this, false, true);
     const int count = m_horzZoomMap.Count();
     if (count < 2)
         return;
@@ -529,6 +541,7 @@ void TWaveControl::_GuiOnHorzScrolling(int position)
     if (m_horzRangeGuard)
         return;
     const TGuard guard(m_horzRangeGuard);
+    const TScopedViewChange change(*this, false, true);
     const TWaveZoom& zoom = m_scene->Zoom();
     const int width = SceneWidth();
     frame_t first = 0, last = 0;
@@ -594,11 +607,6 @@ void TWaveControl::_OnNewAudioObjectSize()
     m_scene->update();
 }
 
-void TWaveControl::_NewCursorPosition()
-{
-    m_scene->update();
-}
-
 bool TWaveControl::Updated(const TActionRegistry* registry, bool enabled)
 {
     if (!registry)
@@ -613,6 +621,7 @@ bool TWaveControl::Updated(const TActionRegistry* registry, bool enabled)
 
 void TWaveControl::StepZoomWheel(int hint, bool in)
 {
+    const TScopedViewChange change(*this, false, true);
     m_zoomHint = hint;
     if (in)
         _OneZoomInTrigger();
@@ -683,13 +692,16 @@ void TWaveControl::_ActZoom1_1(const TActionRegistry* registry)
 {
     if (Updated(registry, true) || m_scene->Zoom().samplesPerPixel == 1.0)
         return;
+    const TScopedViewChange change(*this, false, true);
     SetZoomAround(-1, 0, true, true, 1.0);
 }
 
 void TWaveControl::_ActZoomMicroscope(const TActionRegistry* registry)
 {
-    if (!Updated(registry, true))
-        SetZoomAround(-1, 0, true, true, kMostZoomedIn);
+    if (Updated(registry, true))
+        return;
+    const TScopedViewChange change(*this, false, true);
+    SetZoomAround(-1, 0, true, true, kMostZoomedIn);
 }
 
 void TWaveControl::ZoomToDuration(const TActionRegistry* registry, int milliseconds)
@@ -698,6 +710,7 @@ void TWaveControl::ZoomToDuration(const TActionRegistry* registry, int milliseco
     if (Updated(registry, true) || width < 1 || !m_wave)
         return;
     const double rate = m_wave->GetSamplePattern().sampleRate;
+    const TScopedViewChange change(*this, false, true);
     SetZoomAround(-1, 0, true, true, double(std::llround(rate * milliseconds * 0.001)) / width);
 }
 

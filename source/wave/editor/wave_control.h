@@ -2,9 +2,13 @@
 
 #include "base/core/ref_counted.h"
 #include "base/math/math_map.h"
+#include "base/undo/chief_operator.h"
+#include "wave/editor/wave_view_snapshot.h"
 #include "wave/editor/wave_zoom.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class QAbstractSlider;
 class QGridLayout;
@@ -16,6 +20,7 @@ class QToolButton;
 class QVBoxLayout;
 class TActionRegistry;
 class TLevelRuler;
+class TOp_ApplyWaveControlSnapshot;
 class TWave;
 class TWaveScene;
 struct TWaveSceneMemento;
@@ -49,9 +54,10 @@ struct WaveControl {
 /// One view of an audio file in the wave editor, the main view or the overview of a wave view window: the wave
 /// scene with its level ruler, the vertical scroll bar and zoom wheel, and a bottom bar with the display-type tabs,
 /// a few toggles, the horizontal scroll bar and the horizontal zoom wheel. It moves and zooms its scene along the
-/// time axis and carries the zoom commands of the wave editor. Owned by its window through Qt parenting; holds one
-/// counted reference to its wave. Main thread only.
-class TWaveControl : public QWidget, public Ui::WaveControl {
+/// time axis and carries the zoom commands of the wave editor. The main view records its zooming, scrolling and
+/// cursor moves in its own operation log, so that they can be undone and navigated. Owned by its window through Qt
+/// parenting; holds one counted reference to its wave. Main thread only.
+class TWaveControl : public QWidget, public Ui::WaveControl, public TChiefOperator {
     Q_OBJECT
 
 public:
@@ -88,6 +94,16 @@ public:
     void ZoomBy(int speed, double amount);
     void ScrollBy(int speed, double amount);
     const TLogMap& HorzZoomMap() const { return m_horzZoomMap; }
+
+    // View changes. Restart records an open change first; immediate records it with the operation that merges key
+    // repeats. The outermost end records the difference, if any.
+    void BeginViewChange(bool restart, bool immediate);
+    void EndViewChange();
+    /// Applies the parts (EWaveViewSnapshotPart) of a stored view state.
+    void ApplySnapshot(const TWaveViewSnapshot& snapshot, int parts);
+    TWaveViewSnapshot Capture(int context) const { return TWaveViewSnapshot::Capture(*this, context); }
+    const TWaveViewSnapshot& LastSnapshot() const { return m_lastSnapshot; }
+    bool IsApplyingSnapshot() const { return m_applyingSnapshot; }
 
 signals:
     void signalNavigationEvent();
@@ -128,6 +144,12 @@ public slots:
     void _ActZoom_4MIN(const TActionRegistry* registry) { ZoomToDuration(registry, 240000); }
     void _ActZoom_20MIN(const TActionRegistry* registry) { ZoomToDuration(registry, 1200000); }
     void _ActScrollToStart(const TActionRegistry* registry);
+    void _ActNavigateBackwards(const TActionRegistry* registry);
+    void _ActNavigateBackwards2(const TActionRegistry* registry) { _ActNavigateBackwards(registry); }
+    void _ActNavigateBackwards3(const TActionRegistry* registry) { _ActNavigateBackwards(registry); }
+    void _ActNavigateForwards(const TActionRegistry* registry);
+    void _ActNavigateForwards2(const TActionRegistry* registry) { _ActNavigateForwards(registry); }
+    void _ActNavigateForwards3(const TActionRegistry* registry) { _ActNavigateForwards(registry); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -159,4 +181,23 @@ private:
     int m_zoomHint = 0; ///< 0 none, 1 zoom in, 2 zoom out: the direction that the next wheel step rounds to.
     QPoint m_wheelPoint;
     QList<QMetaObject::Connection> m_waveConnections;
+    bool m_applyingSnapshot = false;
+    std::unique_ptr<TOp_ApplyWaveControlSnapshot> m_pendingViewOp;
+    TWaveViewSnapshot m_lastSnapshot;
+    TWaveViewSnapshot m_initialSnapshot;
+    int m_viewChangeDepth = 0;
+};
+
+/// Opens a view change of a control for its scope.
+class TScopedViewChange {
+public:
+    TScopedViewChange(TWaveControl& control, bool restart, bool immediate) : m_control(control)
+    {
+        control.BeginViewChange(restart, immediate);
+    }
+    ~TScopedViewChange() { m_control.EndViewChange(); }
+    Q_DISABLE_COPY_MOVE(TScopedViewChange)
+
+private:
+    TWaveControl& m_control;
 };

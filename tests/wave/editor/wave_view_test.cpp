@@ -180,3 +180,42 @@ TEST_F(WaveViewTest, RevealSampleScrollsOnlyWhenTheSampleIsOutOfView)
     EXPECT_NEAR(double(centre), 30.0 * 8000, double(Scene().Zoom().wholeSamplesPerPixel + 2));
     EXPECT_FALSE(Main().RevealSample(30 * 8000, 0));
 }
+
+TEST_F(WaveViewTest, ViewChangesAreNavigableSteps)
+{
+    Show(2);
+    const int before = Main().OperationCount();
+    const frame_t first = Scene().FirstVisible(), last = Scene().LastVisible();
+
+    // Nested changes record one step, at the outermost end.
+    Main().BeginViewChange(false, false);
+    Main().ZoomToRange(44100, 2 * 44100, 0, 0, false);
+    Main().ScrollTo(3 * 44100, 0, true);
+    EXPECT_EQ(Main().OperationCount(), before);
+    Main().EndViewChange();
+    EXPECT_EQ(Main().OperationCount(), before + 1);
+    const frame_t zoomedFirst = Scene().FirstVisible();
+    EXPECT_EQ(zoomedFirst, 3 * 44100);
+
+    Main()._ActNavigateBackwards(nullptr);
+    EXPECT_EQ(Scene().FirstVisible(), first);
+    EXPECT_EQ(Scene().LastVisible(), last);
+    Main()._ActNavigateForwards(nullptr);
+    EXPECT_EQ(Scene().FirstVisible(), zoomedFirst);
+
+    // A change that moves nothing records nothing.
+    const int count = Main().OperationCount();
+    Main().ScrollTo(zoomedFirst, 0, true);
+    EXPECT_EQ(Main().OperationCount(), count);
+
+    // A cursor move is a step of its own, and going back puts the cursor where it was.
+    wave->SetCursorPosition(5 * 44100, 0);
+    EXPECT_EQ(Main().OperationCount(), count + 1);
+    Main()._ActNavigateBackwards(nullptr);
+    EXPECT_EQ(wave->GetCursorPosition(), 0);
+
+    // The overview keeps no history.
+    view->OverviewControl()->ScrollTo(44100, 0, true);
+    view->OverviewControl()->ZoomToRange(0, 44100, 0, 0, true);
+    EXPECT_EQ(view->OverviewControl()->OperationCount(), 0);
+}
