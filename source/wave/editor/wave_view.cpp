@@ -176,7 +176,7 @@ void TWaveView::BuildStatusBar()
 TTimeFlags TWaveView::TimeFormat() const
 {
     // TODO(wave): the format of the main scene's time ruler, once the rulers keep one.
-    return kClock | kHours | kMinutes | kSeconds | kMilliseconds | kColonStyle;
+    return kClockToMilliseconds;
 }
 
 namespace {

@@ -219,3 +219,19 @@ TEST_F(WaveViewTest, ViewChangesAreNavigableSteps)
     view->OverviewControl()->ZoomToRange(0, 44100, 0, 0, true);
     EXPECT_EQ(view->OverviewControl()->OperationCount(), 0);
 }
+
+TEST_F(WaveViewTest, TheIndicatorsFollowCursorAndSelection)
+{
+    Show(2);
+    const QString atStart = view->CursorIndicator()->text();
+    wave->SetCursorPosition(44100 + 22050, 0);
+    EXPECT_NE(view->CursorIndicator()->text(), atStart);
+    EXPECT_TRUE(view->CursorIndicator()->text().contains("500")) << view->CursorIndicator()->text().toStdString();
+    // A selection of less than a second is shown in the short clock form.
+    wave->SetSelectedRange(0, 4409, 3, false);
+    EXPECT_TRUE(view->SelectionIndicator()->text().contains("100")) << view->SelectionIndicator()->text().toStdString();
+    view->_ChangedMouseFramePosition(view->MainControl()->Scene(), 44100, 10);
+    EXPECT_NE(view->MouseInfoLabel()->text(), " ");
+    view->_ChangedMouseFramePosition(view->MainControl()->Scene(), -1, 10);
+    EXPECT_EQ(view->MouseInfoLabel()->text(), " ");
+}
