@@ -1,5 +1,6 @@
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/peaks/peak_file_name.h"
+#include "audio/files/peaks/peak_file_scheduler.h"
 #include "audio/files/registry/fio_plugin.h"
 #include "base/core/exception.h"
 #include "base/file_names/file_name_list.h"
@@ -138,9 +139,9 @@ bool TWave::doc_doRenameAs(const TFileName& newName, QVector<TFileName>* oldName
     bool closed = false;
     if (!keepSource) {
         try {
+            ClosePeakFileSlots(*file, false);
             CloseDiskFile(*file);
             closed = true;
-            // TODO(audio): close both peak-file slots of the file, once peak files are kept open.
         } catch (...) {
             LOG_NO_GO_ZONE_ONCE() << "doc_doRenameAs: the audio file could not be closed";
         }

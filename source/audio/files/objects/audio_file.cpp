@@ -1,5 +1,7 @@
 #include "audio/files/objects/audio_file.h"
 
+#include "audio/files/peaks/peak_file_scheduler.h"
+
 #include "audio/values/wave_preferences.h"
 #include "base/core/exception.h"
 #include "base/files/file.h"
@@ -98,20 +100,19 @@ void TAudioFile::CleanUp() noexcept
     try {
         memoryFile.reset();
         if (!gTearDown) {
-            // TODO(audio): end the work on both peak-file slots, discarding them when delete-on-close is set.
             if (deleteOnClose && diskFile)
                 diskFile->DeleteOnClose();
         }
-        TFileName redate;
+        TFileName name;
         if (diskFile) {
-            if (reDatePeakFiles)
-                redate = diskFile->GetFileName();
+            name = diskFile->GetFileName();
             if (!diskFile->Close())
                 qCWarning(LogCategoryFileSystem).noquote() << "Cannot close" << diskFile->GetFileName().ToQString();
             diskFile.reset();
         }
-        // TODO(audio): delete the peak files when gWavePreferences.deletePeakFiles is on, else re-date them.
-        Q_UNUSED(redate);
+        // Peak files of a temporary audio file go with it; the others are deleted or given the file's date.
+        if (!gTearDown)
+            RetirePeakFiles(*this, name, deleteOnClose);
         if (registered && !gTearDown) {
             const std::lock_guard lock(Registry().mutex);
             Registry().needsCompaction = true;
@@ -166,7 +167,11 @@ void TAudioFile::ResetFormatInfo()
     properties.flags &= ~(kFioBigEndian | kFioUnsigned8);
     if (format.encoding == EFileType::Wav && eightBit)
         properties.flags |= kFioUnsigned8;
-    // TODO(audio): give the object a fresh, empty peak-file state.
+    for (TPeakFileSlot& slot : peakSlots) {
+        if (slot.State() == EPeakSlotState::Idle)
+            ReleasePeakFileSlot(slot, false);
+    }
+    peakBuildAllowed = true;
 }
 
 void TAudioFile::initFileSizeAndDate()

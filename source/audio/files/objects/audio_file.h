@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/files/objects/audio_file_interface.h"
+#include "audio/files/peaks/peak_file_slot.h"
 #include "audio/files/registry/audio_file_format.h"
 #include "audio/values/sample_pattern.h"
 #include "base/file_names/file_name.h"
@@ -8,6 +9,8 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <shared_mutex>
 
@@ -84,6 +87,10 @@ public:
     bool newShadowCopy = false;
     TAudioFileFormat format{EFileType::Wav, EFileType::Wav};
     bool openForWriting = false;
+    /// The peaks of each kind: index 0 those of the channels ("gpk"), 1 those of mid and side ("mpk").
+    std::array<TPeakFileSlot, 2> peakSlots;
+    /// Cleared by a failed build: peaks are then built again only on a forced request.
+    std::atomic<bool> peakBuildAllowed = true;
 
 private:
     void CleanUp() noexcept;

@@ -3,6 +3,7 @@
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/opening/decode_to_temporary.h"
 #include "audio/files/opening/format_detection.h"
+#include "audio/files/peaks/peak_file_scheduler.h"
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/files/registry/wave_format_ex.h"
 #include "audio/formats/wav/wave_format.h"
@@ -44,7 +45,14 @@ std::shared_ptr<TAudioFile> ReadInPlace(std::shared_ptr<TAudioFile> file, const 
         flags |= kFileTemporary;
     file->OpenFileHandle(options.ownerTag, diskPath, flags, false);
     file->Register();
-    // TODO(audio): prepare the first peak file under options.peakFileName, telling whether the file is temporary.
+    if (!options.peakFileName.IsEmpty()) {
+        // The peak file that was written with the audio; a missing or stale one is built when a view asks for it.
+        try {
+            SchedulePeakFile(file, options.parent, 0, EPeakScheduleMode::Now, &options.peakFileName, nullptr,
+                             (options.openMode & kOpenTemporary) != 0);
+        } catch (int) {
+        }
+    }
     return file;
 }
 

@@ -2,6 +2,8 @@
 
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/opening/open_audio_file.h"
+#include "audio/files/peaks/peak_file_name.h"
+#include "audio/files/peaks/peak_file_scheduler.h"
 #include "base/files/file.h"
 #include "qtx/documents/doc_manager.h"
 #include "wave/document/wave.h"
@@ -72,6 +74,7 @@ void ReplaceWaveAudioFile(TWave& wave, const TFileName& path)
     const std::shared_ptr<TAudioFile> first = files.isEmpty() ? nullptr : files.first();
     if (!first || !first->GetDiskFile())
         return;
+    ClosePeakFileSlots(*first, false);
     {
         const std::unique_lock lock(first->AccessLock());
         if (!first->GetDiskFile()->ReplaceWith(path))
@@ -89,5 +92,13 @@ void ReplaceWaveAudioFile(TWave& wave, const TFileName& path)
         TFile::Remove(waveMarkers, false);
         TFile::Rename(markers, waveMarkers, false, false);
     }
-    // TODO(audio): prepare the first peak file of each of the wave's files again, taking over the new file's "gpk".
+    const TFileName newPeaks = GetPeakFileName(EPeakFileKind::Waveform, path);
+    for (const std::shared_ptr<TAudioFile>& file : wave.GetSourceFiles()) {
+        try {
+            SchedulePeakFile(file, nullptr, 0, EPeakScheduleMode::Background, nullptr, &wave, false, file == first,
+                             file == first ? &newPeaks : nullptr);
+        } catch (int) {
+            // Already reported; the wave is drawn from its samples.
+        }
+    }
 }

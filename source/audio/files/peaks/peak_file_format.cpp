@@ -110,6 +110,21 @@ bool TPeakFileTrailer::Parse(const TBytes& bytes)
     return true;
 }
 
+bool TPeakFileTrailer::FitsIn(int64_t fileSize) const
+{
+    if (levelCount < 1 || channels < 1 || channels > 0xFFFF || fileSize < kPeakTrailerSize)
+        return false;
+    const uint64_t levelData = uint64_t(fileSize - kPeakTrailerSize);
+    const uint64_t rowSize = uint64_t(channels) * 4;
+    if (peakTableOffset > levelData || levelData - peakTableOffset < uint64_t(channels) * 8)
+        return false;
+    for (uint32_t k = 0; k < levelCount; ++k) {
+        if (levelOffsets[k] > peakTableOffset || levelRows[k] > (peakTableOffset - levelOffsets[k]) / rowSize)
+            return false;
+    }
+    return true;
+}
+
 uint64_t PeakFileDate(const QDateTime& date)
 {
     if (!date.isValid())

@@ -40,6 +40,8 @@ struct TPeakFileTrailer {
     TBytes Serialize() const;
     /// Reads the fields from bytes; false when the magic, the version or the CRC does not match.
     bool Parse(const TBytes& bytes);
+    /// Whether every level and the peak table lie inside a peak file of this size, before its trailer.
+    bool FitsIn(int64_t fileSize) const;
 };
 
 /// The date as a trailer stores it: whole seconds since 1970, or kUnknownPeakDate.
