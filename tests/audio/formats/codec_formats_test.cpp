@@ -474,6 +474,25 @@ TEST_F(CodecFormats, VorbisFilesThatWeWriteDecodeElsewhere)
     properties.encoderBlock = QByteArray();
     TFileStreamer stream(folder.Path("unset.ogg"));
     EXPECT_FALSE(ogg.InitEncoding(&stream, &properties, nullptr, nullptr));
+    int32_t rate = 96000, channels = 2;
+    EXPECT_EQ(ogg.EncoderCan(&rate, &channels), 0);
+    EXPECT_EQ(rate, 44100);
+    const TOggEncodingSettings settings;
+    properties.encoderBlock = QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings);
+    EXPECT_NEAR(ogg.GetValue(EFioValue::CompressionRatio, &properties), 0.0907, 0.0001);
+}
+
+TEST_F(CodecFormats, VorbisDecodesOnlyTheFirstStreamOfAChainedFile)
+{
+    const FIO_TPluginInfo ogg = MakeRecord(Ogg_InitPlugin);
+    const QString wave = MakeWave("source.wav", 2, 16, 44100, 0.5);
+    ASSERT_EQ(RunTool("oggenc", {"-Q", "-s", "1", "-o", folder.Path("first.ogg"), wave}).exitCode, 0);
+    ASSERT_EQ(RunTool("oggenc", {"-Q", "-s", "2", "-o", folder.Path("second.ogg"), wave}).exitCode, 0);
+    const QString chained = folder.Write("chained.ogg", folder.Read("first.ogg") + folder.Read("second.ogg"));
+    const TDecoded decoded = DecodeWith(ogg, chained);
+    ASSERT_EQ(decoded.result, 0);
+    EXPECT_EQ(decoded.samples.size(), size_t(22050 * 2));
+    EXPECT_EQ(decoded.properties.length, 22050);
 }
 
 TEST_F(CodecFormats, TruncatedAndRandomFilesAreRefusedCleanly)

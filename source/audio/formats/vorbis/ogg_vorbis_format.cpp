@@ -12,13 +12,16 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <random>
 
 namespace {
 
 constexpr uint32_t kOggFlags = kFioCanRead | kFioCanWrite | kFioModuleFlag1 | kFioCompressed;
-constexpr int kMaximumChannels = 255;
+constexpr int kMaximumChannels = 64;
+constexpr int32_t kEncoderRates[] = {16000, 22050, 24000, 32000, 44100, 48000};
+constexpr int32_t kDefaultRate = 44100;
 
 QString Translate(const char* text)
 {
@@ -70,7 +73,9 @@ struct TOggDecodeState {
     TOggInput input;
     OggVorbis_File file{};
     bool open = false;
+    bool ended = false;
     int32_t channels = 0;
+    int section = -1; ///< The logical stream that is decoded; a chained file's later streams are not.
 
     ~TOggDecodeState()
     {
@@ -114,7 +119,7 @@ int32_t GetFileProperties(TFioSource source, TFIO_FileProperties* properties, co
     properties->bitRate = int32_t(info->bitrate_upper);
     properties->bits = 16;
     properties->flags = 0;
-    const ogg_int64_t total = ov_pcm_total(&state->file, -1);
+    const ogg_int64_t total = ov_pcm_total(&state->file, 0);
     if (total > 0) {
         properties->length = total;
         properties->sourceLength = total;
@@ -144,7 +149,7 @@ int32_t Decode(void* handle, char* buffer, int32_t frames, double* progress, int
     const int frameBytes = state->channels * 2;
     const int64_t wanted = int64_t(frames) * frameBytes;
     int64_t filled = 0;
-    while (filled < wanted) {
+    while (filled < wanted && !state->ended) {
         int section = 0;
         const long bytes =
             ov_read(&state->file, buffer + filled, int(std::min<int64_t>(wanted - filled, 1 << 20)), 0, 2, 1, &section);
@@ -155,12 +160,12 @@ int32_t Decode(void* handle, char* buffer, int32_t frames, double* progress, int
                 return -1;
             break;
         }
-        if (bytes == 0)
+        if (bytes == 0 || (state->section >= 0 && section != state->section)) {
+            // The bytes of a following stream are dropped with it.
+            state->ended = true;
             break;
-        // A chained file may change its layout; we hand over only what matches the first stream.
-        const vorbis_info* info = ov_info(&state->file, section);
-        if (!info || info->channels != state->channels)
-            return filled > 0 ? int32_t(filled / frameBytes) : -1;
+        }
+        state->section = section;
         filled += bytes;
     }
     if (progress && state->input.size > 0)
@@ -318,8 +323,9 @@ int32_t EncoderCan(int32_t* sampleRate, int32_t* channels)
         *channels = kMaximumChannels;
         changed = true;
     }
-    if (sampleRate && (*sampleRate < 8000 || *sampleRate > 192000)) {
-        *sampleRate = std::clamp(*sampleRate, 8000, 192000);
+    if (sampleRate &&
+        std::find(std::begin(kEncoderRates), std::end(kEncoderRates), *sampleRate) == std::end(kEncoderRates)) {
+        *sampleRate = kDefaultRate;
         changed = true;
     }
     return changed ? 0 : 1;
@@ -327,14 +333,11 @@ int32_t EncoderCan(int32_t* sampleRate, int32_t* channels)
 
 double GetValue(EFioValue what, const TFIO_FileProperties* properties)
 {
-    if (what != EFioValue::CompressionRatio || !properties || properties->sampleRate <= 0 || properties->channels <= 0)
+    if (what != EFioValue::CompressionRatio || !properties ||
+        properties->encoderBlock.size() != int(sizeof(TOggEncodingSettings)) || properties->sampleRate == 0 ||
+        properties->channels == 0)
         return 0.0;
-    const TOggEncodingSettings settings = SettingsOf(*properties);
-    // Quality 0.6 comes to about 192 kbit/s for stereo at 44.1 kHz.
-    const double bitRate = settings.mode == 1
-                               ? (64000.0 + 200000.0 * settings.quality / 1000.0) * properties->channels / 2.0
-                               : double(settings.bitRate);
-    return bitRate / (16.0 * properties->sampleRate * properties->channels);
+    return SettingsOf(*properties).bitRate * 0.125 / (double(properties->sampleRate) * properties->channels * 2.0);
 }
 
 } // namespace
