@@ -172,8 +172,9 @@ void TEditArea::_ActivatedFileItem(TFileItemId key, BTakeFocus takeFocus)
         TDocViewPlacement placement;
         placement.kind = TDocViewPlacement::kInTabGroup;
         placement.fileGroupId = groupKey;
-        --ActivationDepth();
+        // The insertion selects the new tab, whose activation comes back here: it is part of this one.
         _InsertedFileItem(key, placement, true);
+        --ActivationDepth();
         return;
     }
     --ActivationDepth();
