@@ -255,6 +255,9 @@ public:
     /// Overwrites the channels lowest..highest of the mask at the position with the source's first channels, cut to
     /// `lengthLimit` frames when above 0; the source is left without audio.
     void MoveChannelsFrom(int64_t position, uint64_t channels, TWave& source, int64_t lengthLimit);
+    /// Removes frames start..end from the masked channels, evens out the channel lengths, and, when the mask covers
+    /// every channel of the file, deletes the range from the markers too. Inside the caller's transaction.
+    void RemoveRange(int64_t start, int64_t end, uint64_t channels);
     /// Replaces the range of the masked channels with the source's audio, matched by speaker.
     void ReplaceRangeFromWave(TWave& source, int64_t lengthLimit, const TWaveCopyRange& range);
 

@@ -165,3 +165,20 @@ void TWave::ReplaceRangeFromWave(TWave& source, int64_t lengthLimit, const TWave
         }
     }
 }
+
+void TWave::RemoveRange(int64_t start, int64_t end, uint64_t channels)
+{
+    if (end < start)
+        return;
+    const std::lock_guard lock(m_waveMutex);
+    const uint64_t file = GetSamplePattern().channels.mask;
+    for (int c = 0; c < GetChannelCount() && c < 64; ++c) {
+        if (channels & (uint64_t(1) << c))
+            TAudioSegmentList::RemoveRange(GetChannelSegmentListForEdit(c), start, end);
+    }
+    TWaveReadContext& content = WritableContent();
+    if (GetChannelCount() >= 2)
+        EqualizeChannelLengths(content.segmentLists, true);
+    if (!content.markers->IsEmpty() && (channels & file) == file)
+        content.MutableMarkers().RemoveRange(start, end + 1);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+struct TWaveCopyRange;
+class QWidget;
+class TWave;
+
+// Edits that change the samples or channels of a range, each one undoable version. Main thread.
+
+/// Plays the range of a mono or stereo wave backwards, as "Audio Reversed". Three or more channels are refused with
+/// a message; a range of one frame changes nothing. Throws TException when the audio cannot be read or written.
+void ReverseAudio(QWidget* parent, TWave& wave, const TWaveCopyRange& range);
+/// Negates every sample of the range on its channels, as "Phase Inverted". Throws like ReverseAudio.
+void InvertPhase(QWidget* parent, TWave& wave, int editMode, const TWaveCopyRange& range);
+/// Exchanges the left and right channels over the range, as "Stereo Channels Swapped"; nothing unless the mask is a
+/// stereo pair. Copies no sample.
+void SwapStereoChannels(TWave& wave, const TWaveCopyRange& range);
+/// SwapStereoChannels on the range to process; errors are shown.
+void SwapStereoChannelsOfSelection(TWave& wave);
+
+/// Replaces frames first..last of the masked channels of the wave's current content by silence; a channel whose
+/// whole audio lay in the range is left empty. Inside the caller's transaction.
+void SilenceRangeInVersion(TWave& wave, const TWaveCopyRange& range);
+/// Inserts last - first + 1 frames of silence at the first frame of the masked channels; with all channels, the
+/// markers after it move, except the one of `keptMarker` (0 for none). Inside the caller's transaction.
+void InsertSilence(TWave& wave, bool leaveUnmerged, uint64_t keptMarker, const TWaveCopyRange& range);
+/// Lengthens the masked channels (0: all of them) by silence at the wave's end. Inside the caller's transaction.
+void AppendSilence(TWave& wave, uint64_t channels, int64_t frames);
+/// Replaces the range to process by silence, as "Audio Muted"; errors are shown.
+void SilenceSelection(QWidget* parent, TWave& wave, int editMode);

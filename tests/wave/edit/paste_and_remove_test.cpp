@@ -1,0 +1,248 @@
+#include "audio/files/creating/create_audio_file.h"
+#include "audio/markers/marker.h"
+#include "audio/markers/marker_sequence.h"
+#include "audio/markers/marker_types.h"
+#include "components/dsp/buffers/channel_buffers.h"
+#include "components/dsp/conversion/sample_format.h"
+#include "documents/audio_clipboard.h"
+#include "wave/document/versions/scoped_wave_transaction.h"
+#include "wave/document/versions/wave_transaction_kinds.h"
+#include "wave/document/wave.h"
+#include "wave/edit/clipboard_edits.h"
+#include "wave/edit/paste_into_wave.h"
+#include "wave/edit/remove_range.h"
+#include "wave/edit/sample_edits.h"
+
+#include <vector>
+
+namespace {
+
+// Channel c, frame i holds (c + 1) * 1000 + i, in steps of 1 / 65536, so that every frame says where it came from.
+TRef<TWave> CountingWave(int frames, int channels)
+{
+    TChannelBuffers<double> buffer(channels, frames);
+    for (int c = 0; c < channels; ++c) {
+        for (int i = 0; i < frames; ++i)
+            buffer[c][i] = ((c + 1) * 1000 + i) / 65536.0;
+    }
+    TSamplePattern pattern = channels == 1 ? kMonoSamplePattern : kDefaultSamplePattern;
+    pattern.sampleFormat = TSampleFormat(kFormatFloat64);
+    return TRef<TWave>(new TWave(CreateAudioFileFromBuffer(buffer, -1, pattern), {}));
+}
+
+// The values of one channel, back in counting units; silence reads 0.
+std::vector<int> Channel(const TWave& wave, int channel)
+{
+    TChannelBuffers<float> buffer;
+    const int64_t length = wave.Content().segmentLists.value(channel)->GetLength();
+    EXPECT_TRUE(TWave::ReadRangeIntoBuffer(wave.VersionControl().CurrentHandle(),
+                                           {0, length - 1, uint64_t(1) << channel}, buffer));
+    std::vector<int> values;
+    for (int i = 0; i < length; ++i)
+        values.push_back(int(buffer[0][i] * 65536.0f + 0.5f));
+    return values;
+}
+
+std::vector<int> Counting(int channel, int from, int to)
+{
+    std::vector<int> values;
+    for (int i = from; i <= to; ++i)
+        values.push_back((channel + 1) * 1000 + i);
+    return values;
+}
+
+std::vector<int> Join(std::vector<int> first, const std::vector<int>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+const QString& LastLabel(const TWave& wave)
+{
+    return wave.VersionControl().Repository().Entries().back().label;
+}
+
+void AddMarker(TWave& wave, int64_t position)
+{
+    wave.MutableMarkers().InsertMarker(MakeRef<TMarker>(QString(), QString(), position, EMarkerType::kGeneric));
+}
+
+std::vector<int64_t> MarkerPositions(const TWave& wave)
+{
+    std::vector<int64_t> positions;
+    for (const auto& marker : wave.GetMarkers())
+        positions.push_back(marker->Position());
+    return positions;
+}
+
+} // namespace
+
+TEST(WaveClipboard, CopyKeepsEveryChannelAndMarksTheCopiedOnes)
+{
+    const TRef<TWave> wave = CountingWave(3000, 2);
+    AddMarker(*wave, 2000);
+    wave->SetSelectedRange(1000, 1999, 2, true);
+    CopyWaveSelection(*wave);
+    const TRef<TWave> clipboard = TAudioClipboard::AudioDocument();
+    ASSERT_TRUE(clipboard);
+    EXPECT_TRUE(clipboard->IsClipboard());
+    EXPECT_EQ(clipboard->GetLength(), 1000);
+    EXPECT_EQ(Channel(*clipboard, 0), Counting(0, 1000, 1999));
+    EXPECT_EQ(Channel(*clipboard, 1), Counting(1, 1000, 1999));
+    EXPECT_EQ(clipboard->GetEffectiveChannelMask(), 2u);
+    EXPECT_EQ(MarkerPositions(*clipboard), std::vector<int64_t>{1000}) << "a marker one past the end is copied";
+
+    // Pasting into a stereo wave takes the right channel only, and spreads it over both.
+    const TRef<TWave> target = CountingWave(10, 2);
+    target->SetSelectedRange(5, 4, 3, true);
+    target->SetCursorPosition(5, 0);
+    PasteClipboard(*target, 0, 1);
+    EXPECT_EQ(LastLabel(*target), "Audio Pasted");
+    EXPECT_EQ(Channel(*target, 0), Join(Join(Counting(0, 0, 4), Counting(1, 1000, 1999)), Counting(0, 5, 9)));
+    EXPECT_EQ(Channel(*target, 1), Join(Join(Counting(1, 0, 4), Counting(1, 1000, 1999)), Counting(1, 5, 9)));
+    EXPECT_EQ(target->GetSelectedRange(), (TFrameRange{5, 1004}));
+}
+
+TEST(WaveClipboard, CutOfOneChannelServesThatChannelAndKeepsTheMarkers)
+{
+    const TRef<TWave> wave = CountingWave(100, 2);
+    AddMarker(*wave, 50);
+    wave->SetSelectedRange(10, 19, 1, true);
+    CutWaveSelection(*wave);
+    EXPECT_EQ(LastLabel(*wave), "Cut");
+    EXPECT_EQ(Channel(*wave, 0), Join(Join(Counting(0, 0, 9), Counting(0, 20, 99)), std::vector<int>(10, 0)));
+    EXPECT_EQ(Channel(*wave, 1), Counting(1, 0, 99));
+    EXPECT_EQ(MarkerPositions(*wave), std::vector<int64_t>{50});
+
+    ASSERT_TRUE(wave->MutableVersionControl().Repository().Undo());
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 99));
+}
+
+TEST(WaveClipboard, CutOfMoreThanTwoChannelsRemovesTheRangeFromAllOfThem)
+{
+    TChannelBuffers<double> buffer(4, 100, EBufferClear::All);
+    TSamplePattern pattern = kDefaultSamplePattern;
+    pattern.sampleFormat = TSampleFormat(kFormatFloat64);
+    pattern.channels.AssignLayout(EChannelLayout(3003));
+    ASSERT_EQ(pattern.channels.count, 4);
+    const TRef<TWave> wave(new TWave(CreateAudioFileFromBuffer(buffer, -1, pattern), {}));
+    wave->SetSelectedRange(0, 29, 0xF, true);
+    CutWaveSelection(*wave);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(wave->Content().segmentLists.value(c)->GetLength(), 70) << c;
+}
+
+TEST(WavePaste, FlagsPlaceTheAudioAndTheMarkers)
+{
+    struct TCase {
+        uint32_t flags;
+        int64_t position;
+        std::vector<int> left;
+        std::vector<int64_t> markers;
+    };
+    const TRef<TWave> source = CountingWave(5, 1);
+    AddMarker(*source, 5);
+    const std::vector<int> pasted = Counting(0, 0, 4);
+    const TCase cases[] = {
+        {0, 3, Join(Join(Counting(0, 0, 2), pasted), Counting(0, 3, 9)), {3 + 5, 6 + 5}},
+        {Overwrite, 3, Join(Join(Counting(0, 0, 2), pasted), Counting(0, 8, 9)), {3, 6}},
+        {Overwrite, 8, Join(Counting(0, 0, 7), pasted), {3, 6}},
+        {Append, 0, Join(Counting(0, 0, 9), pasted), {3, 6, 15}},
+        {Prepend | KeepMarkers, 7, Join(pasted, Counting(0, 0, 9)), {3, 6}},
+        {NoSourceMarkers | MarkInsertionPoint, 3, Join(Join(Counting(0, 0, 2), pasted), Counting(0, 3, 9)), {3, 3, 11}},
+        {0, 12, Join(Join(Counting(0, 0, 9), {0, 0}), pasted), {3, 6, 17}},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << test.flags << " at " << test.position);
+        const TRef<TWave> target = CountingWave(10, 1);
+        AddMarker(*target, 3);
+        AddMarker(*target, 6);
+        {
+            const TScopedWaveTransaction transaction(*target, kAudioPastedKind);
+            PasteIntoWave(*target, test.flags, *source, test.position, 1, false, {0, 4, 1});
+        }
+        EXPECT_EQ(Channel(*target, 0), test.left);
+        EXPECT_EQ(MarkerPositions(*target), test.markers);
+    }
+}
+
+TEST(WavePaste, ReplacingASelectionOnOneChannelPadsTheOther)
+{
+    const TRef<TWave> source = CountingWave(3, 2);
+    const TRef<TWave> target = CountingWave(10, 2);
+    target->SetSelectedRange(2, 7, 1, true);
+    {
+        const TScopedWaveTransaction transaction(*target, kAudioPastedKind);
+        PasteIntoWave(*target, ReplaceSelection, *source, 0, 1, true, {0, 2, 3});
+    }
+    EXPECT_EQ(Channel(*target, 0),
+              Join(Join(Join(Counting(0, 0, 1), Counting(0, 0, 2)), Counting(0, 8, 9)), std::vector<int>(3, 0)))
+        << "padded at its end to the untouched channel";
+    EXPECT_EQ(Channel(*target, 1), Counting(1, 0, 9));
+    EXPECT_EQ(target->GetSelectedRange(), (TFrameRange{2, 4}));
+}
+
+TEST(WaveRemove, RemoveAndTrimRecordTheirStepsAndFollowTheMarkers)
+{
+    const TRef<TWave> wave = CountingWave(100, 2);
+    AddMarker(*wave, 15);
+    AddMarker(*wave, 60);
+    wave->SetSelectedRange(10, 29, 3, true);
+    RemoveWaveSelection(*wave, 0);
+    EXPECT_EQ(LastLabel(*wave), "Audio Range Deleted");
+    EXPECT_EQ(Channel(*wave, 1), Join(Counting(1, 0, 9), Counting(1, 30, 99)));
+    EXPECT_EQ(MarkerPositions(*wave), std::vector<int64_t>{40});
+    EXPECT_EQ(wave->GetCursorPosition(), 10);
+
+    wave->SetSelectedRange(20, 49, 3, true);
+    TrimWave(*wave, 0);
+    EXPECT_EQ(LastLabel(*wave), "Audio Range Cropped");
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 40, 69));
+    EXPECT_EQ(MarkerPositions(*wave), std::vector<int64_t>{20});
+    EXPECT_EQ(wave->GetCursorPosition(), 0);
+
+    const int entries = wave->VersionControl().Repository().Count();
+    wave->SetSelectedRange(0, 4, 1, true);
+    RemoveWaveSelection(*wave, 1);
+    EXPECT_EQ(wave->GetLength(), 30) << "one channel in the mid/side mode is refused";
+    EXPECT_EQ(wave->VersionControl().Repository().Count(), entries);
+}
+
+TEST(WaveSilence, SilenceKeepsTheLengthAndInsertionMovesTheMarkers)
+{
+    const TRef<TWave> wave = CountingWave(20, 2);
+    wave->SetSelectedRange(5, 9, 3, true);
+    SilenceSelection(nullptr, *wave, 0);
+    EXPECT_EQ(LastLabel(*wave), "Audio Muted");
+    EXPECT_EQ(Channel(*wave, 1), Join(Join(Counting(1, 0, 4), std::vector<int>(5, 0)), Counting(1, 10, 19)));
+
+    AddMarker(*wave, 0);
+    AddMarker(*wave, 10);
+    {
+        const TScopedWaveTransaction transaction(*wave, kAudioSilencedKind);
+        InsertSilence(*wave, false, 0, {0, 49, 3});
+        AppendSilence(*wave, 0, 5);
+    }
+    EXPECT_EQ(MarkerPositions(*wave), (std::vector<int64_t>{0, 60}));
+    EXPECT_EQ(wave->GetLength(), 75);
+}
+
+TEST(WaveSampleEdits, ReverseAndSwapTouchOnlyTheirChannelsAndRange)
+{
+    const TRef<TWave> wave = CountingWave(300, 2);
+    ReverseAudio(nullptr, *wave, {100, 199, 2});
+    EXPECT_EQ(LastLabel(*wave), "Audio Reversed");
+    std::vector<int> reversed = Counting(1, 100, 199);
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 299));
+    EXPECT_EQ(Channel(*wave, 1), Join(Join(Counting(1, 0, 99), reversed), Counting(1, 200, 299)));
+
+    SwapStereoChannels(*wave, {0, 49, 3});
+    EXPECT_EQ(LastLabel(*wave), "Stereo Channels Swapped");
+    EXPECT_EQ(Channel(*wave, 0), Join(Counting(1, 0, 49), Counting(0, 50, 299)));
+
+    const int entries = wave->VersionControl().Repository().Count();
+    ReverseAudio(nullptr, *wave, {7, 7, 3});
+    SwapStereoChannels(*wave, {0, 49, 1});
+    EXPECT_EQ(wave->VersionControl().Repository().Count(), entries) << "one frame, or no pair: nothing happens";
+}
