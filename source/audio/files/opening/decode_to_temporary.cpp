@@ -5,9 +5,11 @@
 #include "audio/files/registry/fio_plugin.h"
 #include "base/core/exception.h"
 #include "base/files/file.h"
+#include "qtx/dialogs/progress/scoped_progress_bar.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -45,7 +47,8 @@ void OpenDecoder(TDecodingReader& reader, const TAudioFile& encoded, const TFile
 
 } // namespace
 
-std::shared_ptr<TAudioFile> DecodeToTemporaryFile(const TAudioFile& encoded, const TFileName& path, int32_t ownerTag)
+std::shared_ptr<TAudioFile> DecodeToTemporaryFile(QWidget* parent, const TAudioFile& encoded, const TFileName& path,
+                                                  int32_t ownerTag)
 {
     const FIO_TPluginInfo* module = encoded.format.module;
     const int frameBytes = encoded.FrameSize();
@@ -57,14 +60,20 @@ std::shared_ptr<TAudioFile> DecodeToTemporaryFile(const TAudioFile& encoded, con
     const TFileName copyPath = GetTempName({}, path.GetFileName(false));
     auto copy = std::make_unique<TFile>(copyPath, kFileReadWrite | kFileCreate | kFileShareDefault | kFileLocked);
     try {
+        // The length of a compressed file is often an estimate; the bar stops at its end.
+        const int64_t expected = std::max<int64_t>(encoded.length, 1);
+        const TScopedProgressBar progress(parent, expected, QCoreApplication::translate("QFile", "Decoding file"));
+        int64_t decoded = 0;
         std::vector<char> block(size_t(kBlockFrames) * size_t(frameBytes));
         for (;;) {
+            ReportProgress(std::min(decoded, expected));
             const int32_t frames = ReadDecoded(reader, block.data(), kBlockFrames);
             if (frames < 0)
                 FailDecoding();
             if (frames == 0)
                 break;
             copy->Write(block.data(), int64_t(frames) * frameBytes);
+            decoded += frames;
         }
         CloseDecoder(reader);
     } catch (...) {

@@ -125,7 +125,7 @@ std::shared_ptr<TAudioFile> OpenAudioFile(const TFileName& path, const TOpenAudi
             if (!(module->FlagsFor(query) & kFioPcmContainer)) {
                 if (options.noDecoding || file->pattern.channels.count > 64)
                     return nullptr;
-                return DecodeToTemporaryFile(*file, path, options.ownerTag);
+                return DecodeToTemporaryFile(options.parent, *file, path, options.ownerTag);
             }
         }
         // TODO(audio): open a shadow copy of a file that a sequencer exchanges, once the iXML reader is there.
