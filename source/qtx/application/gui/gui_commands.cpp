@@ -151,7 +151,7 @@ const TActionDescriptor kGuiCommands[] = {
     {.key = "ActNextTab", .context = kContextApplication, .group = kGroupView, .text = "Activate Next Tab",
      .description = "Activate the next tab. This works for file tabs and effect tabs when the plug-in window is "
                     "active.",
-     .shortcut = {kMeta | Qt::Key_PageDown}},
+     .shortcut = {kCtrl | Qt::Key_PageDown}},
     {.key = "ActPrevTabWin", .context = kContextApplication, .group = kGroupView, .text = "Activate Previous Tab",
      .description = "Activate the previous tab. This works for file tabs and effect tabs when the plug-in window is "
                     "active.",
@@ -159,7 +159,7 @@ const TActionDescriptor kGuiCommands[] = {
     {.key = "ActPrevTab", .context = kContextApplication, .group = kGroupView, .text = "Activate Previous Tab",
      .description = "Activate the previous tab. This works for file tabs and effect tabs when the plug-in window is "
                     "active.",
-     .shortcut = {kMeta | Qt::Key_PageUp}},
+     .shortcut = {kCtrl | Qt::Key_PageUp}},
     {.key = "ActNextFileGroup", .context = kContextWorkspace, .group = kGroupView, .text = "Activate Next File Group",
      .description = "Activate the next file group.", .shortcut = {kShift | kCtrl | Qt::Key_PageDown}},
     {.key = "ActPrevFileGroup", .context = kContextWorkspace, .group = kGroupView,
