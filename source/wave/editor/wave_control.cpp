@@ -2,8 +2,10 @@
 
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/style/fonts/fonts.h"
 #include "wave/document/wave.h"
 #include "wave/editor/level_ruler.h"
+#include "wave/editor/scene_tab_bar_style.h"
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_snapshot_operation.h"
 #include "wave/editor/wave_view.h"
@@ -132,6 +134,9 @@ TWaveControl::TWaveControl(QWidget* parent)
     m_sceneSwitches->addTab(tr("Waveform"));
     // TODO(wave): the spectrogram, wavelet and loudness tabs, once those displays exist.
     m_sceneSwitches->setCurrentIndex(0);
+    m_sceneSwitches->setStyle(TSceneTabBarStyle::Instance());
+    m_sceneSwitches->setFont(TAutoSetting_Fonts::GetFont(EFontId(4)));
+    m_sceneSwitches->setDrawBase(false);
     connect(m_sync, &QToolButton::clicked, this, &TWaveControl::_SyncViews);
     connect(m_horzZoomControl, &QSlider::sliderPressed, this, [this] { m_zoomHint = 0; });
     m_vertScrollBar->setWhatsThis(tr("Move the waveform up and down.\n\nDouble-click to set the centered position."));
