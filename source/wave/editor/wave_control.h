@@ -91,6 +91,8 @@ public:
     bool RevealSample(frame_t sample, int placement);
     void RevealPosition(frame_t sample);
     void RevealCurrentPosition();
+    /// Moves the edit cursor by pixels of the current zoom, left for a negative count, and brings it into view.
+    void MoveCursorByPixels(int pixels, bool centre);
     void ZoomBy(int speed, double amount);
     void ScrollBy(int speed, double amount);
     const TLogMap& HorzZoomMap() const { return m_horzZoomMap; }
@@ -144,6 +146,25 @@ public slots:
     void _ActZoom_4MIN(const TActionRegistry* registry) { ZoomToDuration(registry, 240000); }
     void _ActZoom_20MIN(const TActionRegistry* registry) { ZoomToDuration(registry, 1200000); }
     void _ActScrollToStart(const TActionRegistry* registry);
+    void _ActScrollToCursor(const TActionRegistry* registry);
+    void _ActMoveCursorToStart(const TActionRegistry* registry);
+    void _ActMoveCursorToEnd(const TActionRegistry* registry);
+    void _ActMoveCursorLeftOnePoint(const TActionRegistry* registry);
+    void _ActMoveCursorRightOnePoint(const TActionRegistry* registry);
+    void _ActMoveCursorLeftBigStep(const TActionRegistry* registry);
+    void _ActMoveCursorLeftBigStep2(const TActionRegistry* registry) { _ActMoveCursorLeftBigStep(registry); }
+    void _ActMoveCursorRightBigStep(const TActionRegistry* registry);
+    void _ActMoveCursorRightBigStep2(const TActionRegistry* registry) { _ActMoveCursorRightBigStep(registry); }
+    void _ActMoveCursorToStartSel(const TActionRegistry* registry);
+    void _ActMoveCursorToEndSel(const TActionRegistry* registry);
+    void _ActSelectAllWave(const TActionRegistry* registry);
+    void _ActSelectTimeRangeFromCursorTillStart(const TActionRegistry* registry);
+    void _ActSelectTimeRangeFromCursorTillEnd(const TActionRegistry* registry);
+    void _ActExtendTimeSelectionTillCursor(const TActionRegistry* registry);
+    void _ActShiftTimeSelectionLeft(const TActionRegistry* registry);
+    void _ActShiftTimeSelectionRight(const TActionRegistry* registry);
+    void _ActDoubleSelectedTimeRange(const TActionRegistry* registry);
+    void _ActHalveSelectedTimeRange(const TActionRegistry* registry);
     void _ActNavigateBackwards(const TActionRegistry* registry);
     void _ActNavigateBackwards2(const TActionRegistry* registry) { _ActNavigateBackwards(registry); }
     void _ActNavigateBackwards3(const TActionRegistry* registry) { _ActNavigateBackwards(registry); }
@@ -159,6 +180,10 @@ protected:
 private:
     /// Answers an update request of the registry with the enabled state; true when the slot must stop there.
     static bool Updated(const TActionRegistry* registry, bool enabled);
+    bool SpectralToolActive() const;
+    /// Moves the cursor with the selection's channels, centres it and repaints.
+    void PlaceCursor(frame_t position);
+    void SetSelection(frame_t start, frame_t end);
     void ZoomToDuration(const TActionRegistry* registry, int milliseconds);
     void StepZoomWheel(int hint, bool in);
     void SetScrollInfo(int64_t position, int64_t total, int page, int single);

@@ -132,12 +132,21 @@ void TWaveView::BuildStatusBar()
 
     m_cursorIndicator = MakeIndicator("m_cursorIndicator", tr("Audio Information at Edit Cursor"),
                                       tr("Displays audio information where the mouse cursor hovers."));
+    // A right click acts on the press, as the context-menu request comes.
+    m_cursorIndicator->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_cursorIndicator, &QWidget::customContextMenuRequested, m_mainWaveControl,
+            [this] { m_mainWaveControl->_ActScrollToCursor(nullptr); });
+    // TODO(wave): a left click opens the dialog that places the cursor, and on the selection indicator the one that
+    // edits the selection; a left click on the zoom indicator opens the zoom menu and a right click the zoom dialog.
     connect(m_wave.get(), &TAudioObject::signalNewCursorPosition, this, &TWaveView::_UpdatedCursorPosition);
     connect(m_wave.get(), &TAudioObject::signalUpdatedSampleRate, this, &TWaveView::_UpdatedCursorPosition);
     _UpdatedCursorPosition();
 
     m_selectionIndicator = MakeIndicator("m_selectionIndicator", tr("Audio Selection Indicator"),
                                          tr("Displays the total audio length, or the length of a range, if selected."));
+    m_selectionIndicator->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_selectionIndicator, &QWidget::customContextMenuRequested, m_mainWaveControl,
+            [this] { m_mainWaveControl->_ZoomOutSelectionOrAll(nullptr); });
     connect(m_wave.get(), &TAudioObject::signalUpdatedSelectedRange, this, &TWaveView::_UpdatedSelectionRange);
     connect(m_wave.get(), &TAudioObject::signalNewSize, this, &TWaveView::_UpdatedSelectionRange);
     connect(m_wave.get(), &TAudioObject::signalUpdatedSampleRate, this, &TWaveView::_UpdatedSelectionRange);

@@ -235,3 +235,47 @@ TEST_F(WaveViewTest, TheIndicatorsFollowCursorAndSelection)
     view->_ChangedMouseFramePosition(view->MainControl()->Scene(), -1, 10);
     EXPECT_EQ(view->MouseInfoLabel()->text(), " ");
 }
+
+TEST_F(WaveViewTest, CursorAndSelectionCommands)
+{
+    Show(2);
+    const int64_t length = wave->GetLength();
+    Main()._ActMoveCursorToEnd(nullptr);
+    EXPECT_EQ(wave->GetCursorPosition(), length);
+    EXPECT_GE(Scene().LastVisible(), length);
+    Main()._ActMoveCursorToStart(nullptr);
+    EXPECT_EQ(wave->GetCursorPosition(), 0);
+    EXPECT_EQ(Scene().FirstVisible(), 0);
+
+    // One point is one pixel of the zoom; at sample zoom it is one sample.
+    Main()._ActMoveCursorRightOnePoint(nullptr);
+    EXPECT_EQ(wave->GetCursorPosition(), Scene().Zoom().wholeSamplesPerPixel);
+    Main()._ActMoveCursorLeftOnePoint(nullptr);
+    EXPECT_EQ(wave->GetCursorPosition(), 0);
+    Main().ZoomToRange(0, 10, 0, 0, true);
+    Main()._ActMoveCursorRightOnePoint(nullptr);
+    EXPECT_EQ(wave->GetCursorPosition(), 1);
+
+    struct TCase {
+        void (TWaveControl::*command)(const TActionRegistry*);
+        frame_t start, end;
+    };
+    const TCase cases[] = {
+        {&TWaveControl::_ActShiftTimeSelectionRight, 2000, 2999},
+        {&TWaveControl::_ActShiftTimeSelectionLeft, 0, 999},
+        {&TWaveControl::_ActDoubleSelectedTimeRange, 1000, 2999},
+        {&TWaveControl::_ActHalveSelectedTimeRange, 1000, 1500},
+    };
+    for (const TCase& c : cases) {
+        wave->SetSelectedRange(1000, 1999, 3, false);
+        (Main().*c.command)(nullptr);
+        EXPECT_EQ(wave->GetSelectedRange().start, c.start);
+        EXPECT_EQ(wave->GetSelectedRange().end, c.end);
+    }
+    wave->SetCursorPositionAndChannels(3, 5000, false, true);
+    Main()._ActSelectTimeRangeFromCursorTillStart(nullptr);
+    EXPECT_EQ(wave->GetSelectedRange().start, 0);
+    EXPECT_EQ(wave->GetSelectedRange().end, 4999);
+    Main()._ActSelectAllWave(nullptr);
+    EXPECT_EQ(wave->GetSelectedRange().end, length - 1);
+}
