@@ -391,6 +391,32 @@ TEST_F(CodecFormats, Mp3FilesThatWeWriteShowTheirDurationAndDecodeElsewhere)
     }
 }
 
+TEST_F(CodecFormats, Mp3StreamsAreReadFromWhereTheRequestStarts)
+{
+    // As in a WAV file whose data chunk holds MPEG audio.
+    const FIO_TPluginInfo mp3 = MakeRecord(Mp3_InitPlugin);
+    const QString wave = MakeWave("source.wav", 1, 16, 32000, 0.5);
+    ASSERT_EQ(RunTool("lame", {"--quiet", wave, folder.Path("plain.mp3")}).exitCode, 0);
+    const QByteArray stream = folder.Read("plain.mp3");
+    const QString path = folder.Write("wrapped.mp3", QByteArray(1000, 'W') + stream + QByteArray(500, 'T'));
+    TFile file(TFileName(path), kFileRead | kFileShareDefault);
+    TFIO_ReadRequest request;
+    request.start = 1000;
+    request.length = stream.size();
+    TFIO_FileProperties properties;
+    ASSERT_EQ(mp3.GetFileProperties(&file, &properties, &request), 0);
+    EXPECT_EQ(properties.sampleRate, 32000);
+    EXPECT_EQ(properties.dataOffset, 1000);
+    void* decoder = mp3.InitDecoding(&file, &properties, EFioDecodeMode::File, &file);
+    ASSERT_TRUE(decoder);
+    std::vector<float> block(4096);
+    int64_t frames = 0;
+    for (int32_t n; (n = mp3.Decode(decoder, reinterpret_cast<char*>(block.data()), 4096, nullptr, INT_MAX)) > 0;)
+        frames += n;
+    mp3.EndDecoding(decoder);
+    EXPECT_NEAR(double(frames), 16000, 1152);
+}
+
 TEST_F(CodecFormats, Mp3WriteFailureIsReported)
 {
     const FIO_TPluginInfo mp3 = MakeRecord(Mp3_InitPlugin);

@@ -12,6 +12,8 @@ namespace {
 /// The host's file as libmpg123 reads it: positions are ours, the bytes come through the host's read callback.
 struct TMp3Input {
     IFile* file = nullptr;
+    /// Where the stream starts in the file, such as the data chunk of a WAV file; positions count from here.
+    int64_t base = 0;
     int64_t position = 0;
     int64_t size = 0;
     bool failed = false;
@@ -21,7 +23,6 @@ struct TMp3DecodeState {
     TMp3Input input;
     mpg123_handle* decoder = nullptr;
     int32_t channels = 0;
-    int64_t dataStart = 0;
 
     ~TMp3DecodeState()
     {
@@ -39,7 +40,7 @@ mpg123_ssize_t ReadInput(void* handle, void* buffer, size_t count)
     const auto n = int32_t(std::min<int64_t>({int64_t(count), left, INT_MAX}));
     if (n == 0)
         return 0;
-    if (GetFioHostInfo().ReadFile(input->file, input->position, static_cast<char*>(buffer), n) != 0) {
+    if (GetFioHostInfo().ReadFile(input->file, input->base + input->position, static_cast<char*>(buffer), n) != 0) {
         input->failed = true;
         return -1;
     }
@@ -93,11 +94,15 @@ int32_t Mp3GetFileProperties(TFioSource source, TFIO_FileProperties* properties,
 {
     if (!source.file || !properties)
         return -1;
-    TMp3Input input{.file = source.file, .size = GetFioHostInfo().GetFileSize(source.file)};
+    const int64_t fileSize = GetFioHostInfo().GetFileSize(source.file);
+    const int64_t start = request ? request->start : 0;
+    if (start < 0 || start > fileSize)
+        return -1;
+    TMp3Input input{.file = source.file, .base = start, .size = fileSize - start};
+    if (request && request->length > 0)
+        input.size = std::min(input.size, request->length);
     if (input.size < 4)
         return -1;
-    if (request && request->length > 0)
-        input.size = std::min(input.size, request->start + request->length);
     TMp3DecodeState state;
     state.decoder = OpenDecoder(input);
     if (!state.decoder)
@@ -126,7 +131,7 @@ int32_t Mp3GetFileProperties(TFioSource source, TFIO_FileProperties* properties,
     properties->exactLength = 0;
     properties->length = request && request->knownFrames ? request->knownFrames : int64_t(frames);
     properties->sourceLength = properties->length;
-    properties->dataOffset = 0;
+    properties->dataOffset = start;
     properties->encoderBlock.clear();
     properties->metadataBlock.clear();
     // TODO(audio): keep the ID3v2 and ID3v1 tags as the metadata block once the ID3 reader exists.
@@ -138,10 +143,13 @@ void* Mp3InitDecoding(TFioSource source, const TFIO_FileProperties* properties, 
     if (!source.file || !properties || properties->channels < 1)
         return nullptr;
     auto state = std::make_unique<TMp3DecodeState>();
+    const int64_t fileSize = GetFioHostInfo().GetFileSize(source.file);
+    if (properties->dataOffset < 0 || properties->dataOffset > fileSize)
+        return nullptr;
     state->input.file = source.file;
-    state->input.size = GetFioHostInfo().GetFileSize(source.file);
+    state->input.base = properties->dataOffset;
+    state->input.size = fileSize - properties->dataOffset;
     state->channels = properties->channels;
-    state->dataStart = properties->dataOffset;
     state->decoder = OpenDecoder(state->input);
     if (!state->decoder)
         return nullptr;
@@ -173,8 +181,8 @@ int32_t Mp3Decode(void* handle, char* buffer, int32_t frames, double* progress, 
         if (result != MPG123_OK)
             break;
     }
-    if (progress && state->input.size > state->dataStart)
-        *progress = double(state->input.position - state->dataStart) / double(state->input.size - state->dataStart);
+    if (progress && state->input.size > 0)
+        *progress = double(state->input.position) / double(state->input.size);
     if (filled == 0 && result != MPG123_OK && result != MPG123_DONE)
         return -1;
     return int32_t(filled / frameBytes);
