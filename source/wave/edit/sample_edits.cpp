@@ -4,6 +4,7 @@
 #include "audio/markers/marker.h"
 #include "audio/markers/marker_sequence.h"
 #include "base/core/exception.h"
+#include "components/dsp/buffers/channel_buffers.h"
 #include "qtx/application/application.h"
 #include "qtx/dialogs/message_boxes.h"
 #include "qtx/documents/doc_processing_ref.h"
@@ -15,7 +16,9 @@
 
 #include <QCoreApplication>
 
+#include <bit>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -185,4 +188,40 @@ void SilenceSelection(QWidget* parent, TWave& wave, int editMode)
     } catch (const TException& exception) {
         Warn(exception);
     }
+}
+
+void MixIntoWave(QWidget* parent, TWave& wave, int64_t destinationStart, uint64_t destinationChannels,
+                 const TRef<TWaveReadContext>& source, bool selectAfter, float destinationGain, float sourceGain,
+                 int64_t sourceStart, int64_t sourceEnd, uint64_t sourceChannels)
+{
+    Q_UNUSED(parent);
+    const uint64_t mask = destinationChannels & wave.GetSamplePattern().channels.mask;
+    const uint64_t fromMask = sourceChannels & source->pattern.channels.mask;
+    if (sourceEnd < sourceStart || mask == 0 || fromMask == 0)
+        return;
+    // TODO(qtx): show the progress titled "Mix" over the parent window.
+    const TDocProcessingRef hold(&wave);
+    std::vector<int> sourceOf;
+    for (int c = 0; c < 64; ++c) {
+        if (fromMask & (uint64_t(1) << c))
+            sourceOf.push_back(c);
+    }
+    const int64_t frames = sourceEnd - sourceStart + 1;
+    TChannelBuffers<float> one;
+    RewriteRange(wave, {destinationStart, destinationStart + frames - 1, mask}, false,
+                 [&](float* const* columns, int channels, int count, int64_t offset) {
+                     for (int k = 0; k < channels; ++k) {
+                         const int from = sourceOf[size_t(k) % sourceOf.size()];
+                         const int64_t first = sourceStart + offset;
+                         if (!TWave::ReadRangeIntoBuffer(source, {first, first + count - 1, uint64_t(1) << from}, one))
+                             TException::Throw(QCoreApplication::translate("Audio", "The audio could not be read."));
+                         for (int i = 0; i < count; ++i) {
+                             const float d = columns[k][i] * destinationGain;
+                             const float s = one[0][i] * sourceGain;
+                             columns[k][i] = d + s;
+                         }
+                     }
+                 });
+    if (selectAfter)
+        wave.SetSelectedRange(destinationStart, destinationStart + frames - 1, mask, false);
 }

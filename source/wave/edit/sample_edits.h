@@ -1,8 +1,11 @@
 #pragma once
 
+#include "base/core/ref_counted.h"
+
 #include <cstdint>
 
 struct TWaveCopyRange;
+class TWaveReadContext;
 class QWidget;
 class TWave;
 
@@ -29,3 +32,12 @@ void InsertSilence(TWave& wave, bool leaveUnmerged, uint64_t keptMarker, const T
 void AppendSilence(TWave& wave, uint64_t channels, int64_t frames);
 /// Replaces the range to process by silence, as "Audio Muted"; errors are shown.
 void SilenceSelection(QWidget* parent, TWave& wave, int editMode);
+
+/// Adds frames sourceStart..sourceEnd of the source content to the wave from the destination start, in single
+/// precision: each destination channel of the mask becomes its samples times the destination gain plus a source
+/// channel times the source gain. The k-th channel of the mask takes the k-th channel of the source mask, a single
+/// source channel going into all of them. Frames past the wave's end extend it. Inside the caller's transaction;
+/// throws TException when the audio cannot be read or written, and the wave is then as it was.
+void MixIntoWave(QWidget* parent, TWave& wave, int64_t destinationStart, uint64_t destinationChannels,
+                 const TRef<TWaveReadContext>& source, bool selectAfter, float destinationGain, float sourceGain,
+                 int64_t sourceStart, int64_t sourceEnd, uint64_t sourceChannels);
