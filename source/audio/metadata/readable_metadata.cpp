@@ -3,6 +3,7 @@
 #include "audio/formats/riff/bwf_fields.h"
 #include "audio/formats/riff/chunk_lookups.h"
 #include "audio/formats/riff/riff_chunk_list.h"
+#include "audio/metadata/id3_metadata_text.h"
 #include "audio/values/loudness_texts.h"
 #include "base/texts/time_texts.h"
 #include "qtx/tool/html/html_text.h"
@@ -268,6 +269,7 @@ bool GetReadableMetaData(const QByteArray& chunks, int sampleRate, QString& text
     DescribeXml(chunks, writer);
     DescribeCart(chunks, writer);
     DescribeMd5(chunks, writer);
-    // TODO(audio): the ID3v1 block and the ID3v2 tag, with its first picture, when the ID3 tag model describes them.
+    Id3v1ToMetaText(FindRiffChunk(chunks, kId3v1ChunkId), text, items);
+    Id3v2ToMetaText(GetId3ChunkData(chunks), text, picture, items);
     return !text.isEmpty();
 }

@@ -1,5 +1,7 @@
 #include "audio/formats/riff/metadata_merge.h"
 
+#include "audio/formats/id3/id3_replay_gain.h"
+#include "audio/formats/id3/id3_tag_writer.h"
 #include "audio/formats/riff/bwf_fields.h"
 #include "audio/formats/riff/chunk_lookups.h"
 #include "audio/formats/riff/metadata_text_expander.h"
@@ -166,7 +168,8 @@ QByteArray MergeEditableMetaData(const QByteArray& target, const QByteArray& sou
     MergeFixedChunk(kBextKind, result, target, source);
     MergeAxml(result, target, source);
     MergeFixedChunk(kCartKind, result, target, source);
-    // TODO(audio): merge the ID3 tags frame by frame when the ID3 tag model can.
+    if (QByteArray tag = GetId3ChunkData(target); MergeId3Tags(tag, GetId3ChunkData(source)))
+        SetRiffChunk(tag, result, "id3 ");
     MergeId3v1(result, target, source);
     return result;
 }
@@ -198,6 +201,7 @@ QByteArray ReplaceVariablesInMetaData(IMetaDataTextExpander& variables, const QB
     if (QByteArray axml = TextUpToZero(AxmlText(source)); !axml.isEmpty() && variables.ExpandUtf8(axml))
         SetRiffChunk(axml, result, "axml");
     ExpandFixedChunk(kCartKind, result, source, variables);
-    // TODO(audio): expand the variables of the ID3 tag, with the replay-gain frames that "RPG" asks for.
+    if (QByteArray tag; ReplaceVariablesInId3(variables, GetId3ChunkData(source), tag, switches.id3ReplayGain))
+        SetRiffChunk(tag, result, "id3 ");
     return result;
 }
