@@ -1,5 +1,8 @@
 #include "audio/files/opening/format_detection.h"
 
+#include "audio/files/raw/special_audio_file_config.h"
+#include "audio/files/raw/special_audio_file_dialog.h"
+
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/registry/fio_registry.h"
 #include "audio/formats/riff/riff_chunk_list.h"
@@ -235,6 +238,26 @@ bool ReadAsCdImage(TAudioFile& file, int64_t size)
 
 } // namespace
 
+bool ReadAsRawAudio(TAudioFile& file, const TFileName& path, const TSpecialAudioFileConfig& config)
+{
+    const int64_t frames = config.FramesIn(TFile::GetFileSize(path));
+    if (frames <= 0)
+        return false;
+    file.pattern = config.ToSamplePattern();
+    file.dataOffset = config.headerSize;
+    file.length = frames;
+    file.declaredLength = frames;
+    EFileType type = config.samples.littleEndian ? EFileType::RawLittleEndian : EFileType::RawBigEndian;
+    if (config.samples.sampleFormat == ERawSampleFormat::ALaw)
+        type = EFileType::ALaw;
+    else if (config.samples.sampleFormat == ERawSampleFormat::MuLaw)
+        type = EFileType::MuLaw;
+    file.format.module = nullptr;
+    file.format.fileType = file.format.encoding = type;
+    FillInformationFromPattern(file);
+    return true;
+}
+
 const QByteArray& RawRecordingIdentifier()
 {
     static const QByteArray identifier = QUuid("{146b968e-45ff-46b3-995f-780183df0e49}").toRfc4122();
@@ -275,11 +298,13 @@ void ReadFormat(TAudioFile& file, const TFileName& path, const TReadFormatOption
         *options.cancelled = false;
     if (options.failed)
         *options.failed = false;
-    // TODO(audio): apply a raw-file setting that is to be used for every file.
+    const TSpecialAudioFileConfig* raw = options.rawConfig;
 
     const FIO_TPluginInfo* descriptor = nullptr;
     bool done = false;
-    if (options.forceDescriptor) {
+    if (raw && raw->usage == ESpecialFileUsage::Always) {
+        done = ReadAsRawAudio(file, path, *raw);
+    } else if (options.forceDescriptor) {
         const FIO_TPluginInfo* video = FindFioPluginById(EFileType::AudioInVideo);
         done = video && ReadWithDescriptor(file, path, video);
     } else {
@@ -320,12 +345,23 @@ void ReadFormat(TAudioFile& file, const TFileName& path, const TReadFormatOption
             if (path.GetFileName().ToQString().toLower() != "image.dat")
                 Fail(path, options, false);
             ReadAsCdImage(file, TFile::GetFileSize(path));
+        } else if (raw && raw->usage == ESpecialFileUsage::IfUnknown) {
+            if (!ReadAsRawAudio(file, path, *raw))
+                Fail(path, options, false);
+        } else if (raw && raw->usage == ESpecialFileUsage::Always) {
+            Fail(path, options, false);
+        } else if (options.interactive) {
+            TSpecialAudioFileConfig chosen;
+            if (!ShowOpenSpecialAudioFileDialog(options.parent, raw, chosen)) {
+                if (options.cancelled)
+                    *options.cancelled = true;
+                Fail(path, options, true);
+            }
+            if (!ReadAsRawAudio(file, path, chosen))
+                throw TException(
+                    Translate("The file is too short to hold audio of this format.\n(%1)").arg(path.GetDisplayName()));
         } else {
-            // TODO(audio): apply a raw-file setting for unidentified files, and offer the raw-file dialog when
-            // interactive.
-            if (options.interactive && options.cancelled)
-                *options.cancelled = true;
-            Fail(path, options, options.interactive);
+            Fail(path, options, false);
         }
     }
     file.format.key = file.format.module ? file.format.module->shortName : TAString();

@@ -9,6 +9,7 @@
 class QWidget;
 class TAudioFile;
 class TFileName;
+class TSpecialAudioFileConfig;
 struct FIO_TPluginInfo;
 struct TSamplePattern;
 
@@ -33,6 +34,8 @@ struct TReadFormatOptions {
     QByteArray* formatChunk = nullptr;
     /// For raw files.
     const TSamplePattern* rawPattern = nullptr;
+    /// How to read the file as raw audio, and when (its usage); the raw-file dialog starts from it.
+    const TSpecialAudioFileConfig* rawConfig = nullptr;
     /// The WAV reader rejects formats that need a decoder.
     bool wavReaderFlag = false;
     bool* cancelled = nullptr;
@@ -49,6 +52,8 @@ void ReadFormat(TAudioFile& file, const TFileName& path, const TReadFormatOption
 /// is then set). Null on failure.
 std::shared_ptr<TAudioFile> FindOrProbeAudioFile(QWidget* parent, const TFileName& path, bool* created,
                                                  bool interactive, bool warn);
+/// Reads the file as raw audio as the setting says. False when its size is unknown or it holds no whole frame.
+bool ReadAsRawAudio(TAudioFile& file, const TFileName& path, const TSpecialAudioFileConfig& config);
 /// In frames; -1 on failure, with the rate untouched. A CD image is raw 16-bit stereo at 44100 Hz.
 int64_t GetAudioFileLengthAndRate(const TFileName& path, bool cdImage, int32_t* sampleRate);
 /// A metadata text of the file by its key ("title", "BwfDescr"), in UTF-8; empty when there is none.

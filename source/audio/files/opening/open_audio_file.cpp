@@ -116,6 +116,7 @@ std::shared_ptr<TAudioFile> OpenAudioFile(const TFileName& path, const TOpenAudi
                         .warn = options.warn,
                         .formatChunk = &file->formatChunk,
                         .rawPattern = options.rawPattern,
+                        .rawConfig = options.rawConfig,
                         .forceDescriptor = options.forceDescriptor});
         }
 

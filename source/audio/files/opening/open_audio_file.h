@@ -7,6 +7,7 @@
 
 class QWidget;
 class TAudioFile;
+class TSpecialAudioFileConfig;
 struct TSamplerMetaData;
 struct TSamplePattern;
 
@@ -29,6 +30,8 @@ struct TOpenAudioFileOptions {
     bool interactive = false;
     /// Failures are shown to the user; without it they are silent.
     bool warn = false;
+    /// How to read the file as raw audio, and when; the raw-file dialog starts from it.
+    const TSpecialAudioFileConfig* rawConfig = nullptr;
     /// For raw files, or the pattern to use unchanged with `useGivenPattern`.
     const TSamplePattern* rawPattern = nullptr;
     /// The length with `useGivenPattern`.

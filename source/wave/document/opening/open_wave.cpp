@@ -2,6 +2,7 @@
 
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/opening/open_audio_file.h"
+#include "audio/files/raw/special_audio_file_dialog.h"
 #include "audio/values/wave_preferences.h"
 #include "base/core/exception.h"
 #include "base/core/type_id.h"
@@ -86,6 +87,17 @@ void EndMultiFileWaveOpen()
     MultiMono().pending.clear();
 }
 
+TRef<TWave> OpenSpecialAudioFileDocument(QWidget* parent, const TFileName& name)
+{
+    TSpecialAudioFileConfig setting;
+    if (!ShowOpenSpecialAudioFileDialog(parent, nullptr, setting))
+        return {};
+    setting.usage = ESpecialFileUsage::Always;
+    TWaveOpenOptions options;
+    options.rawConfig = &setting;
+    return OpenWaveFromAudioFile(parent, name, 0, true, &options);
+}
+
 void MergeMonoFileIntoWave(TWave& wave, std::shared_ptr<TAudioFile> file, const TFileName& name)
 {
     const TScopedMutationTracker batch(wave);
@@ -116,6 +128,7 @@ TRef<TWave> OpenWaveFromAudioFile(QWidget* parent, const TFileName& name, unsign
     fileOptions.openMode = openMode;
     fileOptions.warn = true;
     fileOptions.interactive = parent != nullptr;
+    fileOptions.rawConfig = options ? options->rawConfig : nullptr;
     std::shared_ptr<TAudioFile> file =
         freshInstance ? FindOrOpenAudioFile(name, fileOptions, nullptr, true) : OpenAudioFile(name, fileOptions);
     if (!file)

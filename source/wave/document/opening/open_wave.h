@@ -11,6 +11,7 @@ class QWidget;
 class TAudioFile;
 class TDocument;
 class TFileName;
+class TSpecialAudioFileConfig;
 class TWave;
 
 /// How OpenWaveFromAudioFile treats one file; all optional.
@@ -19,6 +20,8 @@ struct TWaveOpenOptions {
     EFileType fileTypeOverride = EFileType::None;
     /// The file is the second channel of the wave opened just before, whatever its name.
     bool pairWithPendingWave = false;
+    /// How to read the file as raw audio, and when.
+    const TSpecialAudioFileConfig* rawConfig = nullptr;
 };
 
 /// While several files are opened together (and "AllowDualMonoOpen" is on), a mono file named as the later member of
@@ -31,6 +34,10 @@ void EndMultiFileWaveOpen();
 /// audio file layer has told why). `lastOfSeveral` says that no file of the same opening follows. Main thread.
 TRef<TWave> OpenWaveFromAudioFile(QWidget* parent, const TFileName& name, unsigned openMode, bool freshInstance,
                                   const TWaveOpenOptions* options, bool lastOfSeveral = true);
+
+/// Asks how to read the file as raw audio, starting from the last-used setting, and opens it so; null when the user
+/// cancels or it cannot be opened. Main thread.
+TRef<TWave> OpenSpecialAudioFileDocument(QWidget* parent, const TFileName& name);
 
 /// Makes the mono wave a two-file wave whose second channel is the file, and starts its history afresh.
 void MergeMonoFileIntoWave(TWave& wave, std::shared_ptr<TAudioFile> file, const TFileName& name);
