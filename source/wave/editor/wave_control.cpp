@@ -3,6 +3,7 @@
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/style/fonts/fonts.h"
+#include "qtx/style/icons/named_icons.h"
 #include "wave/document/wave.h"
 #include "wave/editor/level_ruler.h"
 #include "wave/editor/scene_tab_bar_style.h"
@@ -164,20 +165,20 @@ void TWaveControl::Setup(TWaveView* view, TWave* wave, int isOverview, const TWa
     m_sceneSwitches->setTabToolTip(0, tr("Waveform Display"));
     if (wave->GetChannelCount() == 2) {
         m_midSide->setToolTip(tr("Mid/Side or Left/Right Editing"));
-        m_midSide->setText(tr("M/S"));
+        m_midSide->setIcon(GetNamedIcon(QStringLiteral("waveform_left_right 12")));
         // TODO(wave): the mid/side toggle command and its icons.
         m_midSide->setEnabled(false);
     } else {
         m_midSide->hide();
     }
     m_viewSettings->setToolTip(tr("Edit Settings..."));
-    m_viewSettings->setText(QStringLiteral("\u2699"));
+    m_viewSettings->setIcon(GetNamedIcon(QStringLiteral("settings 12")));
     // TODO(wave): the settings dialogs of the display types.
     m_viewSettings->setEnabled(false);
     m_sync->setToolTip(tr("Sync with Other View"));
-    m_sync->setText(QStringLiteral("\u21c5"));
+    m_sync->setIcon(GetNamedIcon(QStringLiteral("switch_vertical 12")));
     m_viewEditMarks->setToolTip(tr("Show/Hide Edit Indicators"));
-    m_viewEditMarks->setText(QStringLiteral("\u2502"));
+    m_viewEditMarks->setIcon(GetNamedIcon(QStringLiteral("mark_visualization_switch 12")));
     m_viewEditMarks->setChecked(true);
     connect(m_viewEditMarks, &QToolButton::toggled, this, [this](bool on) {
         TWaveSceneHostState state = m_scene->HostState();

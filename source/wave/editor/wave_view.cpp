@@ -4,8 +4,11 @@
 #include "audio/values/wave_preferences.h"
 #include "base/texts/frequency_texts.h"
 #include "base/texts/time_texts.h"
+#include "qtx/commands/action_germs.h"
 #include "qtx/docking/dock_space.h"
 #include "qtx/docking/file_tab_group.h"
+#include "qtx/style/icons/named_icons.h"
+#include "qtx/tool/html/html_text.h"
 #include "wave/document/wave.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
@@ -106,7 +109,22 @@ void TWaveView::SwitchSync(bool on)
     }
 }
 
-QToolButton* TWaveView::MakeIndicator(const char* name, const QString& toolTip, const QString& whatsThis)
+namespace {
+
+QString TwoClicks(const QString& left, const QString& right)
+{
+    return TWaveView::tr("<br><br><b>Left click:</b> %1.<br><br><b>Right click:</b> %2").arg(left, right);
+}
+
+QString OneClick(const QString& left)
+{
+    return TWaveView::tr("<br><br><b>Left click:</b> %1").arg(left);
+}
+
+} // namespace
+
+QToolButton* TWaveView::MakeIndicator(const char* name, const char* icon, const QString& toolTip,
+                                      const QString& whatsThis)
 {
     // TODO(qtx): the status-bar label that tells left from right clicks; the indicators only show their texts.
     auto* indicator = new QToolButton(m_statusBar);
@@ -114,8 +132,10 @@ QToolButton* TWaveView::MakeIndicator(const char* name, const QString& toolTip, 
     indicator->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     indicator->setAutoRaise(true);
     indicator->setAttribute(Qt::WA_Hover);
+    indicator->setIcon(GetNamedIcon(QLatin1String(icon)));
+    indicator->setIconSize(QSize(12, 12));
     indicator->setToolTip(toolTip);
-    indicator->setWhatsThis(whatsThis);
+    indicator->setWhatsThis(ToRichTextHtml(whatsThis));
     return indicator;
 }
 
@@ -130,8 +150,10 @@ void TWaveView::BuildStatusBar()
     connect(m_overviewWaveControl->Scene(), &TWaveScene::signalMouseFramePosition, this,
             &TWaveView::_ChangedMouseFramePosition);
 
-    m_cursorIndicator = MakeIndicator("m_cursorIndicator", tr("Audio Information at Edit Cursor"),
-                                      tr("Displays audio information where the mouse cursor hovers."));
+    m_cursorIndicator = MakeIndicator("m_cursorIndicator", "edit_cursor 12", tr("Audio Information at Edit Cursor"),
+                                      tr("Displays audio information where the mouse cursor hovers.") +
+                                          TwoClicks(GetActionDescription("ActMoveCursorCustom", false),
+                                                    GetActionDescription("ActScrollToCursor", false)));
     // A right click acts on the press, as the context-menu request comes.
     m_cursorIndicator->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_cursorIndicator, &QWidget::customContextMenuRequested, m_mainWaveControl,
@@ -142,8 +164,10 @@ void TWaveView::BuildStatusBar()
     connect(m_wave.get(), &TAudioObject::signalUpdatedSampleRate, this, &TWaveView::_UpdatedCursorPosition);
     _UpdatedCursorPosition();
 
-    m_selectionIndicator = MakeIndicator("m_selectionIndicator", tr("Audio Selection Indicator"),
-                                         tr("Displays the total audio length, or the length of a range, if selected."));
+    m_selectionIndicator =
+        MakeIndicator("m_selectionIndicator", "horizontal_ruler 12", tr("Audio Selection Indicator"),
+                      tr("Displays the total audio length, or the length of a range, if selected.") +
+                          TwoClicks(GetActionDescription("ActEditWaveSelection", false), tr("Zoom to the range")));
     m_selectionIndicator->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_selectionIndicator, &QWidget::customContextMenuRequested, m_mainWaveControl,
             [this] { m_mainWaveControl->_ZoomOutSelectionOrAll(nullptr); });
@@ -153,18 +177,22 @@ void TWaveView::BuildStatusBar()
     connect(this, &TAudioObjectWidget::signalNewTimeFormat, this, &TWaveView::_UpdatedSelectionRange);
     _UpdatedSelectionRange();
 
-    m_zoomIndicator =
-        MakeIndicator("m_zoomIndicator", tr("Zoom Indicator"), tr("Displays the zoom factor (pixels: samples)"));
+    m_zoomIndicator = MakeIndicator(
+        "m_zoomIndicator", "zoom 12", tr("Zoom Indicator"),
+        tr("Displays the zoom factor (pixels: samples)") +
+            TwoClicks(GetActionDescription("ActZoomCustom", false), tr("Menu with various zooming functions.")));
     connect(m_mainWaveControl->Scene(), &TWaveScene::signalSceneZoomingX, this, &TWaveView::_UpdatedSceneZoomingX);
     _UpdatedSceneZoomingX();
 
     m_musicKeyIndicator =
-        MakeIndicator("m_musicKeyIndicator", tr("Sampler Key Indicator"), tr("Displays the file's musical key."));
+        MakeIndicator("m_musicKeyIndicator", "sample_attributes 12", tr("Sampler Key Indicator"),
+                      tr("Displays the file's musical key.") + OneClick(tr("Activate the sample attribute window.")));
     connect(m_wave.get(), &TWave::signalUpdatedMusicKey, this, &TWaveView::_UpdatedMusicKey);
     _UpdatedMusicKey();
 
-    m_audioPropertiesIndicator = MakeIndicator("m_audioPropertiesIndicator", tr("Audio File Properties"),
-                                               tr("Displays the audio properties (according to the file header)."));
+    m_audioPropertiesIndicator = MakeIndicator("m_audioPropertiesIndicator", "info 12", tr("Audio File Properties"),
+                                               tr("Displays the audio properties (according to the file header).") +
+                                                   OneClick(GetActionDescription("ActEditWaveSamplePattern", false)));
     connect(m_wave.get(), &TAudioObject::signalChannelLayoutChange, this, &TWaveView::_UpdatedAudioProperties);
     connect(m_wave.get(), &TAudioObject::signalUpdatedBitFormat, this, &TWaveView::_UpdatedAudioProperties);
     connect(m_wave.get(), &TAudioObject::signalUpdatedSampleRate, this, &TWaveView::_UpdatedAudioProperties);
@@ -224,7 +252,10 @@ void TWaveView::_UpdatedSelectionRange()
 {
     const TFrameRange& range = m_wave->GetSelectedRange();
     int64_t value = 0;
-    if (range.start > range.end) {
+    const bool none = range.start > range.end;
+    m_selectionIndicator->setIcon(
+        GetNamedIcon(none ? QStringLiteral("horizontal_ruler 12") : QStringLiteral("wave_selection 12")));
+    if (none) {
         value = m_wave->GetLength();
     } else {
         value = range.start < 0 ? 0 : range.end - range.start + 1;
@@ -238,7 +269,6 @@ void TWaveView::_UpdatedSelectionRange()
         extra = 256;
     else if ((flags & kClock) && double(value) / context.sampleRate < 1.0)
         flags = 0x7C1;
-    // TODO(qtx): the icons of the indicators ("wave_selection", "horizontal_ruler") from the icon table.
     m_selectionIndicator->setText(TimeToQString(flags, context, extra, double(value)));
 }
 

@@ -84,7 +84,7 @@ protected slots:
 
 private:
     void BuildStatusBar();
-    QToolButton* MakeIndicator(const char* name, const QString& toolTip, const QString& whatsThis);
+    QToolButton* MakeIndicator(const char* name, const char* icon, const QString& toolTip, const QString& whatsThis);
     bool StartsWithOverviewCollapsed() const;
     TTimeFlags TimeFormat() const;
 
