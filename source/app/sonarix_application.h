@@ -66,6 +66,8 @@ public:
     QHash<QString, QByteArray> AdjustHash(QHash<QString, QByteArray> keywords) override;
     QIcon GetMainWindowIcon() override;
     QString ResolveIconName(const QString& name) override;
+    /// Draws the fade-shape icons.
+    QPixmap MakeMissingPixmap(const QString& name, const QSize& size) override;
     int FindDockWindowSortIndex(const QByteArray& windowName) override;
     QWidget* FindWindowByName(const QByteArray& name) override;
     QWidget* GetFocusedTopWidget() override;

@@ -20,6 +20,7 @@
 #include "qtx/windows/app_main_window.h"
 #include "shell/workspace/main_workspace.h"
 #include "wave/document/wave.h"
+#include "wave/edit/fades.h"
 
 #include <QDockWidget>
 #include <QFileInfo>
@@ -106,6 +107,13 @@ QIcon TSonarixApplication::GetMainWindowIcon()
 QString TSonarixApplication::ResolveIconName(const QString& name)
 {
     return name == "$ApplicationIcon$" ? QString("Sonarix") : name;
+}
+
+QPixmap TSonarixApplication::MakeMissingPixmap(const QString& name, const QSize& size)
+{
+    if (name.startsWith("@fade_"))
+        return PaintFadeShapeIcon(name, size.width());
+    return TGuiApplication::MakeMissingPixmap(name, size);
 }
 
 int TSonarixApplication::FindDockWindowSortIndex(const QByteArray& windowName)

@@ -72,14 +72,20 @@ void InvertPhase(QWidget* parent, TWave& wave, int editMode, const TWaveCopyRang
     // TODO(processing): process the mid and side signals in the mid/side edit mode, once the runner writes results.
     Q_UNUSED(editMode);
     const TDocProcessingRef hold(&wave);
-    InTransaction(wave, kPhaseInvertedKind, [&] {
-        RewriteRange(wave, range, false, [](float* const* columns, int channels, int frames, int64_t) {
-            for (int c = 0; c < channels; ++c) {
-                for (int i = 0; i < frames; ++i)
-                    columns[c][i] = -columns[c][i];
-            }
-        });
-    });
+    InTransaction(wave, kPhaseInvertedKind,
+                  [&] { RewriteRange(wave, range, false, BlockFunctionRule(InvertPhaseBlock, nullptr)); });
+}
+
+int32_t InvertPhaseBlock(void*, const TProcessInput& input, TProcessBlock& output, EBlockCall call)
+{
+    if (call == EBlockCall::End)
+        return kBlockDone;
+    for (int c = 0; c < input.channelCount; ++c) {
+        for (int i = 0; i < input.frames; ++i)
+            output.Channels()[c][i] = -input.channels[c][i];
+    }
+    output.frames = input.frames;
+    return kBlockTake;
 }
 
 void SwapStereoChannels(TWave& wave, const TWaveCopyRange& range)

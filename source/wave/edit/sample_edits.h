@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/ref_counted.h"
+#include "processing/passes/process_blocks.h"
 
 #include <cstdint>
 
@@ -16,6 +17,8 @@ class TWave;
 void ReverseAudio(QWidget* parent, TWave& wave, const TWaveCopyRange& range);
 /// Negates every sample of the range on its channels, as "Phase Inverted". Throws like ReverseAudio.
 void InvertPhase(QWidget* parent, TWave& wave, int editMode, const TWaveCopyRange& range);
+/// The block function of InvertPhase: every sample with its sign flipped. The context is not used.
+int32_t InvertPhaseBlock(void* context, const TProcessInput& input, TProcessBlock& output, EBlockCall call);
 /// Exchanges the left and right channels over the range, as "Stereo Channels Swapped"; nothing unless the mask is a
 /// stereo pair. Copies no sample.
 void SwapStereoChannels(TWave& wave, const TWaveCopyRange& range);

@@ -159,3 +159,26 @@ void RewriteRange(TWave& wave, const TWaveCopyRange& range, bool backwards, cons
             TAudioSegmentList::OverwriteAt(wave.GetChannelSegmentListForEdit(c), range.start, results[k++]);
     }
 }
+
+TSampleRule BlockFunctionRule(BlockFunction function, void* context)
+{
+    return [function, context](float* const* columns, int channels, int frames, int64_t) {
+        for (int done = 0; done < frames; done += kProcessBlockFrames) {
+            const int count = std::min(kProcessBlockFrames, frames - done);
+            TChannelBuffers<double> in(channels, count);
+            for (int c = 0; c < channels; ++c)
+                std::copy(columns[c] + done, columns[c] + done + count, in[c]);
+            TProcessInput input;
+            input.frames = count;
+            input.channels = in.Channels();
+            input.channelCount = channels;
+            TProcessBlock output(channels);
+            function(context, input, output, EBlockCall::Input);
+            if (output.frames != count)
+                TException::Throw(QCoreApplication::translate("Audio", "The process gave back another length."));
+            for (int c = 0; c < channels; ++c)
+                std::transform(output.Channels()[c], output.Channels()[c] + count, columns[c] + done,
+                               [](double value) { return float(value); });
+        }
+    };
+}

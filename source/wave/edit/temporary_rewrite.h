@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processing/passes/process_blocks.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -19,3 +21,6 @@ void RewriteRange(TWave& wave, const TWaveCopyRange& range, bool backwards, cons
 /// Decodes one stored sample of the block into a float of full scale 1.0: element frame × stride, in the format word.
 /// A null block gives 0; a word that names no format leaves the value as it was.
 void ReadSampleAsFloat(const void* block, int64_t frame, int stride, uint32_t format, float& value);
+
+/// A rule that hands each block to the block function, as the offline runner would, and takes its output back.
+TSampleRule BlockFunctionRule(BlockFunction function, void* context);

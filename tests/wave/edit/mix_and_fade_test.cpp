@@ -9,6 +9,9 @@
 #include "wave/edit/remove_range.h"
 #include "wave/edit/sample_edits.h"
 
+#include <QImage>
+#include <QPixmap>
+
 #include <vector>
 
 namespace {
@@ -113,4 +116,54 @@ TEST(WaveSmoothRemove, CrossfadesTheTwoSidesAndShortensByTheRest)
     SmoothRemoveWaveRange(*wave, 0, {0, 9, 1});
     EXPECT_EQ(wave->VersionControl().Repository().Entries().back().label, "Audio Range Deleted");
     EXPECT_EQ(Channel(*wave, 0).size(), values.size() - 10);
+}
+
+TEST(WaveFades, BlockFunctionKeepsItsPositionAcrossBlocks)
+{
+    TFadeProcessContext context{8, 0, EFadeShape::Linear, 1};
+    TChannelBuffers<double> in(1, 4);
+    for (int i = 0; i < 4; ++i)
+        in[0][i] = 1.0;
+    TProcessInput input{4, 0, in.Channels(), 1};
+    TProcessBlock output(1);
+    EXPECT_EQ(ProcessFadeBlock(&context, input, output, EBlockCall::Input), kBlockTake);
+    EXPECT_EQ(ProcessFadeBlock(&context, input, output, EBlockCall::Input), kBlockTake);
+    EXPECT_EQ(output.Channels()[0][0], double(0.5f)) << "the fifth frame of eight, fading out";
+    EXPECT_EQ(output.Channels()[0][3], double(0.125f));
+    EXPECT_EQ(ProcessFadeBlock(&context, input, output, EBlockCall::End), kBlockDone);
+}
+
+TEST(WaveFades, CrossfadePasteJoinsTheSelectionToTheSource)
+{
+    const TRef<TWave> wave = ConstantWave(100, EChannelLayout::Mono);
+    TSamplePattern pattern = kMonoSamplePattern;
+    pattern.sampleFormat = TSampleFormat(kFormatFloat64);
+    pattern.sampleRate = 8000;
+    TChannelBuffers<double> buffer(1, 30);
+    for (int i = 0; i < 30; ++i)
+        buffer[0][i] = 0.5;
+    const TRef<TWave> source(new TWave(CreateAudioFileFromBuffer(buffer, -1, pattern), {}));
+    CrossfadePaste(nullptr, *wave, int(EFadeShape::Linear), *source, 0, 29, 40, 59, 1, 0);
+    EXPECT_EQ(wave->VersionControl().Repository().Entries().back().label, "Audio Cross-Faded");
+    const std::vector<float> values = Channel(*wave, 0);
+    ASSERT_EQ(values.size(), 110u) << "the ten source frames after the crossfade are inserted";
+    EXPECT_EQ(values[40], 1 / 64.0f);
+    EXPECT_FLOAT_EQ(values[50], 0.5f * 0.5f + 1 / 64.0f * 0.5f);
+    EXPECT_EQ(values[60], 0.5f);
+    EXPECT_EQ(values[70], 1 / 64.0f);
+
+    const int entries = wave->VersionControl().Repository().Count();
+    CrossfadePaste(nullptr, *wave, 0, *source, 0, 29, 40, 40, 1, 0);
+    EXPECT_EQ(wave->VersionControl().Repository().Count(), entries) << "a one-frame selection changes nothing";
+}
+
+TEST(WaveFades, IconsDrawTheCurveOfTheirShape)
+{
+    const QImage in = PaintFadeShapeIcon("@fade_in_linear", 32).toImage();
+    const QImage out = PaintFadeShapeIcon("@fade_out_unknown_ep", 32).toImage();
+    ASSERT_EQ(in.size(), QSize(32, 32));
+    EXPECT_GT(qAlpha(in.pixel(3, 29)), 0) << "a fade-in starts at the bottom left";
+    EXPECT_EQ(qAlpha(in.pixel(3, 3)), 0);
+    EXPECT_GT(qAlpha(out.pixel(3, 2)), 0) << "an unknown key fades out linearly from the top left";
+    EXPECT_EQ(qAlpha(out.pixel(3, 29)), 0);
 }
