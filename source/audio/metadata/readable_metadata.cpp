@@ -2,6 +2,7 @@
 
 #include "audio/formats/riff/bwf_fields.h"
 #include "audio/formats/riff/chunk_lookups.h"
+#include "audio/formats/riff/ixml_reader.h"
 #include "audio/formats/riff/riff_chunk_list.h"
 #include "audio/metadata/id3_metadata_text.h"
 #include "audio/values/loudness_texts.h"
@@ -142,9 +143,10 @@ void DescribeXml(const QByteArray& chunks, TItemWriter& writer)
             writer.TextBlock(Utf8UpToZero(ixml));
         } else {
             writer.Variable("iXML", "", Utf8UpToZero(ixml));
-            // TODO(audio): the track names and functions of the iXML reader.
-            writer.Variable("iXML", "_TrackName", {});
-            writer.Variable("iXML", "_TrackFunc", {});
+            TIXmlReader reader;
+            reader.Parse(ixml);
+            writer.Variable("iXML", "_TrackName", reader.GetTrackNames());
+            writer.Variable("iXML", "_TrackFunc", reader.GetTrackFunctions());
         }
     }
     QByteArray axml = FindRiffChunk(chunks, "axml");
