@@ -1,6 +1,7 @@
 #include "wave/edit/fades.h"
 
 #include "base/settings/auto_setting.h"
+#include "processing/passes/process_blocks.h"
 #include "qtx/documents/doc_processing_ref.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"

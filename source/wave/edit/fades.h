@@ -1,17 +1,18 @@
 #pragma once
 
 #include "audio/values/fade_shape.h"
-#include "processing/passes/process_blocks.h"
 
 #include <QVector>
 
 #include <cstdint>
 
+struct TProcessInput;
+struct TProcessBlock;
+enum class EBlockCall : int32_t;
 class QPixmap;
 class QString;
 class QWidget;
 struct TWaveCopyRange;
-class TAudioObject;
 class TWave;
 
 /// The gain of the shape at x in 0..1, rounded to single precision and held to 0..1. A value outside the table is

@@ -5,6 +5,7 @@
 #include "audio/markers/marker_sequence.h"
 #include "base/core/exception.h"
 #include "components/dsp/buffers/channel_buffers.h"
+#include "processing/passes/process_blocks.h"
 #include "qtx/application/application.h"
 #include "qtx/dialogs/message_boxes.h"
 #include "qtx/documents/doc_processing_ref.h"

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "base/core/ref_counted.h"
-#include "processing/passes/process_blocks.h"
-
 #include <cstdint>
 
 struct TWaveCopyRange;
+struct TProcessInput;
+struct TProcessBlock;
+enum class EBlockCall : int32_t;
 class TWaveReadContext;
 class QWidget;
 class TWave;

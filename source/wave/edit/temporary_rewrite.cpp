@@ -6,6 +6,7 @@
 #include "base/core/exception.h"
 #include "components/dsp/buffers/channel_buffers.h"
 #include "components/dsp/conversion/sample_format.h"
+#include "processing/passes/process_blocks.h"
 #include "wave/document/wave.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "processing/passes/process_blocks.h"
-
 #include <cstdint>
 #include <functional>
 
 struct TWaveCopyRange;
+struct TProcessInput;
+struct TProcessBlock;
+enum class EBlockCall : int32_t;
 class TWave;
 
 /// Turns the samples of one block in place: one column per channel read, `frames` floats each. `offset` is the
@@ -23,4 +24,5 @@ void RewriteRange(TWave& wave, const TWaveCopyRange& range, bool backwards, cons
 void ReadSampleAsFloat(const void* block, int64_t frame, int stride, uint32_t format, float& value);
 
 /// A rule that hands each block to the block function, as the offline runner would, and takes its output back.
-TSampleRule BlockFunctionRule(BlockFunction function, void* context);
+TSampleRule BlockFunctionRule(int32_t (*function)(void*, const TProcessInput&, TProcessBlock&, EBlockCall),
+                              void* context);
