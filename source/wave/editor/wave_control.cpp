@@ -324,52 +324,46 @@ void TWaveControl::SetupZoomWheel(int width, int64_t scrollable, double zoom)
     m_horzZoomControl->setValue(std::clamp(int(count + 1 - r), 0, std::max(0, count - 1)));
 }
 
+void TWaveControl::RefreshHorizontalControls(int width, bool wheel)
+{
+    const TGuard scrollGuard(m_horzScrollGuard);
+    const TGuard rangeGuard(m_horzRangeGuard);
+    const int64_t scrollable = ScrollableLength();
+    if (wheel)
+        SetupZoomWheel(width, scrollable, m_scene->Zoom().samplesPerPixel);
+    SetScrollInfo(PixelsOf(m_scene->FirstVisible()), PixelsOf(scrollable), width, std::max(width / 60, 1));
+    m_scene->update();
+}
+
+void TWaveControl::HandToPartner()
+{
+    if (!m_syncPartner || gPartnerSync != 0)
+        return;
+    gPartnerSync = 1;
+    m_syncPartner->FollowPartnerView(m_scene->FirstVisible(), m_scene->LastVisible(), m_scene->Zoom());
+    gPartnerSync = 0;
+}
+
 void TWaveControl::SetVisibleRange(frame_t first, frame_t last, int width, bool deriveZoom)
 {
     const frame_t range[2] = {first, last};
     m_scene->SetVisibleRange(range, deriveZoom);
-    const TGuard scrollGuard(m_horzScrollGuard);
-    const TGuard rangeGuard(m_horzRangeGuard);
-    const int64_t scrollable = ScrollableLength();
-    SetupZoomWheel(width, scrollable, m_scene->Zoom().samplesPerPixel);
-    SetScrollInfo(PixelsOf(m_scene->FirstVisible()), PixelsOf(scrollable), width, std::max(width / 60, 1));
-    m_scene->update();
-    if (m_syncPartner && gPartnerSync == 0) {
-        gPartnerSync = 1;
-        m_syncPartner->FollowPartnerView(m_scene->FirstVisible(), m_scene->LastVisible(), m_scene->Zoom());
-        gPartnerSync = 0;
-    }
+    RefreshHorizontalControls(width, true);
+    HandToPartner();
 }
 
 void TWaveControl::FollowPartnerView(frame_t first, frame_t last, const TWaveZoom& zoom)
 {
     const frame_t range[2] = {first, last};
     m_scene->ApplyZoomAndRange(range, zoom);
-    const TGuard scrollGuard(m_horzScrollGuard);
-    const TGuard rangeGuard(m_horzRangeGuard);
-    const int width = SceneWidth();
-    const int64_t scrollable = ScrollableLength();
-    SetupZoomWheel(width, scrollable, m_scene->Zoom().samplesPerPixel);
-    SetScrollInfo(PixelsOf(m_scene->FirstVisible()), PixelsOf(scrollable), width, std::max(width / 60, 1));
-    m_scene->update();
+    RefreshHorizontalControls(SceneWidth(), true);
 }
 
 bool TWaveControl::SetZoomAround(frame_t anchor, int anchorPixel, bool centre, bool refreshWheel, double zoom)
 {
     m_scene->SetZoomFactor(anchor, anchorPixel, centre, zoom);
-    const TGuard scrollGuard(m_horzScrollGuard);
-    const TGuard rangeGuard(m_horzRangeGuard);
-    const int width = SceneWidth();
-    const int64_t scrollable = ScrollableLength();
-    if (refreshWheel)
-        SetupZoomWheel(width, scrollable, m_scene->Zoom().samplesPerPixel);
-    SetScrollInfo(PixelsOf(m_scene->FirstVisible()), PixelsOf(scrollable), width, std::max(width / 60, 1));
-    m_scene->update();
-    if (m_syncPartner && gPartnerSync == 0) {
-        gPartnerSync = 1;
-        m_syncPartner->FollowPartnerView(m_scene->FirstVisible(), m_scene->LastVisible(), m_scene->Zoom());
-        gPartnerSync = 0;
-    }
+    RefreshHorizontalControls(SceneWidth(), refreshWheel);
+    HandToPartner();
     return true;
 }
 
@@ -607,10 +601,7 @@ void TWaveControl::_OnNewAudioObjectSize()
     const int64_t scrollable = ScrollableLength();
     if (m_scene->LastVisible() >= scrollable)
         SetVisibleRange(0, scrollable - 1, width, true);
-    const TGuard guard(m_horzScrollGuard);
-    SetupZoomWheel(width, scrollable, m_scene->Zoom().samplesPerPixel);
-    SetScrollInfo(PixelsOf(m_scene->FirstVisible()), PixelsOf(scrollable), width, std::max(1, width / 60));
-    m_scene->update();
+    RefreshHorizontalControls(width, true);
 }
 
 bool TWaveControl::Updated(const TActionRegistry* registry, bool enabled)

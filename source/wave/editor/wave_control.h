@@ -186,6 +186,10 @@ private:
     void SetSelection(frame_t start, frame_t end);
     void ZoomToDuration(const TActionRegistry* registry, int milliseconds);
     void StepZoomWheel(int hint, bool in);
+    /// Puts the zoom wheel (when asked) and the scroll bar on the scene's zoom and range, and repaints.
+    void RefreshHorizontalControls(int width, bool wheel);
+    /// The sync partner takes over the view, unless it is the one handing it over.
+    void HandToPartner();
     void SetScrollInfo(int64_t position, int64_t total, int page, int single);
     int SceneWidth() const;
     int64_t PixelsOf(int64_t samples) const;
