@@ -6,7 +6,18 @@
 #include "audio/formats/riff/cd_import_metadata.h"
 #include "audio/formats/riff/metadata_merge.h"
 #include "audio/formats/riff/riff_chunk_list.h"
+#include "audio/formats/wav/rendered_metadata.h"
+#include "audio/formats/wav/wave_file_info.h"
+#include "audio/formats/wav/wave_writer.h"
+#include "audio/values/sample_pattern.h"
+#include "base/file_names/file_name.h"
+#include "base/files/file.h"
+#include "support/environment.h"
+#include "support/tools.h"
+
 #include "audio/values/metadata_process_flags.h"
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +123,42 @@ TEST(Id3ReplayGain, ChunkListsMergeAndExpandTheirTag)
         "id3 ");
     EXPECT_EQ(Described(expanded, "TIT2"), QStringList({"=Intro"}));
     EXPECT_EQ(Described(expanded, "TXXX").size(), 2);
+}
+
+TEST(Id3ReplayGain, AWrittenWaveFileCarriesTheMeasuredGain)
+{
+    TUserVariables variables = Titles();
+    QByteArray tag;
+    ASSERT_TRUE(ReplaceVariablesInId3(variables, TagOf({{"TIT2", "", "%Title%"}}), tag, true));
+    TRiffChunkSet chunks;
+    chunks.chunks.push_back({int32_t(tag.size()), MakeFourCc("id3 "), 0, 1, tag + QByteArray(tag.size() & 1, '\0')});
+
+    const TScratchFolder folder;
+    const QString path = folder.Path("gain.wav");
+    const QByteArray samples(44100 * 4, '\x10');
+    const TWaveHeaderResult header = WriteWaveHeader(path, chunks, kDefaultSamplePattern, 44100);
+    {
+        TFile file(path, kFileReadWrite);
+        file.Seek(header.dataSizePosition + 4);
+        file.Write(samples.constData(), samples.size());
+        TWaveFileInfo info;
+        info.dataSizePosition = header.dataSizePosition;
+        ASSERT_TRUE(FinishWaveFile(info, file, samples.size(), 44100, {}));
+        ASSERT_TRUE(file.Close());
+    }
+    TRenderedFileMetaData meta;
+    meta.loudness[TRenderedFileMetaData::kReplayGain] = -20.0f;
+    meta.loudness[TRenderedFileMetaData::kTruePeak] = -1.0f;
+    TMetaDataProcessFlags switches;
+    switches.id3ReplayGain = true;
+    AppendMetaDataChunks(path, meta, kDefaultSamplePattern, switches);
+
+    const TToolResult probe = RunTool("ffprobe", {"-v", "error", "-show_format", "-of", "json", path});
+    ASSERT_EQ(probe.exitCode, 0) << probe.errors.data();
+    const QJsonObject tags = QJsonDocument::fromJson(probe.output).object()["format"].toObject()["tags"].toObject();
+    EXPECT_EQ(tags["title"].toString(), "Intro");
+    EXPECT_EQ(tags["REPLAYGAIN_TRACK_GAIN"].toString(), "+3.59 dB") << probe.output.data();
+    EXPECT_EQ(tags["REPLAYGAIN_TRACK_PEAK"].toString(), "0.891251");
 }
 
 } // namespace

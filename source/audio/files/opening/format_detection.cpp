@@ -5,9 +5,11 @@
 
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/registry/fio_registry.h"
+#include "audio/formats/riff/chunk_lookups.h"
 #include "audio/formats/riff/riff_chunk_list.h"
 #include "audio/formats/wav/wave_file_info.h"
 #include "audio/formats/wav/wave_reader.h"
+#include "audio/metadata/id3_metadata_text.h"
 #include "base/core/exception.h"
 #include "base/files/file.h"
 #include "base/threads/call_stack_tag_scope.h"
@@ -451,6 +453,5 @@ QByteArray GetAudioFileMetadataText(const TAudioFile& file, const QByteArray& ke
         if (!value.trimmed().isEmpty())
             return value.trimmed();
     }
-    // TODO(audio): look the key up in the ID3 tag chunk.
-    return {};
+    return GetCdTextFromId3(GetId3ChunkData(file.headerChunks), key);
 }

@@ -1,5 +1,6 @@
 #include "audio/formats/wav/rendered_metadata.h"
 
+#include "audio/formats/id3/id3_replay_gain.h"
 #include "audio/formats/riff/bwf_fields.h"
 #include "audio/formats/riff/marker_chunks.h"
 #include "audio/formats/riff/riff_chunk_list.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int kHeaderBytes = 48;
 constexpr int64_t kRiffLimit = int64_t(1) << 31;
+/// Far beyond any tag that we write; a larger claimed size is not read.
+constexpr int kMaxId3ChunkBytes = 16 << 20;
 
 QByteArray PayloadOf(const QByteArray& chunk)
 {
@@ -286,6 +289,37 @@ bool SwitchToRf64(char* header, const TFileName& fileName, int64_t newSize)
     return false;
 }
 
+/// Fills the replay-gain placeholders of the ID3 chunk that the header of a written file carries, in place.
+void PatchReplayGainInHeader(const TFileName& fileName, const std::array<float, 6>& loudness)
+{
+    TFile file(fileName, kFileReadWrite);
+    const int64_t fileSize = file.GetSize();
+    int64_t position = 12;
+    QByteArray chunkHeader(8, '\0');
+    for (int step = 0; step < 64 && position + 8 <= fileSize; ++step) {
+        file.Seek(position);
+        if (file.ReadSome(chunkHeader.data(), 8, false) < 8 || chunkHeader.startsWith("data"))
+            return;
+        const uint32_t size = ReadLittleEndian32(chunkHeader.constData() + 4);
+        if (chunkHeader.startsWith("id3 ") && size <= uint32_t(kMaxId3ChunkBytes) &&
+            position + 8 + int64_t(size) <= fileSize) {
+            QByteArray tag(int(size), '\0');
+            if (file.ReadSome(tag.data(), size, false) < int64_t(size))
+                return;
+            const QByteArray before = tag;
+            FillReplayGainInId3(tag, loudness);
+            if (tag == before)
+                return;
+            file.Seek(position + 8);
+            file.Write(tag.constData(), tag.size());
+            if (!file.Close())
+                TException::Throw(QCoreApplication::translate("Wave", "The replay gain could not be written."), 0);
+            return;
+        }
+        position += 8 + int64_t(size) + (size & 1);
+    }
+}
+
 } // namespace
 
 bool TRenderedFileMetaData::IsLoudnessMeasured() const
@@ -322,7 +356,8 @@ void AppendMetaDataChunks(const TFileName& fileName, const TRenderedFileMetaData
     UpdateCart(map, meta, pattern, switches);
     if (!meta.md5.isEmpty())
         AddRiffChunkToMap(map, MakeRiffChunk(Reversed(meta.md5), "MD5 "), {});
-    // TODO(audio): patch the measured replay gain into the ID3 chunk of the header when "RPG" is set.
+    if (switches.id3ReplayGain && meta.IsLoudnessMeasured())
+        PatchReplayGainInHeader(fileName, meta.loudness);
     if (map.empty())
         return;
 
