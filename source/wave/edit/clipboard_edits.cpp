@@ -84,9 +84,7 @@ void CutWaveSelection(TWave& wave)
         // Every channel of the edit channels loses the range; the others are padded to the new length.
         wave.RemoveRange(first, last, channels);
         PadChannelsWithSilence(wave);
-        wave.Deselect(true);
-        if (!wave.IsPlaying())
-            wave.SetCursorPositionAndChannels(channels, first, false, true);
+        PlaceCursorAfterRemoval(wave, channels, first);
     } catch (...) {
         transaction.Abandon();
         throw;

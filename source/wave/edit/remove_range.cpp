@@ -4,7 +4,6 @@
 #include "audio/values/wave_preferences.h"
 #include "base/core/exception.h"
 #include "components/dsp/buffers/channel_buffers.h"
-#include "qtx/application/application.h"
 #include "qtx/documents/doc_processing_ref.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
@@ -28,12 +27,6 @@ bool RefusedInMidSide(int editMode, uint64_t channels)
     return true;
 }
 
-void Warn(const TException& exception)
-{
-    if (TApplication* application = TApplication::GetInstance())
-        application->WarnUser(exception);
-}
-
 } // namespace
 
 void RemoveWaveRange(TWave& wave, int editMode, const TWaveCopyRange& range)
@@ -42,9 +35,7 @@ void RemoveWaveRange(TWave& wave, int editMode, const TWaveCopyRange& range)
         return;
     wave.RemoveRange(range.start, range.end, range.channels);
     if (range.end >= range.start) {
-        wave.Deselect(true);
-        if (!wave.IsPlaying())
-            wave.SetCursorPositionAndChannels(range.channels, range.start, false, true);
+        PlaceCursorAfterRemoval(wave, range.channels, range.start);
     }
 }
 
@@ -62,7 +53,7 @@ void RemoveWaveSelection(TWave& wave, int editMode)
             throw;
         }
     } catch (const TException& exception) {
-        Warn(exception);
+        ReportEditError(exception);
     }
 }
 
@@ -89,7 +80,7 @@ void TrimWave(TWave& wave, int editMode)
             throw;
         }
     } catch (const TException& exception) {
-        Warn(exception);
+        ReportEditError(exception);
     }
 }
 
@@ -132,7 +123,7 @@ void SmoothRemoveWaveRange(TWave& wave, int editMode, const TWaveCopyRange& rang
                      [&](float* const* head, int channels, int frames, int64_t offset) {
                          const int64_t tailStart = to - crossfade + 1 + offset;
                          if (!TWave::ReadRangeIntoBuffer(before, {tailStart, tailStart + frames - 1, mask}, tail))
-                             TException::Throw(QCoreApplication::translate("Audio", "The audio could not be read."));
+                             ThrowUnreadableAudio();
                          for (int i = 0; i < frames; ++i) {
                              const double x = double(offset + i) / double(crossfade);
                              const float in = endsAtLast ? 0.0f : FadeShapeGain(shape, x);
@@ -149,9 +140,7 @@ void SmoothRemoveWaveRange(TWave& wave, int editMode, const TWaveCopyRange& rang
         const uint64_t file = wave.GetSamplePattern().channels.mask;
         if (!wave.GetMarkers().IsEmpty() && mask == file)
             wave.MutableMarkers().RemoveRange(from + half, to - half + 1);
-        wave.Deselect(true);
-        if (!wave.IsPlaying())
-            wave.SetCursorPositionAndChannels(mask, from, false, true);
+        PlaceCursorAfterRemoval(wave, mask, from);
     } catch (...) {
         transaction.Abandon();
         throw;
@@ -166,6 +155,6 @@ void SmoothRemoveWaveSelection(TWave& wave, int editMode)
         SmoothRemoveWaveRange(wave, editMode,
                               {selection.start, selection.end, empty ? 0 : wave.GetEffectiveChannelMask()});
     } catch (const TException& exception) {
-        Warn(exception);
+        ReportEditError(exception);
     }
 }

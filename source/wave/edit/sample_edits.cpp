@@ -6,7 +6,6 @@
 #include "base/core/exception.h"
 #include "components/dsp/buffers/channel_buffers.h"
 #include "processing/passes/process_blocks.h"
-#include "qtx/application/application.h"
 #include "qtx/dialogs/message_boxes.h"
 #include "qtx/documents/doc_processing_ref.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
@@ -22,12 +21,6 @@
 #include <vector>
 
 namespace {
-
-void Warn(const TException& exception)
-{
-    if (TApplication* application = TApplication::GetInstance())
-        application->WarnUser(exception);
-}
 
 // Runs the edit in a transaction of the kind, which a failure abandons before the error goes on.
 template <typename TEdit>
@@ -114,7 +107,7 @@ void SwapStereoChannelsOfSelection(TWave& wave)
     try {
         SwapStereoChannels(wave, wave.GetRangeToProcess());
     } catch (const TException& exception) {
-        Warn(exception);
+        ReportEditError(exception);
     }
 }
 
@@ -193,7 +186,7 @@ void SilenceSelection(QWidget* parent, TWave& wave, int editMode)
         Q_UNUSED(editMode);
         SilenceRangeInVersion(wave, range);
     } catch (const TException& exception) {
-        Warn(exception);
+        ReportEditError(exception);
     }
 }
 
@@ -221,7 +214,7 @@ void MixIntoWave(QWidget* parent, TWave& wave, int64_t destinationStart, uint64_
                          const int from = sourceOf[size_t(k) % sourceOf.size()];
                          const int64_t first = sourceStart + offset;
                          if (!TWave::ReadRangeIntoBuffer(source, {first, first + count - 1, uint64_t(1) << from}, one))
-                             TException::Throw(QCoreApplication::translate("Audio", "The audio could not be read."));
+                             ThrowUnreadableAudio();
                          for (int i = 0; i < count; ++i) {
                              const float d = columns[k][i] * destinationGain;
                              const float s = one[0][i] * sourceGain;

@@ -8,6 +8,7 @@
 #include "components/dsp/conversion/sample_format.h"
 #include "processing/passes/process_blocks.h"
 #include "wave/document/wave.h"
+#include "wave/edit/wave_edit_support.h"
 
 #include <QCoreApplication>
 
@@ -27,11 +28,6 @@ TSamplePattern MonoFloatPattern(int sampleRate)
     pattern.channels.AssignLayout(EChannelLayout::Mono);
     pattern.sampleRate = sampleRate;
     return pattern;
-}
-
-[[noreturn]] void ThrowUnreadable()
-{
-    TException::Throw(QCoreApplication::translate("Audio", "The audio could not be read."));
 }
 
 template <typename T>
@@ -138,7 +134,7 @@ void RewriteRange(TWave& wave, const TWaveCopyRange& range, bool backwards, cons
         const int frames = int(std::min(kRewriteBlockFrames, total - done));
         const int64_t first = backwards ? range.end - done - frames + 1 : range.start + done;
         if (!TWave::ReadRangeIntoBuffer(content, {first, first + frames - 1, mask}, block))
-            ThrowUnreadable();
+            ThrowUnreadableAudio();
         if (backwards) {
             for (int c = 0; c < channels; ++c)
                 std::reverse(block[c], block[c] + frames);

@@ -1,7 +1,11 @@
 #include "wave/edit/wave_edit_support.h"
 
 #include "audio/files/segments/audio_segment.h"
+#include "base/core/exception.h"
+#include "qtx/application/application.h"
 #include "wave/document/wave.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -28,4 +32,22 @@ void PadChannelsWithSilence(TWave& wave)
 bool AcceptsChange(TWave& wave)
 {
     return !wave.CheckNotBeingProcessed(true, TDocument::kOperationModify);
+}
+
+void ReportEditError(const TException& exception)
+{
+    if (TApplication* application = TApplication::GetInstance())
+        application->WarnUser(exception);
+}
+
+void ThrowUnreadableAudio()
+{
+    TException::Throw(QCoreApplication::translate("Audio", "The audio could not be read."));
+}
+
+void PlaceCursorAfterRemoval(TWave& wave, uint64_t channels, int64_t position)
+{
+    wave.Deselect(true);
+    if (!wave.IsPlaying())
+        wave.SetCursorPositionAndChannels(channels, position, false, true);
 }
