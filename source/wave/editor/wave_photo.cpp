@@ -1,7 +1,10 @@
 #include "wave/editor/wave_photo.h"
 
 #include "audio/files/buffers/multi_file_buffer.h"
+#include "audio/files/objects/audio_file.h"
 #include "audio/files/peaks/half_float.h"
+#include "audio/files/peaks/peak_file_scheduler.h"
+#include "audio/files/peaks/peak_file_slot.h"
 #include "audio/files/segments/channel_reading.h"
 #include "wave/document/wave.h"
 
@@ -9,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -75,12 +79,13 @@ public:
     {
         for (auto& column : m_samples)
             std::fill_n(column.begin(), count, 0.0f);
-        // TODO(audio): take spans of 9 or more samples from the peak files once they are built, level by level.
         ReadChannelsFloat(m_reader, m_lists, m_pointers.data(), 0, from, count, true, 0, 0,
                           m_midSide ? EStereoTransform::MidSide : EStereoTransform::None, false);
     }
 
     const float* Samples(int channel) const { return m_samples[size_t(channel)].data(); }
+    const TChannelSegmentLists& Lists() const { return m_lists; }
+    bool MidSide() const { return m_midSide; }
 
 private:
     const TChannelSegmentLists& m_lists;
@@ -102,6 +107,95 @@ void StoreColumn(TWavePhoto& photo, int64_t column, std::vector<float>& maxima, 
     }
 }
 
+// Columns this wide may take the peaks of the windows that hold their ends, which reach less than 256 frames beyond.
+constexpr int64_t kRoundedPeakColumn = 16 * kFinestSamplesPerPeak;
+
+// Folds the stored peaks of the file frames [from, to) of one file channel into the extremes, taking at each point the
+// coarsest row that starts there and ends inside. False when the file has no peaks ready, or when an end lies inside
+// a window of 256 frames and the span is too narrow to round it.
+bool FoldPeaksOfFile(const TAudioFile& file, int fileChannel, int64_t from, int64_t to, float& high, float& low)
+{
+    const TPeakFileSlot& slot = file.peakSlots[0];
+    if (!slot.IsReady() || to - from < kFinestSamplesPerPeak)
+        return false;
+    const TPeakLevelTable& table = slot.table;
+    const int64_t channels = int64_t(table.channelPeaks.size());
+    if (table.levels.empty() || channels <= 0 || fileChannel >= channels)
+        return false;
+    const int64_t fileEnd = file.GetLength();
+    const bool rounded = to - from >= kRoundedPeakColumn;
+    if (!rounded && (from % kFinestSamplesPerPeak != 0 || (to % kFinestSamplesPerPeak != 0 && to < fileEnd)))
+        return false;
+    const THalfToFloatTable& values = HalfToFloatTable();
+    int64_t at = from - from % kFinestSamplesPerPeak;
+    while (at < to) {
+        const TPeakLevelEntry* chosen = &table.levels.front();
+        for (const TPeakLevelEntry& level : table.levels) {
+            const int64_t spp = level.samplesPerPeak;
+            if (spp > 0 && at % spp == 0 && (at + spp <= to || (to >= fileEnd && at + spp >= fileEnd)))
+                chosen = &level;
+        }
+        const int64_t row = at / chosen->samplesPerPeak;
+        if (row >= chosen->values / channels)
+            break;
+        const char* entry = chosen->rows + (row * channels + fileChannel) * 4;
+        high = std::max(high, values[qFromLittleEndian<uint16_t>(entry)] / 2048);
+        low = std::min(low, values[qFromLittleEndian<uint16_t>(entry + 2)] / 2048);
+        at += chosen->samplesPerPeak;
+    }
+    return true;
+}
+
+// The extremes of the frames [from, to) of every channel from the peak files of their segments, without reading a
+// sample; false when some part has no peaks, and the samples are to be read instead.
+bool PeakColumn(const TChannelSegmentLists& lists, int channels, int64_t from, int64_t to, std::vector<float>& maxima,
+                std::vector<float>& minima)
+{
+    for (int c = 0; c < channels; ++c) {
+        const TAudioSegmentList* list = c < lists.size() ? lists[c].get() : nullptr;
+        if (!list)
+            return false;
+        float high = maxima[size_t(c)], low = minima[size_t(c)];
+        int64_t at = from;
+        for (const TAbstractAudioFileSegment* segment = list->SegmentAt(from); segment && at < to;
+             segment = segment->next) {
+            const int64_t end = std::min(to, segment->End());
+            if (end <= at)
+                continue;
+            if (!segment->file) {
+                high = std::max(high, 0.0f);
+                low = std::min(low, 0.0f);
+            } else {
+                const auto* file = dynamic_cast<const TAudioFile*>(segment->file.get());
+                const int64_t offset = segment->offset + (at - segment->start);
+                if (!file || !FoldPeaksOfFile(*file, segment->GetChannel(), offset, offset + (end - at), high, low))
+                    return false;
+            }
+            at = end;
+        }
+        if (at < to)
+            return false;
+        maxima[size_t(c)] = high;
+        minima[size_t(c)] = low;
+    }
+    return true;
+}
+
+// Asks for the peaks of every file of the wave, which are then built in the background; readers use them once ready.
+void RequestPeaks(const TWave& wave)
+{
+    for (const std::shared_ptr<TAudioFile>& file : wave.GetSourceFiles()) {
+        if (!file || file->peakSlots[0].State() != EPeakSlotState::Idle || file->peakSlots[0].data ||
+            !file->peakBuildAllowed)
+            continue;
+        try {
+            SchedulePeakFile(file, nullptr, 0, EPeakScheduleMode::Background, nullptr, const_cast<TWave*>(&wave));
+        } catch (int) {
+            // Already reported: the wave is drawn from its samples.
+        }
+    }
+}
+
 // Computes the columns [from, to) of the photo, whose first column starts at `firstSample`.
 void ComputeColumns(TWavePhoto& photo, TColumnReader& reader, int64_t audioEnd, const TWaveZoom& zoom,
                     int64_t firstSample, int64_t from, int64_t to)
@@ -118,6 +212,19 @@ void ComputeColumns(TWavePhoto& photo, TColumnReader& reader, int64_t audioEnd, 
                 for (int c = 0; c < channels; ++c)
                     std::fill(photo.columns[size_t(c)].begin() + column, photo.columns[size_t(c)].begin() + to, 0);
                 return;
+            }
+            // Columns as wide as a peak window or wider come from the peak files where they are ready.
+            // TODO(audio): mid and side from the "mpk" peaks.
+            if (spp >= kFinestSamplesPerPeak && !reader.MidSide()) {
+                for (int c = 0; c < channels; ++c) {
+                    maxima[size_t(c)] = -std::numeric_limits<float>::max();
+                    minima[size_t(c)] = std::numeric_limits<float>::max();
+                }
+                if (PeakColumn(reader.Lists(), channels, sample, std::min(audioEnd, sample + spp), maxima, minima)) {
+                    StoreColumn(photo, column, maxima, minima);
+                    ++column;
+                    continue;
+                }
             }
             // A block of whole columns, or the part of one long column.
             const int64_t columnsInBlock = std::max<int64_t>(1, std::min(to - column, kReadBlock / spp));
@@ -280,6 +387,8 @@ int buildWavePhoto(TWavePhoto& photo, const TWave& wave, int channelsAndKind, co
             previous = &keeper;
         }
         photo.state = kPhotoReady;
+        if (zoom.wholeSamplesPerPixel >= kFinestSamplesPerPeak)
+            RequestPeaks(wave);
         const int64_t audioEnd = wave.GetLength();
         try {
             std::optional<TColumnReader> reader;

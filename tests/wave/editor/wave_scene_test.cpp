@@ -1,3 +1,6 @@
+#include "audio/files/objects/audio_file.h"
+#include "audio/files/peaks/peak_builder.h"
+#include "audio/files/peaks/peak_file_scheduler.h"
 #include "qtx/style/theme/color_theme.h"
 #include "qtx/style/theme/theme_id.h"
 #include "qtx/style/wave/wave_style.h"
@@ -478,4 +481,79 @@ TEST_F(WaveSceneTest, AnInactiveWindowShowsItsCursorOnlyWhileARangeIsDragged)
     EXPECT_NE(active, inactive);
     scene->SetRangeSelectionRunning(true);
     EXPECT_EQ(scene->grab().toImage().pixelColor(x, y), active);
+}
+
+namespace {
+
+// Gives the file the peaks of a constant signal in place of its own, so that a photo drawn from them shows.
+void FakePeaks(TAudioFile& file, double value)
+{
+    const int channels = file.pattern.channels.count;
+    TPeakBuilder builder(0, channels);
+    builder.SetMemoryMode(0);
+    const std::vector<double> constant(size_t(file.GetLength()), value);
+    std::vector<const double*> columns(size_t(channels), constant.data());
+    builder.AddSamples(columns.data(), 0, int(file.GetLength()));
+    ASSERT_TRUE(builder.Finish(QDateTime()));
+    TPeakFileSlot& slot = file.peakSlots[0];
+    ReleasePeakFileSlot(slot, false);
+    slot.image = builder.TakeMemoryImage();
+    slot.data = slot.image.data();
+    ReadPeakLevelTable(builder.Trailer(), slot.table, slot.data);
+}
+
+} // namespace
+
+TEST(WavePhoto, WideColumnsComeFromThePeakFile)
+{
+    const TScratchFolder folder;
+    const QString path = MakeTone(folder, "long.wav", 2, 3.0);
+    const TRef<TWave> wave = Open(path);
+    const std::shared_ptr<TAudioFile> file = wave->GetSourceFiles().value(0);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(SchedulePeakFile(file, nullptr, 0, EPeakScheduleMode::Now), EPeakScheduleResult::Available);
+    EXPECT_TRUE(QFile::exists(path + ".gpk"));
+
+    // Columns on whole peak windows hold the true extremes; wider ones that end inside a window may reach into it.
+    const std::vector<float> right = SoxChannel(path, 2);
+    struct TCase {
+        int64_t samplesPerPixel;
+        int64_t first;
+        int64_t reach;
+    };
+    for (const TCase& c : {TCase{256, 0, 0}, TCase{2048, 4096, 0}, TCase{5000, 1000, 255}}) {
+        TWavePhoto photo(0);
+        TPhotoColumns columns;
+        int capacity = 0;
+        ASSERT_EQ(buildWavePhoto(photo, *wave, 2, TWaveZoom::OfFactor(double(c.samplesPerPixel), 1.0), c.first,
+                                 c.first + 20 * c.samplesPerPixel, columns, capacity),
+                  kPhotoReady);
+        const int64_t start = c.first - c.first % c.samplesPerPixel;
+        for (int column = 0; column < 20; ++column) {
+            const int64_t from = start + column * c.samplesPerPixel;
+            if (from >= int64_t(right.size()))
+                break;
+            const int64_t to = std::min<int64_t>(from + c.samplesPerPixel, int64_t(right.size()));
+            const auto [low, high] = std::minmax_element(right.begin() + from, right.begin() + to);
+            const auto [wideLow, wideHigh] =
+                std::minmax_element(right.begin() + std::max<int64_t>(0, from - c.reach),
+                                    right.begin() + std::min<int64_t>(int64_t(right.size()), to + c.reach));
+            const TPeakPair pair = ReadPeakColumn(columns[1][column]);
+            ASSERT_GE(pair.max, *high * 2048 - HalfTolerance(*high)) << c.samplesPerPixel << " column " << column;
+            ASSERT_LE(pair.max, *wideHigh * 2048 + HalfTolerance(*wideHigh)) << c.samplesPerPixel << " " << column;
+            ASSERT_LE(pair.min, *low * 2048 + HalfTolerance(*low)) << c.samplesPerPixel << " column " << column;
+            ASSERT_GE(pair.min, *wideLow * 2048 - HalfTolerance(*wideLow)) << c.samplesPerPixel << " " << column;
+        }
+    }
+
+    // Drawn from the peaks, not from the samples: peaks of another signal show.
+    FakePeaks(*file, 0.25);
+    TWavePhoto photo(0);
+    TPhotoColumns columns;
+    int capacity = 0;
+    ASSERT_EQ(buildWavePhoto(photo, *wave, 2, TWaveZoom::OfFactor(1024, 1.0), 0, 10 * 1024, columns, capacity),
+              kPhotoReady);
+    EXPECT_EQ(ReadPeakColumn(columns[0][3]).max, 0.25f * 2048);
+    EXPECT_EQ(ReadPeakColumn(columns[0][3]).min, 0.25f * 2048);
+    ReleasePeakFileSlot(file->peakSlots[0], false);
 }
