@@ -7,6 +7,7 @@
 #include "qtx/commands/action_registry.h"
 #include "qtx/docking/content.h"
 #include "qtx/docking/dock_site.h"
+#include "qtx/docking/dock_space.h"
 #include "qtx/docking/dock_splitter.h"
 #include "qtx/docking/file_tab_group.h"
 #include "qtx/docking/panel_frame.h"
@@ -101,6 +102,14 @@ void TMainWorkspace::HandleToolWindowCommand(const QByteArray& name)
         return;
     // TODO(qtx): take the state and placement from the window manager, and reveal the window at its remembered place
     // with an eye-catcher, once the window manager reveals tool panels.
+    // A window that has no place yet goes to the bottom of the workspace.
+    if (!widget->parentWidget())
+        if (TDockSite* site = DockSite()) {
+            TDockLocation bottom;
+            bottom.area = site->DockSpace();
+            bottom.side = 3;
+            site->DockSpace()->Dock(panel, bottom);
+        }
     const bool visible = widget->isVisible();
     const bool focused = visible && widget->isAncestorOf(QApplication::focusWidget());
     const bool floating = visible && widget->window() != window();

@@ -1,5 +1,6 @@
 #include "shell/workspace/tool_windows.h"
 
+#include "documents/history_tool_window.h"
 #include "qtx/docking/content.h"
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/dock_space.h"
@@ -27,7 +28,7 @@ QVector<TToolWindowRow> MakeRows()
     // TODO(meters): the time-code window, the meters and the scopes.
     // TODO(batch): the watch folders and the plug-ins of the batch processor.
     // TODO(audio): "MetaDataWindow" in its tool-window mode.
-    // TODO(wave): the markers window, the sample attributes and the history of versions.
+    // TODO(wave): the markers window and the sample attributes.
     // TODO(montage): the clip list, CD tracks, montage files, clip groups, navigator, wave matching, video, notes and
     // the inspector.
     return {
@@ -54,7 +55,7 @@ QVector<TToolWindowRow> MakeRows()
         {"MontageGroupWindow", {kMontage}, {}},
         {"NavigatorWindow", {kMontage}, {}},
         {"XFadeWindow", {kMontage}, {}},
-        {"HistoryWindow", {kWave, kMontage}, {}},
+        {"HistoryWindow", {kWave, kMontage}, [] { return new THistoryToolWindow; }},
         {"MontageVideoWindow", {kMontage}, {}},
         {"NotesWindow", {kMontage}, {}},
         {"InspectorWindow", {kMontage}, {}},
