@@ -8,6 +8,8 @@
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_view.h"
 #include "wave/document/wave_notification_center.h"
+#include "wave/editor/wave_control.h"
+#include "wave/editor/wave_view.h"
 
 #include <QVariant>
 
@@ -210,9 +212,26 @@ void TMainWorkspace::RegisterPresetCommands()
     // TODO(processing): attach the explicit-process commands with their preset variants.
 }
 
+namespace {
+
+/// The main control of the active wave view, or its overview for a non-zero argument, when the control has the
+/// command's slot; else the view itself.
+QObject* WaveCommandTarget(const TActionKey& key, const QVariant& argument)
+{
+    auto* view = qobject_cast<TWaveView*>(TWaveNotificationCenter::Instance().GetActiveView());
+    if (!view)
+        return TWaveNotificationCenter::Instance().GetActiveView();
+    TWaveControl* control = argument.toInt() != 0 ? view->OverviewControl() : view->MainControl();
+    const QByteArray slot = "_" + key.ToUtf8() + "(const TActionRegistry*)";
+    if (control && control->metaObject()->indexOfMethod(slot.constData()) >= 0)
+        return control;
+    return view;
+}
+
+} // namespace
+
 QObject* TMainWorkspace::GetForwardTarget(TAction* action, const QVariant& argument)
 {
-    Q_UNUSED(argument)
     if (!action)
         return this;
     const TActionDescriptor* descriptor = action->Descriptor();
@@ -228,10 +247,8 @@ QObject* TMainWorkspace::GetForwardTarget(TAction* action, const QVariant& argum
         return this;
     case kCategoryWave:
     case kCategoryWaveOrMontage:
-        // TODO(wave): the main editing control of the view, or with a non-zero argument its overview, unless the
-        // command acts on the view itself, once the wave views have editing controls.
         // TODO(montage): for 0x10300 without an audio-file view, the current montage view.
-        return TWaveNotificationCenter::Instance().GetActiveView();
+        return WaveCommandTarget(action->key, argument);
     case kCategoryScript:
     case kCategoryMontage:
     case kCategoryPodcast:
