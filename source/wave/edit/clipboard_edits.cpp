@@ -3,6 +3,7 @@
 #include "app/sonarix_application.h"
 #include "audio/markers/marker_sequence.h"
 #include "documents/audio_clipboard.h"
+#include "documents/audio_region.h"
 #include "qtx/documents/doc_processing_ref.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
@@ -40,10 +41,19 @@ void CopyWaveRangeToClipboard(TWave& source, bool setMontageEntry, const TWaveCo
     if (source.IsClipboard())
         return;
     ClearSystemClipboard();
-    // TODO(documents): put the region text of the copied range of the source's file on the system clipboard.
     const bool empty = range.end < range.start;
     const int64_t first = empty ? 0 : range.start;
     const int64_t last = empty ? source.GetLength() - 1 : range.end;
+    if (qApp && !source.IsUntitled()) {
+        TAudioRegion region;
+        region.start = first;
+        region.end = last;
+        region.channels = range.channels;
+        region.isFullRange = first == 0 && last == source.GetLength() - 1;
+        const QString text = TAudioRegion::ToExchangeXml(source.GetFileNames().first(), region);
+        if (!text.isEmpty())
+            QApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    }
     const TRef<TWave> clipboard =
         TWave::Create(source, QCoreApplication::translate("QFile", "Clipboard"), true, {first, last, 0});
     clipboard->SetClipboard(true);

@@ -7,6 +7,9 @@
 #include "wave/edit/clipboard_edits.h"
 #include "wave/edit/sample_edits.h"
 
+#include <QApplication>
+#include <QClipboard>
+
 #include <functional>
 
 namespace {
@@ -92,6 +95,11 @@ TEST(WaveEditsAgainstSox, EditThenSaveEqualsSoxAndUndoGivesBackTheInput)
             expected = Sox(QStringList{"-D", input, "-t", "s16", "-"} + test.effect);
         }
         EXPECT_EQ(SamplesOf(edited), expected);
+        if (QString(test.name) == "cut") {
+            const QString text = QApplication::clipboard()->text();
+            EXPECT_TRUE(text.contains(input)) << "the copy describes its region of the file to other programs";
+            EXPECT_TRUE(text.contains("1000")) << text.toStdString();
+        }
 
         ASSERT_TRUE(wave->MutableVersionControl().Repository().Undo());
         const QString undone = folder.Path(QString("%1-undone.wav").arg(test.name));
