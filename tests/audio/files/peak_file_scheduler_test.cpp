@@ -215,8 +215,14 @@ TEST_F(PeakFileScheduler, ABackgroundBuildEndsOnTheMainThreadAndStopsWhenItsFile
               EPeakScheduleResult::Unavailable);
     ASSERT_EQ(SchedulePeakFile(big, nullptr, 0, EPeakScheduleMode::Background, nullptr, bigWave.get(), false, true),
               EPeakScheduleResult::Pending);
-    ClosePeakFileSlots(*big, true);
+    // Stopping the thread at quit ends the running build too, without waiting for its end.
+    ASSERT_TRUE(WaitUntil([&] { return big->peakSlots[0].State() == EPeakSlotState::Building; }));
     StopPeakFileBuildThread();
+    EXPECT_FALSE(IsPeakFileBuildPending());
+    ASSERT_TRUE(WaitUntil([&] { return big->peakSlots[0].State() == EPeakSlotState::Idle; }));
+    EXPECT_FALSE(big->peakBuildAllowed);
+    EXPECT_FALSE(QFile::exists(longPath + ".gpk"));
+    ClosePeakFileSlots(*big, true);
 }
 
 } // namespace

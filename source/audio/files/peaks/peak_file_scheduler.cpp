@@ -60,6 +60,8 @@ constexpr int64_t kProgressIntervalMs = 100;
 constexpr unsigned long kStopWaitMs = 10000;
 
 std::atomic<int> gLiveGeneration[2];
+// Set while the build thread is being stopped: the build that runs ends at its next block.
+std::atomic<bool> gStopping = false;
 
 int64_t NowMs()
 {
@@ -164,6 +166,7 @@ public:
     void Wake() { m_wake.Set(); }
     void Stop()
     {
+        gStopping = true;
         m_stop = true;
         m_wake.Set();
     }
@@ -249,7 +252,7 @@ bool FeedBuilder(TAudioFile& file, int kind, TPeakBuilder& builder, const TPeakP
         builder.AddSamples(pointers.data(), 0, count);
         if (progress && !progress(record, float(double(from + count) / double(length))))
             return false;
-        if (file.peakSlots[size_t(kind)].cancel)
+        if (file.peakSlots[size_t(kind)].cancel || gStopping)
             return false;
     }
     return true;
@@ -318,6 +321,7 @@ void StartOrWakeThread(std::unique_ptr<TPeakFileJob> job)
 {
     TPeakQueue& queue = Queue();
     if (!queue.thread) {
+        gStopping = false;
         queue.thread = std::make_unique<TPeakFileBuildThread>();
         queue.thread->Start(EThreadPriority::Normal);
     }
@@ -563,4 +567,5 @@ void StopPeakFileBuildThread()
     queue.thread->Stop();
     queue.thread->wait(kStopWaitMs);
     queue.thread.reset();
+    gStopping = false;
 }
