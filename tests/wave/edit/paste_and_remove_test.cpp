@@ -246,3 +246,16 @@ TEST(WaveSampleEdits, ReverseAndSwapTouchOnlyTheirChannelsAndRange)
     SwapStereoChannels(*wave, {0, 49, 1});
     EXPECT_EQ(wave->VersionControl().Repository().Count(), entries) << "one frame, or no pair: nothing happens";
 }
+
+TEST(WaveSampleEdits, ReverseOfARangeLongerThanOneBlockKeepsEveryFrame)
+{
+    const int frames = 1100000;
+    const TRef<TWave> wave = CountingWave(frames, 1);
+    ReverseAudio(nullptr, *wave, {0, frames - 1, 1});
+    const std::vector<int> values = Channel(*wave, 0);
+    ASSERT_EQ(int(values.size()), frames);
+    for (const int i : {0, 1, 75423, 75424, 1048575, 1048576, frames - 1})
+        EXPECT_EQ(values[i], 1000 + frames - 1 - i) << i;
+    ASSERT_TRUE(wave->MutableVersionControl().Repository().Undo());
+    EXPECT_EQ(Channel(*wave, 0)[1048576], 1000 + 1048576);
+}
