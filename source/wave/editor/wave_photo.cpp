@@ -215,6 +215,7 @@ void ComputeColumns(TWavePhoto& photo, TColumnReader& reader, int64_t audioEnd, 
             }
             // Columns as wide as a peak window or wider come from the peak files where they are ready.
             // TODO(audio): mid and side from the "mpk" peaks.
+            // TODO(wave): the rows built so far (GetLivePeaks) while a peak file is being built or written.
             if (spp >= kFinestSamplesPerPeak && !reader.MidSide()) {
                 for (int c = 0; c < channels; ++c) {
                     maxima[size_t(c)] = -std::numeric_limits<float>::max();
