@@ -4,6 +4,9 @@
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
 #include "wave/document/wave.h"
+#include "wave/editor/wave_control.h"
+#include "wave/editor/wave_scene.h"
+#include "wave/editor/wave_view.h"
 
 namespace {
 
@@ -92,8 +95,14 @@ bool TWaveNotificationCenter::SetActiveView(TDocView* view)
                                  }));
     m_connections.append(
         connect(wave, &TWave::signalNewCursorChannel, this, [this, wave] { emit signalNewWaveCursorChannel(wave); }));
-    // TODO(wave): the visible range of the view's main scene, its spectrum editing and display types, once the wave
-    // views exist.
+    if (auto* window = qobject_cast<TWaveView*>(view)) {
+        m_connections.append(connect(window->MainControl()->Scene(), &TWaveScene::signalNewVisibleRange, this,
+                                     &TWaveNotificationCenter::signalNewVisibleRange));
+        m_connections.append(
+            connect(window, &TWaveView::signalSpectrumEditing, this, &TWaveNotificationCenter::signalSpectrumEditing));
+        m_connections.append(connect(window, &TWaveView::signalDisplayTypeChange, this,
+                                     &TWaveNotificationCenter::signalDisplayTypeChange));
+    }
     // TODO(shell): refresh the scroll commands of the main workspace on every new visible range, once it exists.
     emit signalNewActiveWave();
     return true;

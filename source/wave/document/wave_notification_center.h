@@ -36,7 +36,7 @@ signals:
     void signalNewMasterSectionRouting();
     void signalSpectrumEditing(bool on);
     void signalSpectrumRegionChange();
-    // TODO(wave): signalDisplayTypeChange with the main and overview display types, once the wave views have them.
+    void signalDisplayTypeChange(int main, int overview);
     void signalCursorModeChange();
     void signalNoActiveWave();
 

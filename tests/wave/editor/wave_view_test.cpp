@@ -2,6 +2,7 @@
 #include "support/tools.h"
 #include "support/waiting.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_notification_center.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_view.h"
@@ -278,4 +279,18 @@ TEST_F(WaveViewTest, CursorAndSelectionCommands)
     EXPECT_EQ(wave->GetSelectedRange().end, 4999);
     Main()._ActSelectAllWave(nullptr);
     EXPECT_EQ(wave->GetSelectedRange().end, length - 1);
+}
+
+TEST_F(WaveViewTest, TheNotificationCentrePassesOnTheActiveViewsRange)
+{
+    Show(2);
+    TWaveNotificationCenter& centre = TWaveNotificationCenter::Instance();
+    centre.SetActiveView(view);
+    int ranges = 0;
+    const QMetaObject::Connection counted =
+        QObject::connect(&centre, &TWaveNotificationCenter::signalNewVisibleRange, [&ranges] { ++ranges; });
+    Main().ScrollTo(44100, 0, true);
+    EXPECT_GE(ranges, 1);
+    QObject::disconnect(counted);
+    centre.SetActiveView(nullptr);
 }
