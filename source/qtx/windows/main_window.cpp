@@ -8,6 +8,7 @@
 #include "qtx/commands/action_registry.h"
 #include "qtx/dialogs/message_boxes.h"
 #include "qtx/dialogs/preferred_answers.h"
+#include "qtx/documents/dialogs/save_all_dialog.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/document.h"
 #include "qtx/tool/window_activation.h"
@@ -309,7 +310,7 @@ void TMainWindow::_ActSaveAll()
             }
     if (UpdateState(modified))
         return;
-    // TODO(qtx): the document manager's save-modified-documents routine in mode 0.
+    QuerySaveModifiedDocuments(this, nullptr, kSaveQuerySaveAll);
 }
 
 void TMainWindow::_ActFolderPref()
