@@ -3,6 +3,7 @@
 #include "qtx/documents/text_document.h"
 #include "support/environment.h"
 #include "support/framework/modal_answers.h"
+#include "support/pictures.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -86,6 +87,7 @@ TEST_F(SaveQuery, SaveAllWritesOnlyTheCheckedRows)
         EXPECT_EQ(table.item(0, 0)->text(), "a.txt");
         EXPECT_EQ(dialog.windowTitle(), "Modified Files");
         // Any cell of a row toggles it.
+        SavePicture(dialog, "save_all_dialog");
         emit table.cellClicked(0, 2);
         EXPECT_EQ(table.item(0, 0)->checkState(), Qt::Unchecked);
         EXPECT_FALSE(Button(dialog, QDialogButtonBox::Close)->isVisible());
@@ -133,6 +135,7 @@ TEST_F(SaveQuery, QuittingShowsOneOfSaveAndQuitOrQuitWithoutSaving)
         EXPECT_TRUE(save->isVisible());
         EXPECT_FALSE(close->isVisible());
         EXPECT_TRUE(close->property("_cm_QuitMode").toBool());
+        SavePicture(dialog, "save_all_dialog_quitting");
         Child<QPushButton>(dialog, "m_selectNone").click();
         EXPECT_FALSE(save->isVisible());
         EXPECT_TRUE(close->isVisible());
