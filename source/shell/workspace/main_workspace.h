@@ -174,6 +174,9 @@ public slots:
     void _ActOpenSpecifiedDvda();
     void _ActOpenSpecifiedRssFeed();
     void _ActOpenSpecifiedScript();
+    void _ActNewProject1() { NewProject(1); }
+    void _ActNewProject2() { NewProject(2); }
+    void _ActNewProject3() { NewProject(3); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -183,6 +186,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    /// Replaces the project by one with that many new empty file groups, after asking.
+    void NewProject(int fileGroups);
     void InstallDockingFactories();
     void AddDockSiteTags();
     void RegisterCommands();

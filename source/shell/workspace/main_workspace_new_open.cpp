@@ -14,6 +14,7 @@
 #include "qtx/documents/document.h"
 #include "qtx/documents/file_historian.h"
 #include "qtx/menus/menu.h"
+#include "qtx/project/project.h"
 
 #include <QCoreApplication>
 
@@ -221,8 +222,14 @@ void TMainWorkspace::_ActOpenSpecifiedScript()
     OpenSpecifiedFile(this, sender(), kDocScript);
 }
 
-// TODO(qtx): "ActNewProject1" to "ActNewProject3" replace the project by one with that many new empty file groups,
-// after the question, once the project can be replaced.
+void TMainWorkspace::NewProject(int fileGroups)
+{
+    TProject* project = TProject::GetInstance();
+    if (UpdateState(project && project->IsLoaded()) || !project)
+        return;
+    project->Create(fileGroups);
+}
+
 // TODO(qtx): "ActExplicitOpenTemplate" creates a document from the template that the sending entry names, once
 // documents come from templates.
 
