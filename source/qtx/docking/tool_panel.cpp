@@ -35,10 +35,13 @@ TToolPanel::TToolPanel(QWidget* parent, const TAString& registryKey, const TAStr
     : QMainWindow(parent), TAbstractTabPanel(this, info.entry, info.features), m_registryKey(registryKey),
       m_menuBarKey(menuBarKey), m_info(info)
 {
+    // A main window is a window of its own unless told otherwise; a panel lives inside the docking
+    // system's widgets.
+    setWindowFlags(Qt::Widget);
     // TODO(qtx): the panel's own command registry, menu bar and command bars, built from its keys.
     setProperty("k_prop_alwaysVisibleToShortcuts", true);
-    if (!(Features() & kToolPanelPropagatesLayout))
-        setProperty(kStopLayoutPropagation, true);
+    // Set after the flags, whose change counts as a change of parent.
+    setProperty(kStopLayoutPropagation, Features() & kToolPanelPropagatesLayout ? QVariant() : QVariant(true));
     if (TEditArea* editArea = TEditArea::GetEditArea())
         connect(editArea, &TEditArea::signalNewFocusedDocument, this, &TToolPanel::_OnNewFocusedDocument);
 }

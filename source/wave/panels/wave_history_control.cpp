@@ -62,6 +62,8 @@ const TCommandRow kFunctionsMenu[] = {
 TWaveHistoryControl::TWaveHistoryControl(QWidget* parent)
     : QMainWindow(parent), m_table(new TTableView), m_commandBar(new QToolBar)
 {
+    // An embedded page, not a window of its own.
+    setWindowFlags(Qt::Widget);
     setObjectName(QStringLiteral("WaveHistory"));
     auto* central = new QWidget;
     auto* grid = new QGridLayout(central);

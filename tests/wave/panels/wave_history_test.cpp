@@ -176,6 +176,7 @@ TEST(WaveHistoryControl, ShowsTheFocusedWaveAndRestoresAVersionByDoubleClick)
     EXPECT_EQ(window.Features(), 91);
     TWaveHistoryControl* control = window.WaveHistory();
     ASSERT_EQ(TWaveHistoryControl::Instance(), control);
+    EXPECT_FALSE(control->isWindow()) << "the page lives inside the panel";
     EXPECT_EQ(control->Model(), nullptr);
 
     window._OnNewFocusedDocument(nullptr, &wave);
