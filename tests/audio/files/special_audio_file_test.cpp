@@ -182,4 +182,19 @@ TEST(SpecialAudioFileDialog, EditsTheSettingAndRemembersIt)
     EXPECT_EQ(result.samples.sampleRate, 11025);
 }
 
+TEST(SpecialAudioFileDialog, AWindowThatGoesAwayWhileItIsOpenTakesItAlong)
+{
+    // As when another instance asks for a quit while the question is open: the parent window is deleted from within
+    // the dialog's own event loop.
+    auto* window = new QWidget;
+    QTimer::singleShot(0, window, [window] {
+        ASSERT_TRUE(qobject_cast<TOpenSpecialAudioFileDialog*>(QApplication::activeModalWidget()));
+        window->deleteLater();
+    });
+    TSpecialAudioFileConfig result;
+    result.samples.sampleRate = 8000;
+    EXPECT_FALSE(ShowOpenSpecialAudioFileDialog(window, nullptr, result));
+    EXPECT_EQ(result.samples.sampleRate, 8000);
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -175,9 +176,12 @@ void TOpenSpecialAudioFileDialog::_NewSampleFormat()
 bool ShowOpenSpecialAudioFileDialog(QWidget* parent, const TSpecialAudioFileConfig* callerSetting,
                                     TSpecialAudioFileConfig& result)
 {
-    TOpenSpecialAudioFileDialog dialog(parent, callerSetting);
-    if (dialog.Exec() != QDialog::Accepted)
-        return false;
-    result = dialog.Setting();
-    return true;
+    // The dialog lives on the heap: when its parent window goes away while it is open, as at a quit that another
+    // instance asks for, the parent deletes it, which it cannot do with an object on this stack.
+    const QPointer<TOpenSpecialAudioFileDialog> dialog = new TOpenSpecialAudioFileDialog(parent, callerSetting);
+    const bool accepted = dialog->Exec() == QDialog::Accepted && dialog;
+    if (accepted)
+        result = dialog->Setting();
+    delete dialog.data();
+    return accepted;
 }
