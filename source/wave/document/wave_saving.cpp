@@ -127,15 +127,17 @@ std::shared_ptr<TAbstractFileFormat> TWave::GetDefaultFileFormat(const TSaveRequ
     const TAudioFileFormat& own = Content().fileFormat;
     const TSamplePattern& pattern = GetSamplePattern();
     auto format = std::make_shared<TAudioFileFormatConfig>();
-    format->choice.fileType = own.fileType;
-    format->choice.encoding = own.encoding;
-    format->choice.sampleRate = pattern.sampleRate;
+    format->fileType = own.fileType;
+    format->encoding = own.encoding;
+    format->sampleRate = pattern.sampleRate;
     const int bits = pattern.sampleFormat.size;
-    format->choice.bits = (pattern.sampleFormat.format & 0x10) ? -bits : bits;
+    format->bits = (pattern.sampleFormat.format & 0x10) ? -bits : bits;
     if (IsTwoFileWave())
-        format->choice.channelChoice = EChannelChoice::DualMono;
+        format->channelChoice = EChannelChoice::DualMono;
+    format->followSampleRate = format->followBits = false;
     if (own.fileType == EFileType::Wav)
         format->extension = GetFirstExtension();
+    format->Resolve();
     return format;
 }
 

@@ -154,10 +154,10 @@ TEST(WaveSavingFormat, TheWavesOwnFormatByDefault)
     const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(MakeTone(folder, "take.wav")), 0, nullptr, false);
     const auto format = std::dynamic_pointer_cast<TAudioFileFormatConfig>(wave->GetDefaultFileFormat({}, false));
     ASSERT_TRUE(format);
-    EXPECT_EQ(format->choice.fileType, EFileType::Wav);
-    EXPECT_EQ(format->choice.sampleRate, 8000);
-    EXPECT_EQ(format->choice.bits, 16);
-    EXPECT_EQ(format->choice.channelChoice, EChannelChoice::FollowSource);
+    EXPECT_EQ(format->fileType, EFileType::Wav);
+    EXPECT_EQ(format->sampleRate, 8000);
+    EXPECT_EQ(format->bits, 16);
+    EXPECT_EQ(format->channelChoice, EChannelChoice::FollowSource);
     TFileName name(folder.Path("other.aif"));
     EXPECT_TRUE(wave->AdjustFileName(name, format));
     EXPECT_EQ(QFileInfo(name.ToQString()).fileName(), "other.wav");

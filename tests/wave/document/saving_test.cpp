@@ -304,8 +304,9 @@ TEST(WaveSavingResolution, AnEncoderRefusesADepthThatItDoesNotWrite)
         const QString path = MakeTone(folder, "tone.wav", "440", 1);
         const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
         auto format = std::make_shared<TAudioFileFormatConfig>();
-        format->choice.fileType = format->choice.encoding = EFileType::Flac;
-        format->choice.bits = 24;
+        format->fileType = format->encoding = EFileType::Flac;
+        format->bits = 24;
+        format->Resolve();
         QSignalSpy warnings(TApplication::GetInstance(), &TApplication::signalWarnUser);
         for (const bool report : {true, false}) {
             TSaveRequest request{TSaveRequest::kSaveNew, {}};

@@ -221,7 +221,7 @@ bool SaveWaveFile(TWave& wave, QWidget* parent, const std::shared_ptr<const TAud
 
     try {
         bool resolutionAccepted = false;
-        RunOnMainThread([&] { resolutionAccepted = CheckResolution(wave, format->choice, reportErrors); });
+        RunOnMainThread([&] { resolutionAccepted = CheckResolution(wave, *format, reportErrors); });
         if (!resolutionAccepted) {
             finish();
             return false;
@@ -251,11 +251,11 @@ bool SaveWaveFile(TWave& wave, QWidget* parent, const std::shared_ptr<const TAud
                 QVector<TWaveFileTarget> files;
                 for (const auto& [channel, name] : changed)
                     files.append({channel, &name});
-                result = files.isEmpty() ||
-                         WriteWaveFiles(wave, parent, format->choice, files, options, progress, thread, written);
+                result =
+                    files.isEmpty() || WriteWaveFiles(wave, parent, *format, files, options, progress, thread, written);
             }
         } else {
-            result = WriteWaveFile(wave, parent, format->choice, target, -1, options, progress, thread, written);
+            result = WriteWaveFile(wave, parent, *format, target, -1, options, progress, thread, written);
         }
         // The marker file follows the audio; it reports its own failure.
         if (result && !markerTarget.IsEmpty()) {
