@@ -2,6 +2,9 @@
 
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/opening/open_audio_file.h"
+#include "audio/formats/aiff/aiff_reader.h"
+#include "audio/formats/aiff/aiff_writer.h"
+#include "audio/formats/au/au_header.h"
 #include "audio/formats/wav/wave_file_info.h"
 #include "audio/formats/wav/wave_reader.h"
 #include "audio/formats/wav/wave_writer.h"
@@ -125,10 +128,24 @@ std::shared_ptr<TAudioFile> CreateOutputAudioFile(const TFileName& path, const T
                     *size = header.frames;
             }
             break;
-        case EFileType::Aiff:
-        case EFileType::Au:
+        case EFileType::Aiff: {
+            int64_t length = frames;
+            WriteAiffHeaderFile(path, pattern, file->chunkSet, length, sampleAttributes);
+            ReadAiffInfo(*file, path);
+            if (size)
+                *size = length;
+            break;
+        }
+        case EFileType::Au: {
+            int64_t length = frames;
+            WriteAuHeader(path, pattern, length);
+            ReadAuHeader(*file, path, false);
+            if (size)
+                *size = length;
+            break;
+        }
         case EFileType::Paris:
-            // TODO(audio): write the headers of AIFF, AU and Paris files.
+            // TODO(audio): write the headers of Paris files.
             throw TException(QStringLiteral("No writer for this file type"));
         case EFileType::RawLittleEndian:
         case EFileType::RawBigEndian:
@@ -167,12 +184,8 @@ bool FinishOutputAudioFile(TAudioFile& file, TFile& disk, int64_t dataSize, int6
             succeeded = FinishWaveFile(info, disk, dataSize, frames, trailingChunks);
             break;
         }
-        case EFileType::Aiff:
-        case EFileType::Au:
-            // TODO(audio): finish the headers of AIFF and AU files.
-            Q_UNUSED(sampleAttributes);
-            succeeded = false;
-            break;
+        case EFileType::Aiff: succeeded = UpdateAiffHeader(file, disk, dataSize, sampleAttributes); break;
+        case EFileType::Au: succeeded = UpdateAuHeader(file, disk, dataSize); break;
         default: break;
         }
     } catch (const TException& exception) {

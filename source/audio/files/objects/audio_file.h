@@ -3,6 +3,7 @@
 #include "audio/files/objects/audio_file_interface.h"
 #include "audio/files/peaks/peak_file_slot.h"
 #include "audio/files/registry/audio_file_format.h"
+#include "audio/values/riff_chunk_set.h"
 #include "audio/values/sample_pattern.h"
 #include "base/file_names/file_name.h"
 
@@ -82,6 +83,8 @@ public:
     std::shared_ptr<const TSamplerMetaData> sampleAttributes;
     /// The header's chunks as a chunk list, for the metadata and for writing them back.
     QByteArray headerChunks;
+    /// The chunks of an AIFF file that are written back as they were read.
+    TRiffChunkSet chunkSet;
     EExchangeState exchangeState = EExchangeState::Unknown;
     bool reDatePeakFiles = false;
     bool newShadowCopy = false;

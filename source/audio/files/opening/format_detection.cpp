@@ -5,6 +5,8 @@
 
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/registry/fio_registry.h"
+#include "audio/formats/aiff/aiff_reader.h"
+#include "audio/formats/au/au_header.h"
 #include "audio/formats/riff/chunk_lookups.h"
 #include "audio/formats/riff/riff_chunk_list.h"
 #include "audio/formats/wav/wave_file_info.h"
@@ -328,8 +330,14 @@ void ReadFormat(TAudioFile& file, const TFileName& path, const TReadFormatOption
             done = true;
             break;
         case EFileType::Aiff:
+            ReadAiffInfo(file, path);
+            FillInformationFromPattern(file);
+            done = true;
+            break;
         case EFileType::Au:
-            // TODO(audio): read the header with the AIFF and AU readers.
+            ReadAuHeader(file, path, true);
+            FillInformationFromPattern(file);
+            done = true;
             break;
         case EFileType::MuLaw:
         case EFileType::ALaw:
