@@ -362,6 +362,10 @@ int TFileTabGroup::tg_insertTabContent(int placement, const TContentEntry& entry
     const QString caption = item->Caption();
     const int tab = InsertTabInternal(index, nullptr, icon, caption, caption, info);
     project->SetItemInTab(item, true);
+    // An open document lives through its view: a tab in the background that waited until it is shown would let the
+    // document go, and its file item with it.
+    if (tab >= 0 && document && !document->GetFirstView())
+        LoadTabContent(tab);
     return tab;
 }
 

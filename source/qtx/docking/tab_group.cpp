@@ -375,24 +375,41 @@ void TTabGroup::__ShowTab(int index)
     ShowTab(index);
 }
 
+int TTabGroup::LoadTabPage(int index)
+{
+    int page = StackIndexOfTab(index);
+    auto* wrapper = page >= 0 ? qobject_cast<TTabPanelWrapper*>(d->stack->widget(page)) : nullptr;
+    if (wrapper && wrapper->Content())
+        return page;
+    QWidget* content = CreateTabContent(index);
+    if (!content)
+        return -1;
+    d->pendingWidget = content;
+    // TODO(qtx): while the main window is not shown yet or a layout is being built, hide the widget inside
+    // an edit area and let the edit area reveal it later.
+    page = InsertPage(index, content, wrapper);
+    tg_updateTab(index);
+    return page;
+}
+
+bool TTabGroup::LoadTabContent(int index)
+{
+    if (!d->lazy || IsShuttingDown() || index < 0 || index >= tg_numTabs())
+        return false;
+    const int page = LoadTabPage(index);
+    d->pendingWidget = nullptr;
+    return page >= 0;
+}
+
 bool TTabGroup::ShowTab(int index)
 {
     if (IsShuttingDown())
         return false;
     int page = index;
     if (d->lazy) {
-        page = StackIndexOfTab(index);
-        auto* wrapper = page >= 0 ? qobject_cast<TTabPanelWrapper*>(d->stack->widget(page)) : nullptr;
-        if (!wrapper || !wrapper->Content()) {
-            QWidget* content = CreateTabContent(index);
-            if (!content)
-                return false;
-            d->pendingWidget = content;
-            // TODO(qtx): while the main window is not shown yet or a layout is being built, hide the widget inside
-            // an edit area and let the edit area reveal it later.
-            page = InsertPage(index, content, wrapper);
-            tg_updateTab(index);
-        }
+        page = LoadTabPage(index);
+        if (page < 0)
+            return false;
     }
     if (page >= 0 && page < d->stack->count()) {
         d->stack->setCurrentIndex(page);

@@ -139,6 +139,8 @@ public:
     bool ShowTab(int index);
     /// The same without currentChanged.
     bool ShowTabSilently(int index);
+    /// Makes the content of a lazy tab now, without making it current. False when the tab has none.
+    bool LoadTabContent(int index);
     /// By the "AfterClosingTab" rule: 0 the previously used tab, 1 the left neighbour, 2 the right one.
     QUuid TabToActivateAfterClosing(const QUuid& closing) const;
     static void SetAfterClosingTabRule(int rule);
@@ -183,6 +185,8 @@ protected:
     virtual void tabRemoved(int index);
     /// Loads a lazy tab; null here.
     virtual QWidget* CreateTabContent(int index);
+    /// The stack page of a lazy tab, made from CreateTabContent when it has none yet; -1 without content.
+    int LoadTabPage(int index);
 
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

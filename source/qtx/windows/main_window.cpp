@@ -6,6 +6,7 @@
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_germs.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/commands/registry_helpers.h"
 #include "qtx/dialogs/message_boxes.h"
 #include "qtx/dialogs/preferred_answers.h"
 #include "qtx/documents/dialogs/save_all_dialog.h"
@@ -363,7 +364,14 @@ void TMainWindow::_ForwardActionSimple()
 
 void TMainWindow::_ForwardAction()
 {
-    ForwardAction(m_registry.get(), sender(), this);
+    // The window chooses the object that carries out the command, from the action and the argument of the popup
+    // menu that runs it.
+    TAction* action = FindActionForObject(m_registry.get(), sender());
+    if (!action)
+        return;
+    auto* registry = qobject_cast<TActionRegistry*>(action->registry);
+    const QVariant argument = registry ? registry->GetPopupArgument() : m_registry->GetPopupArgument();
+    ForwardAction(m_registry.get(), sender(), GetForwardTarget(action, argument));
 }
 
 bool TMainWindow::event(QEvent* event)

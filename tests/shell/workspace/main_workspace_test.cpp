@@ -14,6 +14,8 @@
 #include "qtx/docking/file_tab_group.h"
 #include "qtx/docking/file_tab_group_corner.h"
 #include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_view.h"
+#include "qtx/documents/document.h"
 #include "qtx/project/project.h"
 #include "qtx/style/modern/modern_style.h"
 #include "qtx/style/modern/style_elements.h"
@@ -22,7 +24,14 @@
 #include "qtx/windows/window_manager.h"
 #include "shell/workspace/main_workspace.h"
 #include "shell/workspace/tool_windows.h"
+#include "support/environment.h"
+#include "support/tools.h"
+#include "support/waiting.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_notification_center.h"
+#include "wave/editor/wave_control.h"
+#include "wave/editor/wave_scene.h"
+#include "wave/editor/wave_view.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -328,3 +337,64 @@ TEST_F(MainWorkspaceTest, ClosingWithoutDocumentsIsAcceptedAndMarksTheWindowClos
 }
 
 } // namespace
+
+TEST_F(MainWorkspaceTest, EveryOpenFileKeepsItsOwnWindowBehindItsTab)
+{
+    m_workspace->OnLayoutApplied(true);
+    m_workspace->resize(900, 600);
+    m_workspace->show();
+    TProject* project = TGuiApplication::GetInstance()->GetProject();
+    // Files that open in the background, as those of the command line before the last: nothing but their windows
+    // holds them.
+    for (int file = 0; file < 2; ++file) {
+        const TRef<TWave> wave(new TWave(kDefaultSamplePattern, false, QString()));
+        ASSERT_NE(project->InsertDoc(wave.get(), 0, TDocViewPlacement::Ordinary(), false), nullptr);
+    }
+
+    ASSERT_FALSE(m_workspace->GetEditArea()->FileTabGroups().isEmpty());
+    TFileTabGroup* group = m_workspace->GetEditArea()->FileTabGroups().first();
+    ASSERT_EQ(group->tg_numTabs(), 2);
+    std::vector<TDocView*> views;
+    for (int tab = 0; tab < 2; ++tab) {
+        TFileItem* item = project->FindFileItem(group->TabUuid(tab));
+        ASSERT_NE(item, nullptr) << tab;
+        ASSERT_NE(item->Document(), nullptr) << tab;
+        views.push_back(item->Document()->GetFirstView());
+        ASSERT_NE(views.back(), nullptr) << tab;
+    }
+    EXPECT_NE(views[0], views[1]);
+    for (int tab : {1, 0, 1}) {
+        group->SetCurrentTab(tab);
+        EXPECT_EQ(group->CurrentPageWidget(), views[tab]) << tab;
+    }
+}
+
+TEST_F(MainWorkspaceTest, TheAudioFileCommandsReachTheActiveWaveWindow)
+{
+    TScratchFolder folder;
+    const QString path = folder.Path("tone.wav");
+    const TToolResult made =
+        RunTool("sox", {"-D", "-n", "-r", "44100", "-c", "1", "-b", "16", path, "synth", "4", "sine", "300"});
+    ASSERT_EQ(made.exitCode, 0) << made.errors.data();
+    m_workspace->OnLayoutApplied(true);
+    m_workspace->resize(900, 600);
+    m_workspace->show();
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    ASSERT_TRUE(wave);
+    TProject* project = TGuiApplication::GetInstance()->GetProject();
+    ASSERT_NE(project->InsertDoc(wave.get(), 0, TDocViewPlacement::Ordinary(), true), nullptr);
+    auto* view = qobject_cast<TWaveView*>(wave->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    TWaveNotificationCenter::Instance().SetActiveView(view);
+    ASSERT_TRUE(WaitUntil([view] { return view->MainControl()->Scene()->Zoom().IsSet(); }));
+
+    TActionRegistry* registry = m_workspace->Registry();
+    registry->ConnectAllActions();
+    TAction* zoomIn = registry->FindAction(TActionKey("ActZoomInAudio"));
+    ASSERT_NE(zoomIn, nullptr);
+    registry->RefreshAction(zoomIn);
+    EXPECT_TRUE(zoomIn->isEnabled());
+    const double before = view->MainControl()->Scene()->Zoom().samplesPerPixel;
+    zoomIn->trigger();
+    EXPECT_LT(view->MainControl()->Scene()->Zoom().samplesPerPixel, before);
+}
