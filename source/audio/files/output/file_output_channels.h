@@ -5,11 +5,11 @@
 /// The plain choice of a format setting.
 inline TFormatChoice& FormatChoiceOf(TAudioFileFormatConfig& format)
 {
-    return format.choice;
+    return format;
 }
 inline const TFormatChoice& FormatChoiceOf(const TAudioFileFormatConfig& format)
 {
-    return format.choice;
+    return format;
 }
 
 /// The channels that the module of the setting's encoding must be given for an input of `channels`, or 0 when it

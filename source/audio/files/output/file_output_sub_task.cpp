@@ -158,9 +158,9 @@ void TSubTask::Prepare(const TFileName& name, const TFileName& finalName, const 
         const int quality = m_format.resamplingQuality >= 0 && m_format.resamplingQuality <= 3
                                 ? m_format.resamplingQuality
                                 : TSampleRateConverter::kPreferredQuality;
-        m_converter = std::make_unique<TSampleRateConverter>(fileChannels, TSampleRateConverter::kUnknownLength,
-                                                             input.sampleRate, &latency, quality,
-                                                             double(m_file.sampleRate));
+        m_converter =
+            std::make_unique<TSampleRateConverter>(fileChannels, TSampleRateConverter::kUnknownLength, input.sampleRate,
+                                                   &latency, quality, double(m_file.sampleRate));
         m_converted = TChannelBlock<double>(fileChannels, kBlockFrames);
         // The converter's own delay is filled with silence, so that the first output frame is the first input frame.
         for (int left = latency; left > 0;) {
@@ -224,10 +224,10 @@ void TSubTask::OpenPcmFile()
         m_dataStart = m_writePosition = properties.dataOffset;
         return;
     }
-    if (choice.fileType != EFileType::Wav)
+    if (choice.fileType != EFileType::Wav && choice.fileType != EFileType::Aiff && choice.fileType != EFileType::Au)
         TException::Throw(Translate("This file format cannot be written."));
     int64_t frames = 0;
-    m_header = CreateOutputAudioFile(m_writePath, TAudioFileFormat(EFileType::Wav, EFileType::Wav), m_file, {}, {},
+    m_header = CreateOutputAudioFile(m_writePath, TAudioFileFormat(choice.fileType, choice.fileType), m_file, {}, {},
                                      &frames, nullptr);
     if (!m_header)
         TException::Throw(Translate("The file could not be created."));
@@ -251,6 +251,9 @@ void TSubTask::OpenThroughFormat()
     properties.metadataBlock = m_format.metadataPolicy < 2 ? QByteArray() : choice.metadataBlock;
     if (m_fileTypeModule->EditEncoding)
         m_fileTypeModule->EditEncoding(0, &properties, EFioEncodingAction::EnsureValid, nullptr);
+    // An empty block asks a module without settings of its own for its defaults.
+    if (properties.encoderBlock.isNull())
+        properties.encoderBlock = QByteArray("");
     properties.fileName = m_name.GetFileName().ToQString();
     properties.filePath = m_writePath.ToQString();
 
@@ -259,15 +262,17 @@ void TSubTask::OpenThroughFormat()
         m_output = std::make_unique<TFile>(m_writePath, kFileReadWrite | kFileCreate | kFileShareDefault);
     QString error;
     const QByteArray utf8 = m_writePath.ToQString().toUtf8();
-    m_writer = byName ? m_fileTypeModule->InitEncoding(utf8.constData(), &properties, &error, this)
-                      : m_fileTypeModule->InitEncoding(static_cast<IAudioFileStreamer*>(this), &properties, &error,
-                                                       this);
+    m_writer = byName
+                   ? m_fileTypeModule->InitEncoding(utf8.constData(), &properties, &error, this)
+                   : m_fileTypeModule->InitEncoding(static_cast<IAudioFileStreamer*>(this), &properties, &error, this);
     if (!m_writer) {
         QString text = error;
         if (text.isEmpty())
             text = Translate("An error has occurred. The file could not be written successfully.") + "\n\n\"" +
                    m_name.ToQString() + '"';
-        // TODO(audio): name the preset of the format setting, once settings are presets.
+        const QString title = m_format.ap_titleText();
+        if (!title.isEmpty())
+            text += "\n\n" + Translate("Audio file format preset name:") + ' ' + title;
         m_owner.ReportWriteError(text);
         throw TException({}, 0);
     }

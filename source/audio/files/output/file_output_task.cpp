@@ -3,6 +3,7 @@
 #include "audio/files/output/file_output_channels.h"
 #include "audio/files/output/file_output_sub_task.h"
 #include "audio/files/registry/fio_plugin.h"
+#include "audio/files/registry/fio_registry.h"
 #include "audio/values/channels/speakers.h"
 #include "base/core/exception.h"
 #include "base/files/safe_save.h"
@@ -233,7 +234,7 @@ void TFileOutputTask::ReportWriteError(const QString& message, const QString& fa
     if (m_errorReported)
         return;
     m_errorReported = true;
-    QString text = !message.isEmpty()  ? message
+    QString text = !message.isEmpty()    ? message
                    : !fallback.isEmpty() ? fallback
                                          : Translate("An error has occurred. The audio file could not be written "
                                                      "successfully.");

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "audio/files/registry/audio_file_format_config.h"
-#include "base/core/exception.h"
 #include "audio/values/sample_pattern.h"
+#include "base/core/exception.h"
 #include "base/file_names/file_name.h"
 #include "qtx/documents/doc_processing_ref.h"
 
