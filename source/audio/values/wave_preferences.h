@@ -6,20 +6,22 @@
 enum class EScrollOnPlay : int32_t { Static = 0, FollowCursor = 1, Scroll = 3 };
 
 /// What drags in the wave editor can snap to.
-enum EWaveMagnet : uint32_t {
-    kMagnetTimeMarks = 0x1,
-    kMagnetMarkers = 0x2,
-    kMagnetSelectionStart = 0x4,
-    kMagnetSelectionEnd = 0x8,
-    kMagnetSelectionEdges = kMagnetSelectionStart | kMagnetSelectionEnd,
-    kMagnetCursor = 0x10,
-    kMagnetFileStart = 0x100,
-    kMagnetFileEnd = 0x800,
-    kMagnetEditMarks = 0x2000,
+enum EMagnetKind : uint32_t {
+    MagnetTimeMark = 0x1,
+    MagnetMarker = 0x2,
+    MagnetSelectionEnd = 0x4,
+    MagnetSelectionStart = 0x8,
+    MagnetCursor = 0x10,
+    MagnetFileStart = 0x100,
+    MagnetMarkerAlt = 0x200,
+    MagnetFileEnd = 0x800,
+    MagnetDrop = 0x1000,
+    MagnetEditIndicator = 0x2000,
 };
 
-inline constexpr uint32_t kDefaultWaveMagnets =
-    kMagnetMarkers | kMagnetSelectionEdges | kMagnetCursor | kMagnetFileStart | kMagnetFileEnd | kMagnetEditMarks;
+/// Markers, both selection edges, cursor, start and end of file and edit indicators; time-ruler marks off.
+inline constexpr uint32_t kDefaultWaveMagnets = MagnetMarker | MagnetSelectionEnd | MagnetSelectionStart |
+                                                MagnetCursor | MagnetFileStart | MagnetFileEnd | MagnetEditIndicator;
 
 /// How audio files are opened, shown, edited and saved. Two more groups are stored with these: Wave::Options() and
 /// TSampleRateConverter::DefaultQuality().
@@ -59,7 +61,7 @@ struct TWavePreferences {
     bool saveErrorMarkers = false;
     bool snapToZeroCrossing = true;
     bool stopAfterPlaybackScrub = false;
-    uint32_t magnetMask = kDefaultWaveMagnets; ///< EWaveMagnet bits.
+    uint32_t magnetMask = kDefaultWaveMagnets; ///< EMagnetKind bits.
     bool useWaveUserMagnets = true;
     EScrollOnPlay scrollOnPlay = EScrollOnPlay::FollowCursor;
     bool displayFileExtensions = false; ///< In tabs.

@@ -12,6 +12,7 @@
 #include "qtx/application/run_modes.h"
 #include "qtx/application/screens.h"
 #include "qtx/commands/action_germs.h"
+#include "qtx/commands/mouse_action.h"
 #include "qtx/dialogs/message_boxes.h"
 #include "qtx/dialogs/replace_hook.h"
 #include "qtx/documents/doc_manager.h"
@@ -21,6 +22,7 @@
 #include "qtx/style/cursors/stock_resources.h"
 #include "qtx/style/modern/modern_style.h"
 #include "qtx/style/theme/theme_id.h"
+#include "qtx/tool/desktop/system_queries.h"
 #include "qtx/tool/widgets/widget_texts.h"
 #include "qtx/windows/window_manager.h"
 
@@ -259,7 +261,7 @@ void TGuiApplication::OnGuiTimer100ms()
 {
     ++m_state.tick100msCount;
     CollectLogEntries();
-    // TODO(qtx): pass QueryPressedMouseButtons to SweepStaleMouseActions (UpdateCommandStatesWhenIdle).
+    SweepStaleMouseActions(int(QueryPressedMouseButtons()));
 }
 
 void TGuiApplication::OnGuiTimer1000ms()

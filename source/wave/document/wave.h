@@ -290,6 +290,8 @@ public:
     uint64_t GetSelectedChannels() const { return m_selectedChannels; }
     uint64_t GetMutedChannels() const { return m_mutedChannels; }
     const TMarkerSelection& GetMarkerSelection() const { return m_markerSelection; }
+    /// For the marker tools; whoever changes it emits signalMarkerSelection.
+    TMarkerSelection& MutableMarkerSelection() { return m_markerSelection; }
     bool IsClipboard() const { return m_clipboard; }
     void SetClipboard(bool clipboard) { m_clipboard = clipboard; }
     bool IsRecording() const { return m_recording; }

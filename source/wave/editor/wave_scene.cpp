@@ -3,20 +3,22 @@
 #include "audio/files/marks/edit_marks.h"
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/wave_options.h"
+#include "qtx/commands/mouse_observer.h"
 #include "qtx/style/fonts/fonts.h"
 #include "qtx/style/wave/wave_style.h"
 #include "wave/document/wave.h"
 #include "wave/editor/wave_photo.h"
 #include "wave/editor/wave_scene_cache.h"
+#include "wave/mousetools/wave_magnets.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QToolTip>
 
 TWaveScene::TWaveScene(QWidget* parent)
-    : QWidget(parent), m_cache(std::make_unique<TWaveSceneCache>()), m_photo(std::make_unique<TWavePhoto>(-1))
+    : QWidget(parent), m_cache(std::make_unique<TWaveSceneCache>()), m_photo(std::make_unique<TWavePhoto>(-1)),
+      m_magnets(std::make_unique<TWaveMagnetArray>(this)), m_mouseObserver(std::make_unique<TMouseObserver>(this))
 {
-    // TODO(qtx): the mouse observer of the scene, which asks it for the mouse action of each press.
     setProperty("_cm_DefaultFocus", true);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -217,8 +219,7 @@ void TWaveScene::mouseMoveEvent(QMouseEvent* e)
 {
     if (!m_zoom.IsSet())
         return;
-    // TODO(qtx): skip while a mouse action of the observer stack runs with a button down.
-    if (e->buttons() != Qt::NoButton)
+    if (e->buttons() != Qt::NoButton || m_mouseObserver->CurrentAction())
         return;
     UpdateHover(e->pos(), true);
 }
@@ -255,6 +256,22 @@ void TWaveScene::SetSnapIndicator(int x, uint64_t channelMask)
 {
     m_snapX = x;
     m_snapChannels = channelMask;
+    update();
+}
+
+void TWaveScene::SetRangeGuides(frame_t start, frame_t end)
+{
+    if (end < start)
+        SetIndicatorMarks({}, {});
+    else
+        SetIndicatorMarks({start}, {end + 1});
+}
+
+void TWaveScene::SetShowMainRange(bool show)
+{
+    if (m_showMainRange == show)
+        return;
+    m_showMainRange = show;
     update();
 }
 

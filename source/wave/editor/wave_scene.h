@@ -13,7 +13,10 @@
 
 #include <memory>
 
+class TMouseActionChanceEvent;
+class TMouseObserver;
 class TWave;
+class TWaveMagnetArray;
 class TWavePhoto;
 class TWaveSceneCache;
 struct TWaveStyle;
@@ -116,6 +119,17 @@ public:
     // For the mouse tools
     QVector<QPoint>& PenStroke() { return m_penStroke; }
     void SetSnapIndicator(int x, uint64_t channelMask);
+    uint64_t SnapIndicatorChannels() const { return m_snapChannels; }
+    /// The snap points on screen, refreshed at every paint.
+    TWaveMagnetArray& Magnets() { return *m_magnets; }
+    /// Runs the mouse tools of the scene.
+    TMouseObserver& MouseObserver() { return *m_mouseObserver; }
+    /// The guide lines at the edges of a range being selected; an empty range removes them.
+    void SetRangeGuides(frame_t start, frame_t end);
+    bool HasRangeGuides() const { return !m_startMarks.isEmpty() || !m_endMarks.isEmpty(); }
+    /// Whether the overview paints its frame of the main view's range.
+    void SetShowMainRange(bool show);
+    int64_t RangeSelectionAnchor() const { return m_rangeSelectionRunning ? m_rangeSelectionAnchor : 0; }
     /// The dashed lines at the edges of a selection being moved or drawn; an end mark holds the frame after a range.
     /// Empty lists remove them.
     void SetIndicatorMarks(const QVector<frame_t>& starts, const QVector<frame_t>& ends);
@@ -141,6 +155,7 @@ public slots:
 
 protected:
     bool event(QEvent* e) override;
+    void customEvent(QEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -169,12 +184,16 @@ private:
     void PaintIndicatorLine(QPainter& painter, int x, int cursorColumn);
     void OnBitFormatChanged();
     static const QCursor* SceneCursor(const char* name);
+    void AnswerMouseChance(TMouseActionChanceEvent& chance);
+    void RegisterMagnets();
 
     TWaveZoning m_zoning;
     TChannelFlags m_channelFlags;
     std::unique_ptr<TWaveSceneCache> m_cache;
     QVector<QPoint> m_penStroke;
     std::unique_ptr<TWavePhoto> m_photo;
+    std::unique_ptr<TWaveMagnetArray> m_magnets;
+    std::unique_ptr<TMouseObserver> m_mouseObserver;
     TRef<TWave> m_wave;
     TWidgetCursor m_widgetCursor{this};
     TMarkerHotSpots m_hotSpots;

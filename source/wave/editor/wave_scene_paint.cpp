@@ -6,6 +6,7 @@
 #include "wave/editor/wave_photo.h"
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_scene_cache.h"
+#include "wave/mousetools/wave_magnets.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -26,7 +27,6 @@ int TWaveScene::VerticalOffset() const
 void TWaveScene::RenderPicture(QPainter& painter, const QRect& rect)
 {
     ++m_cacheRenders;
-    // TODO(wave): clear the magnets of the scene here; the painters add them again.
     painter.setRenderHint(QPainter::Antialiasing, false);
     const TFrameRange& selection = m_wave->GetSelectedRange();
     const TWaveMapping mapping = Mapping();
@@ -66,6 +66,23 @@ void TWaveScene::RenderPicture(QPainter& painter, const QRect& rect)
     paintWaveChannels(request);
 }
 
+void TWaveScene::RegisterMagnets()
+{
+    m_magnets->Update(~0, false, 0);
+    // TODO(wave): the grid lines of the time ruler (MagnetTimeMark) and the edit indicators (MagnetEditIndicator),
+    // registered by their painters.
+    const TMarkerSequence& markers = m_wave->GetMarkers();
+    const TWaveMapping mapping = Mapping();
+    for (int i = 0; i < markers.Count(); ++i) {
+        const TMarker& marker = markers.At(i);
+        if (marker.Position() < m_visible[0] || marker.Position() > m_visible[1] + 1)
+            continue;
+        const int x = mapping.XOfFrame(marker.Position());
+        m_magnets->Add(MagnetMarker, marker.Position(), QRect(QPoint(x, m_zoning.top), QPoint(x, m_zoning.bottom - 1)),
+                       uintptr_t(marker.Id()));
+    }
+}
+
 void TWaveScene::paintEvent(QPaintEvent* e)
 {
     QPainter painter(this);
@@ -73,6 +90,7 @@ void TWaveScene::paintEvent(QPaintEvent* e)
         painter.fillRect(rect(), palette().window());
         return;
     }
+    RegisterMagnets();
     const uint64_t channelMask = EffectiveChannelMask();
     const TFrameRange& selection = m_wave->GetSelectedRange();
     const TSceneCacheCheck check =

@@ -313,6 +313,32 @@ void TWaveView::_UpdatedMainControlXZoom()
     }
 }
 
+void TWaveView::SetTemporaryTool(int tool)
+{
+    m_temporaryTool = tool;
+    UpdateToolActions();
+}
+
+void TWaveView::UpdateToolActions()
+{
+    // TODO(wave): the checked states of the tool commands.
+    for (TWaveControl* control : {m_mainWaveControl, m_overviewWaveControl}) {
+        if (!control || !control->Scene())
+            continue;
+        TWaveSceneHostState state = control->Scene()->HostState();
+        state.tool = m_tool;
+        state.temporaryTool = m_temporaryTool;
+        control->Scene()->SetHostState(state);
+    }
+}
+
+void TWaveView::RefreshEditCursor()
+{
+    for (TWaveControl* control : {m_mainWaveControl, m_overviewWaveControl})
+        if (control && control->Scene())
+            control->Scene()->update();
+}
+
 void TWaveView::_UserResizedSplitter()
 {
     m_userSplitterSizes = m_waveControls->sizes();

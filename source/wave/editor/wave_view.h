@@ -48,6 +48,14 @@ public:
     TWaveControl* OverviewControl() const { return m_overviewWaveControl; }
     /// The tool in force: the temporary tool when there is one, else the selected tool.
     int CurrentTool() const { return m_temporaryTool != -1 ? m_temporaryTool : m_tool; }
+    int SelectedTool() const { return m_tool; }
+    int TemporaryTool() const { return m_temporaryTool; }
+    /// The tool that a running mouse tool stands for, −1 for none; both views learn it.
+    void SetTemporaryTool(int tool);
+    /// Gives both views the tools in force.
+    void UpdateToolActions();
+    /// Repaints the edit cursor in both views after a mouse tool moved it.
+    void RefreshEditCursor();
     bool ViewsSynced() const { return m_viewsSynced; }
     /// Couples or uncouples the two views.
     void SwitchSync(bool on);

@@ -7,6 +7,7 @@
 #include "qtx/application/event_dispatch_scope.h"
 #include "qtx/application/midi_event.h"
 #include "qtx/application/run_modes.h"
+#include "qtx/commands/mouse_action.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/desktop/shell_launch.h"
 
@@ -98,7 +99,7 @@ qint64 TGuiApplication::GetLastActivityTime() const
 void TGuiApplication::OnMouseEvent(QMouseEvent* event)
 {
     m_gui->dispatcher.TranslateModifiersOf(*event, event->modifiers());
-    // TODO(qtx): pass the event's buttons to SweepStaleMouseActions (UpdateCommandStatesWhenIdle).
+    SweepStaleMouseActions(int(event->buttons()));
     if (event->buttons() != Qt::NoButton)
         return;
     for (const auto& [owner, callback] : std::exchange(m_gui->mouseReleaseCallbacks, {})) {

@@ -1,0 +1,90 @@
+// The scene's answer to its mouse observer: which tool handles a press.
+
+#include "audio/markers/marker_sequence.h"
+#include "audio/values/wave_options.h"
+#include "qtx/commands/mouse_action.h"
+#include "qtx/style/wave/wave_style.h"
+#include "wave/document/wave.h"
+#include "wave/editor/wave_scene.h"
+#include "wave/mousetools/cursor_mouse_action.h"
+#include "wave/mousetools/move_wave_marker_action.h"
+#include "wave/mousetools/select_wave_range_action.h"
+
+void TWaveScene::customEvent(QEvent* e)
+{
+    if (e->type() == TMouseActionChanceEvent::EventType()) {
+        e->accept();
+        AnswerMouseChance(*static_cast<TMouseActionChanceEvent*>(e));
+        return;
+    }
+    QWidget::customEvent(e);
+}
+
+void TWaveScene::AnswerMouseChance(TMouseActionChanceEvent& chance)
+{
+    if (!m_wave || !m_zoom.IsSet())
+        return;
+    const int tool = EffectiveTool();
+    TWaveSceneHit hit = hitTest(chance.position);
+    // Context menus come with the right button's own event.
+    if (chance.button == Qt::RightButton)
+        return;
+    if (chance.button == Qt::MiddleButton)
+        hit.kind = TWaveSceneHit::kMarkerLine;
+    const Qt::KeyboardModifiers modifiers(chance.modifiers);
+    const Qt::KeyboardModifiers keys =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const uint32_t kind = hit.kind;
+    const QPoint point = chance.position;
+    // TODO(audio_io): in jog mode, a channel area (kJogArea) and the marker line start the shuttle and jog actions.
+    constexpr uint32_t kIndicator =
+        TWaveSceneHit::kRangeIndicatorLeft | TWaveSceneHit::kRangeIndicatorRight | TWaveSceneHit::kRangeIndicatorInside;
+    if (kind & kIndicator) {
+        chance.answer = new TSelectWaveRangeAction(this, point, hit, false, 2);
+        return;
+    }
+    if ((kind & TWaveSceneHit::kMarkerLine) || hit.marker) {
+        if ((kind & (TWaveSceneHit::kMarkerSymbol | TWaveSceneHit::kMarkerLabel)) && hit.marker) {
+            const TFoundMarker found = m_wave->GetMarkers().FindIteratorById(hit.marker->Id());
+            if (found)
+                chance.answer = new TMoveWaveMarkerAction(this, point, *found.marker);
+            return;
+        }
+        // TODO(wave): TSlideWaveAction when the ruler band's mode is 2, and TMouseZoomingAction otherwise.
+        return;
+    }
+    if (kind & TWaveSceneHit::kTimeRulerLine) {
+        // TODO(wave): TMouseZoomingAction, the drag zoom of the time ruler.
+        return;
+    }
+    if (tool == 3) {
+        // TODO(wave): TDrawWaveAction, the pen.
+        return;
+    }
+    if (tool == 1) {
+        // TODO(wave): TPlayToolAction.
+        return;
+    }
+    if ((kind & TWaveSceneHit::kInsideSelection) && keys != Qt::ShiftModifier) {
+        // TODO(wave): TDragWaveSelectionAction, or TMoveWaveSelectionAction with the range tool and Shift and
+        // Control held.
+        return;
+    }
+    if (kind & (TWaveSceneHit::kChannelSelectionTop | TWaveSceneHit::kChannelSelectionBottom)) {
+        // TODO(wave): TWaveVerticalSelectionAction with the range tool in the selected-channels cursor mode.
+        return;
+    }
+    if (kind & TWaveSceneHit::kEditCursor) {
+        chance.answer = new TCursorMouseAction(this, point);
+        return;
+    }
+    if (tool >= 4 && tool <= 7) {
+        // TODO(wave): the spectral tools, once the spectral displays exist.
+        return;
+    }
+    if (tool == 2 && (m_displayType == EWaveDisplayType::Spectrogram || m_displayType == EWaveDisplayType::Wavelet)) {
+        // TODO(wave): TZoomSpectrumMouseAction.
+        return;
+    }
+    chance.answer = new TSelectWaveRangeAction(this, point, hit, false, -1);
+}

@@ -1,0 +1,339 @@
+#include "audio/markers/marker_sequence.h"
+#include "audio/values/wave_preferences.h"
+#include "qtx/commands/mouse_observer.h"
+#include "support/environment.h"
+#include "support/tools.h"
+#include "support/waiting.h"
+#include "wave/document/wave.h"
+#include "wave/editor/wave_control.h"
+#include "wave/editor/wave_scene.h"
+#include "wave/editor/wave_view.h"
+#include "wave/mousetools/move_wave_marker_action.h"
+#include "wave/mousetools/wave_magnetic_action.h"
+#include "wave/mousetools/wave_magnets.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString MakeTone(const TScratchFolder& folder, int channels, double seconds)
+{
+    const QString path = folder.Path(QString("tone%1.wav").arg(channels));
+    QStringList arguments{"-D",
+                          "-n",
+                          "-r",
+                          "44100",
+                          "-c",
+                          QString::number(channels),
+                          "-b",
+                          "16",
+                          path,
+                          "synth",
+                          QString::number(seconds)};
+    for (int c = 0; c < channels; ++c)
+        arguments << "sine" << QString::number(200 + 100 * c);
+    const TToolResult made = RunTool("sox", arguments);
+    EXPECT_EQ(made.exitCode, 0) << made.errors.data();
+    return path;
+}
+
+/// A wave window on a short tone, driven with the pointer through its window as the window system would.
+class MouseToolsTest : public testing::Test {
+protected:
+    void Show(int channels, double seconds = 2.0)
+    {
+        wave = TWave::OpenAudioFile(TFileName(MakeTone(folder, channels, seconds)), 0, nullptr, false);
+        ASSERT_TRUE(wave);
+        view = CreateWaveView(nullptr, wave.get());
+        view->setAttribute(Qt::WA_DeleteOnClose, false);
+        view->resize(1000, 600);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        ASSERT_TRUE(WaitUntil([this] { return Scene().Zoom().IsSet(); }));
+        saved = gWavePreferences;
+        gWavePreferences.snapToZeroCrossing = false;
+        Scene().repaint();
+    }
+
+    void TearDown() override
+    {
+        Release();
+        delete view;
+        gWavePreferences = saved;
+    }
+
+    TWaveScene& Scene() const { return *view->MainControl()->Scene(); }
+    QWindow* Window() const { return view->window()->windowHandle(); }
+    QPoint InWindow(QPoint p) const { return Scene().mapTo(view->window(), p); }
+
+    void Press(QPoint p, Qt::KeyboardModifiers modifiers = {})
+    {
+        QCursor::setPos(Scene().mapToGlobal(p));
+        QTest::mousePress(Window(), Qt::LeftButton, modifiers, InWindow(p));
+        held = true;
+    }
+    void MoveTo(QPoint p)
+    {
+        QCursor::setPos(Scene().mapToGlobal(p));
+        QTest::mouseMove(Window(), InWindow(p));
+    }
+    void Release(Qt::KeyboardModifiers modifiers = {})
+    {
+        if (!held)
+            return;
+        held = false;
+        QTest::mouseRelease(Window(), Qt::LeftButton, modifiers, InWindow(lastPoint()));
+    }
+    QPoint lastPoint() const { return Scene().mapFromGlobal(QCursor::pos()); }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {})
+    {
+        Press(from, modifiers);
+        const int steps = 4;
+        for (int i = 1; i <= steps; ++i)
+            MoveTo(from + (to - from) * i / steps);
+        Release(modifiers);
+    }
+    /// Ends a tool that waits for a further click, as the double-click interval would.
+    void Settle()
+    {
+        ASSERT_TRUE(WaitUntil([this] { return Scene().MouseObserver().CurrentAction() == nullptr; }));
+    }
+
+    int Y() const { return (Scene().Zoning().top + Scene().Zoning().bottom) / 2; }
+    int64_t SampleAt(int x) const { return TWaveMagneticAction::SampleOfPixel(Scene(), x, false); }
+    /// The end that a dragged end edge at column x gives: the sample before the last one of the column.
+    int64_t EndAt(int x) const { return TWaveMagneticAction::SampleOfPixel(Scene(), x, true) - 1; }
+    int XOf(int64_t sample) const { return Scene().Mapping().XOfFrame(sample); }
+
+    TScratchFolder folder;
+    TRef<TWave> wave;
+    TWaveView* view = nullptr;
+    TWavePreferences saved;
+    bool held = false;
+};
+
+} // namespace
+
+TEST_F(MouseToolsTest, DraggingSelectsARangeAndAClickPlacesTheCursor)
+{
+    Show(1);
+    const int y = Y();
+    Drag({100, y}, {300, y});
+    EXPECT_EQ(wave->GetSelectedRange().start, SampleAt(100));
+    EXPECT_EQ(wave->GetSelectedRange().end, EndAt(300));
+    EXPECT_EQ(wave->GetCursorPosition(), EndAt(300) + 1);
+    Settle();
+
+    // Leftwards makes the press point the end.
+    Drag({500, y}, {400, y});
+    EXPECT_EQ(wave->GetSelectedRange().start, SampleAt(400));
+    EXPECT_EQ(wave->GetSelectedRange().end, TWaveMagneticAction::SampleOfPixel(Scene(), 500, true) - 1);
+    Settle();
+
+    // A move inside the five-pixel square is a click: the selection goes, the cursor lands at the pixel.
+    Drag({250, y}, {252, y});
+    EXPECT_TRUE(wave->GetSelectedRange().IsEmpty());
+    EXPECT_EQ(wave->GetCursorPosition(), SampleAt(250));
+    Settle();
+}
+
+TEST_F(MouseToolsTest, AnEdgeIsGrabbedAndShiftClickExtends)
+{
+    Show(1);
+    const int y = Y();
+    Drag({100, y}, {300, y});
+    Settle();
+    const int64_t start = wave->GetSelectedRange().start;
+
+    // The right edge follows the pointer with a one-pixel threshold; the start stays.
+    const int right = Scene().Mapping().XOfFrameEnd(wave->GetSelectedRange().end);
+    Drag({right, y}, {right + 100, y});
+    EXPECT_EQ(wave->GetSelectedRange().start, start);
+    EXPECT_NEAR(double(wave->GetSelectedRange().end), double(SampleAt(right + 100)), double(SampleAt(2) - SampleAt(0)));
+    Settle();
+
+    // Shift-click in the left half moves the start to the click.
+    Press({150, y}, Qt::ShiftModifier);
+    Release(Qt::ShiftModifier);
+    EXPECT_GE(wave->GetSelectedRange().start, SampleAt(150));
+    EXPECT_LT(wave->GetSelectedRange().start, SampleAt(151));
+    Settle();
+}
+
+TEST_F(MouseToolsTest, DoubleClickSelectsBetweenMarkersAndTripleClickAll)
+{
+    Show(1);
+    const int y = Y();
+    const int64_t a = SampleAt(200), b = SampleAt(600);
+    wave->AddMarker(EMarkerType::kGeneric, a, "a", 0);
+    wave->AddMarker(EMarkerType::kGeneric, b, "b", 0);
+    Scene().repaint();
+
+    QTest::mouseDClick(Window(), Qt::LeftButton, {}, InWindow({400, y}));
+    EXPECT_EQ(wave->GetSelectedRange().start, a);
+    EXPECT_EQ(wave->GetSelectedRange().end, b - 1);
+    QTest::mouseClick(Window(), Qt::LeftButton, {}, InWindow({400, y}), 0);
+    Settle();
+}
+
+TEST_F(MouseToolsTest, EdgesSnapToMarkersWithinFourPixels)
+{
+    Show(1);
+    const int y = Y();
+    const int64_t m = SampleAt(400);
+    wave->AddMarker(EMarkerType::kGeneric, m, "m", 0);
+    Scene().repaint();
+
+    Drag({100, y}, {403, y});
+    EXPECT_EQ(wave->GetSelectedRange().end, m - 1);
+    Settle();
+
+    // With snapping off the edge follows the pointer.
+    gWavePreferences.useWaveUserMagnets = false;
+    Drag({60, y}, {403, y});
+    EXPECT_EQ(wave->GetSelectedRange().end, EndAt(403));
+    Settle();
+}
+
+TEST_F(MouseToolsTest, ShiftDragOnTheCursorMovesIt)
+{
+    Show(2);
+    const int y = Y();
+    wave->SetCursorPositionAndChannels(3, SampleAt(300), false, true);
+    Scene().repaint();
+    // The lower half of the right channel gives the right channel alone.
+    const TChannelArea& second = Scene().Zoning().areas[1];
+    Press({300, second.threeQuarterY}, Qt::ShiftModifier);
+    for (int x = 310; x <= 350; x += 10)
+        MoveTo({x, second.threeQuarterY});
+    Release(Qt::ShiftModifier);
+    EXPECT_EQ(wave->GetCursorPosition(), SampleAt(350));
+    EXPECT_EQ(wave->GetSelectedChannels(), 2u);
+    EXPECT_TRUE(wave->GetSelectedRange().IsEmpty());
+    Q_UNUSED(y);
+}
+
+TEST_F(MouseToolsTest, DraggingAMarkerMovesItOneUndoStep)
+{
+    Show(1);
+    const int64_t from = SampleAt(300);
+    const TMarker* marker = wave->AddMarker(EMarkerType::kGeneric, from, "m", 0);
+    ASSERT_TRUE(marker);
+    const TMarkerId id = marker->Id();
+    Scene().repaint();
+    const TWaveSceneHit probe = Scene().hitTest({XOf(from) + 3, Scene().Zoning().top - 4});
+    QPoint label;
+    for (int y = 0; y < Scene().Zoning().top && label.isNull(); ++y)
+        for (int x = XOf(from) - 5; x < XOf(from) + 30 && label.isNull(); ++x)
+            if (Scene().hitTest({x, y}).kind & TWaveSceneHit::kMarkerSymbol)
+                label = {x, y};
+    ASSERT_FALSE(label.isNull()) << probe.kind;
+
+    Press(label);
+    auto* tool = dynamic_cast<TMoveWaveMarkerAction*>(Scene().MouseObserver().CurrentAction());
+    ASSERT_TRUE(tool) << label.x() << "," << label.y() << " top " << Scene().Zoning().top;
+    for (int i = 1; i <= 4; ++i)
+        MoveTo(label + QPoint(150 * i / 4, 0));
+    Release();
+    const TFoundMarker moved = wave->GetMarkers().FindIteratorById(id);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved.marker->Position(), SampleAt(label.x() + 150));
+    EXPECT_EQ(wave->GetMarkers().Count(), 1);
+    Settle();
+
+    // Shift at the release leaves the marker and adds a copy at the target.
+    const QPoint at(XOf(moved.marker->Position()) + (label.x() - XOf(from)), label.y());
+    Drag(at, at + QPoint(100, 0), Qt::ShiftModifier);
+    EXPECT_EQ(wave->GetMarkers().Count(), 2);
+    Settle();
+}
+
+TEST_F(MouseToolsTest, MagnetSearchPrefersTheNearestThenTheStrongerKind)
+{
+    Show(1);
+    TWaveMagnetArray& magnets = Scene().Magnets();
+    magnets.Update(~0, false, 0);
+    const QRect line(0, 0, 1, 10);
+    magnets.Add(MagnetMarker, 1000, line.translated(102, 0), 7);
+    magnets.Add(MagnetMarker, 2000, line.translated(103, 0), 8);
+    TMagnetSearchResult result;
+    magnets.FindNearest(result, MagnetCursor, 100, 0, -1, ~0);
+    ASSERT_TRUE(result.point);
+    EXPECT_EQ(result.point->position, 1000);
+    EXPECT_EQ(result.distance, 2);
+
+    // A dragged marker does not snap to its own point.
+    TMagnetSearchResult other;
+    magnets.FindNearest(other, MagnetMarker, 100, 7, -1, ~0);
+    ASSERT_TRUE(other.point);
+    EXPECT_EQ(other.point->position, 2000);
+
+    // At the same distance the file end beats a marker; a selection end never snaps to the cursor.
+    magnets.Add(MagnetFileEnd, 3000, line.translated(102, 0), 0);
+    TMagnetSearchResult end;
+    magnets.FindNearest(end, MagnetMarker, 100, 0, -1, ~0);
+    EXPECT_EQ(end.point->kind, MagnetFileEnd);
+    magnets.Update(~0, false, 0);
+    magnets.Add(MagnetCursor, 5, line.translated(100, 0), 0);
+    TMagnetSearchResult none;
+    magnets.FindNearest(none, MagnetSelectionEnd, 100, 0, -1, ~0);
+    EXPECT_EQ(none.point, nullptr);
+
+    // Time-ruler marks are off by default.
+    magnets.Add(MagnetTimeMark, 9, line.translated(100, 0), 0);
+    TMagnetSearchResult time;
+    magnets.FindNearest(time, MagnetCursor, 100, 0, -1, ~0);
+    EXPECT_EQ(time.point, nullptr);
+    gWavePreferences.magnetMask |= MagnetTimeMark;
+    magnets.FindNearest(time, MagnetCursor, 100, 0, -1, ~0);
+    EXPECT_NE(time.point, nullptr);
+}
+
+TEST_F(MouseToolsTest, FixedMagnetsFollowTheViewAndTheSelection)
+{
+    Show(1);
+    TWaveMagnetArray& magnets = Scene().Magnets();
+    auto point = [&](int kind) {
+        for (const TMagnetPoint& p : magnets.Points())
+            if (p.kind == kind)
+                return p;
+        return TMagnetPoint();
+    };
+    wave->SetSelectedRange(100, 199, 1, false);
+    magnets.Update(~0, false, 0);
+    EXPECT_EQ(point(MagnetFileStart).position, 0);
+    EXPECT_EQ(point(MagnetSelectionStart).position, 100);
+    EXPECT_EQ(point(MagnetSelectionEnd).position, 200);
+    wave->SetSelectedRange(0, -1, 1, false);
+    magnets.Update(~0, false, 0);
+    EXPECT_LT(point(MagnetSelectionStart).position, 0);
+    EXPECT_LT(point(MagnetSelectionEnd).position, 0);
+    view->MainControl()->ScrollTo(1000, 0, false);
+    magnets.Update(~0, false, 0);
+    EXPECT_LT(point(MagnetFileStart).position, 0);
+}
+
+TEST_F(MouseToolsTest, SnappingShowsOneLabelAlongTheSameMagnet)
+{
+    Show(1);
+    TWaveMagnetArray& magnets = Scene().Magnets();
+    magnets.Update(~0, false, 0);
+    const QRect line(QPoint(200, Scene().Zoning().top), QPoint(200, Scene().Zoning().bottom - 1));
+    magnets.Add(MagnetMarker, 777, line, 1);
+    struct TProbe : TWaveMagneticAction {
+        using TWaveMagneticAction::TWaveMagneticAction;
+    } probe(&Scene());
+    const QRect area(QPoint(0, Scene().Zoning().top), QPoint(999, Scene().Zoning().bottom - 1));
+    EXPECT_EQ(probe.SnapPosition({201, Y()}, &magnets.Points().back(), false, area, 0, false, nullptr), 777);
+    QLabel* label = probe.SnapLabel();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "Marker");
+    probe.SnapPosition({199, Y() + 5}, &magnets.Points().back(), false, area, 0, false, nullptr);
+    EXPECT_EQ(probe.SnapLabel(), label);
+    EXPECT_EQ(probe.SnapPosition({500, Y()}, nullptr, false, area, 0, false, nullptr), SampleAt(500));
+    EXPECT_EQ(probe.SnapLabel(), nullptr);
+}
