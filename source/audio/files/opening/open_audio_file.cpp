@@ -5,6 +5,7 @@
 #include "audio/files/opening/format_detection.h"
 #include "audio/files/peaks/peak_file_scheduler.h"
 #include "audio/files/registry/fio_plugin.h"
+#include "audio/files/registry/fio_registry.h"
 #include "audio/files/registry/wave_format_ex.h"
 #include "audio/formats/wav/wave_format.h"
 #include "base/core/exception.h"
@@ -56,6 +57,45 @@ std::shared_ptr<TAudioFile> ReadInPlace(std::shared_ptr<TAudioFile> file, const 
     return file;
 }
 
+/// Decodes the data chunk of a WAV file through the module of its encoding into a temporary file.
+std::shared_ptr<TAudioFile> DecodeWaveData(const TAudioFile& encoded, const TFileName& path,
+                                           const TOpenAudioFileOptions& options, EFileType encoding)
+{
+    const FIO_TPluginInfo* module = FindBuiltInFioPlugin(encoding);
+    if (!module || !module->GetFileProperties) {
+        if (options.warn)
+            throw TException(FormatNotRecognizedMessage(path));
+        throw TException();
+    }
+    // The module may read the codec's extra words, which a short chunk does not have.
+    QByteArray format = encoded.formatChunk;
+    if (format.size() < 64)
+        format.append(QByteArray(64 - format.size(), '\0'));
+    TFIO_ReadRequest request;
+    request.start = encoded.dataOffset;
+    request.length = encoded.length;
+    request.knownFrames = encoded.declaredLength != encoded.length ? encoded.declaredLength : 0;
+    request.waveFormat = reinterpret_cast<const TWaveFormatEx*>(format.constData());
+    TAudioFile probe;
+    probe.formatChunk = encoded.formatChunk;
+    probe.headerChunks = encoded.headerChunks;
+    probe.format.fileType = EFileType::Wav;
+    probe.format.encoding = encoding;
+    probe.format.module = module;
+    {
+        TFile disk(path, kFileRead | kFileShareDefault);
+        if (module->GetFileProperties(&disk, &probe.format.properties, &request) != 0)
+            throw TException(options.warn ? FormatNotRecognizedMessage(path) : QString());
+    }
+    const TFIO_FileProperties& properties = probe.format.properties;
+    probe.pattern.sampleFormat = TSampleFormat(kFormatInt16);
+    probe.pattern.channels.SetCount(properties.channels, false);
+    probe.pattern.channels.UpdateLayout(false);
+    probe.pattern.sampleRate = properties.sampleRate;
+    probe.length = properties.exactLength ? properties.exactLength : properties.length;
+    return DecodeToTemporaryFile(options.parent, probe, path, options.ownerTag);
+}
+
 /// The audio of a WAV or AVI file whose format chunk we cannot read ourselves.
 std::shared_ptr<TAudioFile> DecodeCompressed(const TAudioFile& encoded, const TFileName& path,
                                              const TOpenAudioFileOptions& options)
@@ -79,12 +119,14 @@ std::shared_ptr<TAudioFile> DecodeCompressed(const TAudioFile& encoded, const TF
         }
     }
     switch (header->formatTag) {
+    case kWaveFormatOkiAdpcm:
+    case kWaveFormatMsAdpcm:
+        return DecodeWaveData(encoded, path, options,
+                              header->formatTag == kWaveFormatMsAdpcm ? EFileType::MsAdpcm : EFileType::DialogicVox);
     case kWaveFormatMpeg:
     case kWaveFormatMpegLayer3:
     case kWaveFormatHeAac:
-    case kWaveFormatOkiAdpcm:
-    case kWaveFormatMsAdpcm:
-        // TODO(audio): decode to a temporary file once the decoding pass can write one.
+        // TODO(audio): decode the MPEG and AAC data of WAV files once their decoders take a data chunk.
         return nullptr;
     default:
         if (options.warn)

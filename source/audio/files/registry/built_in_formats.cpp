@@ -1,8 +1,11 @@
 #include "audio/files/registry/built_in_formats.h"
 
+#include "audio/formats/adpcm/adpcm_format.h"
 #include "audio/formats/flac/flac_format.h"
 #include "audio/formats/mp3/mp3_format.h"
 #include "audio/formats/vorbis/ogg_vorbis_format.h"
+#include "audio/formats/vox/vox_format.h"
+#include "audio/formats/wave64/wave64_format.h"
 
 std::vector<TFioInitFunction> GetBuiltInFormats()
 {
@@ -16,9 +19,7 @@ std::vector<TFioInitFunction> GetBuiltInFormats()
         // TODO(audio): the ALAC format module.
         // TODO(audio): the audio-in-video format module.
         // TODO(audio): the text format module.
-        // TODO(audio): the Wave 64 format module.
-        // TODO(audio): the Microsoft ADPCM format module.
-        // TODO(audio): the Dialogic VOX format module.
+        W64_InitPlugin, Adpcm_InitPlugin, Vox_InitPlugin,
         // TODO(audio): the ZIR format module.
     };
 }
