@@ -99,7 +99,8 @@ TEST_F(CommandCatalogue, EveryMenuEntryIsACommandWithTextAndSlot)
         std::vector<const QMetaObject*> receivers;
     };
     const TMenuCase menus[] = {
-        {"MenuBarMain", {m_workspace->metaObject(), App().metaObject(), &TDocView::staticMetaObject}},
+        {"MenuBarMain",
+         {m_workspace->metaObject(), App().metaObject(), &TDocView::staticMetaObject, &TWaveControl::staticMetaObject}},
         {"InvisibleMenuAudioActions", {&TAudioObjectWidget::staticMetaObject}},
         {"PoupMenuWaveZoom", {&TWaveControl::staticMetaObject}},
     };

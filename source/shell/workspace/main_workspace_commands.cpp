@@ -8,6 +8,7 @@
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_view.h"
 #include "wave/document/wave_notification_center.h"
+#include "wave/editor/wave_commands.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_view.h"
 
@@ -183,7 +184,7 @@ void TMainWorkspace::RegisterCommands()
     CreateKnownActions(*registry, kFirstKeys);
     CreateKnownActions(*registry, kGeneralKeys);
     CreateKnownActions(*registry, kTransportKeys);
-    // TODO(wave): let the audio-file window create its commands in this registry and group its ruler formats.
+    RegisterWaveCommands(registry);
     // TODO(montage): the same for the montage window.
     CreateKnownActions(*registry, kBatchKeys);
     CreateKnownActions(*registry, kDvdAudioKeys);
@@ -241,8 +242,12 @@ QObject* TMainWorkspace::GetForwardTarget(TAction* action, const QVariant& argum
     case kCategoryTools: return this;
     case kCategoryWindow:
         if (descriptor && (descriptor->flags & kRoutedToDocumentWindow)) {
-            // TODO(wave): an audio-file view takes the rule of the audio-file commands.
-            return ActiveView();
+            // An audio-file window has its controls carry out what they have slots for, as for the audio-file
+            // commands.
+            TDocView* view = ActiveView();
+            if (qobject_cast<TWaveView*>(view) && view == TWaveNotificationCenter::Instance().GetActiveView())
+                return WaveCommandTarget(action->key, argument);
+            return view;
         }
         return this;
     case kCategoryWave:

@@ -119,10 +119,8 @@ void PasteClipboard(TWave& target, uint32_t mode, int copies)
     const TRef<TWave> clipboard = TAudioClipboard::AudioDocument();
     if (!clipboard || clipboard->GetLength() == 0 || !TWave::ConfirmPasteSampleRate(target, *clipboard))
         return;
-    if (copies != 1) {
-        // TODO(wave): more than one copy, once the multiple-copies paste exists.
+    if (copies < 1)
         return;
-    }
     const TDocProcessingRef hold(&target);
     const std::lock_guard lock(target.WaveMutex());
     TScopedWaveTransaction transaction(target, kAudioPastedKind);
@@ -139,8 +137,21 @@ void PasteClipboard(TWave& target, uint32_t mode, int copies)
         mode = ReplaceSelection;
     }
     try {
-        PasteIntoWave(target, mode, *clipboard, position, channels, true,
-                      {0, clipboard->GetLength() - 1, clipboard->GetEffectiveChannelMask()});
+        if (copies == 1) {
+            PasteIntoWave(target, mode, *clipboard, position, channels, true,
+                          {0, clipboard->GetLength() - 1, clipboard->GetEffectiveChannelMask()});
+            return;
+        }
+        // The copies follow each other; only the first one replaces a selection.
+        int64_t length = 0;
+        for (int copy = 0; copy < copies; ++copy) {
+            const TAudioSegmentListRef& firstChannel = clipboard->Content().segmentLists.value(0);
+            length = firstChannel ? firstChannel->GetLength() : 0;
+            PasteIntoWave(target, mode, *clipboard, position + length * copy, channels, false,
+                          {0, clipboard->GetLength() - 1, clipboard->GetEffectiveChannelMask()});
+            mode &= ~uint32_t(ReplaceSelection);
+        }
+        target.SetSelectedRange(position, position + length * copies - 1, channels, true);
     } catch (...) {
         transaction.Abandon();
         throw;

@@ -23,6 +23,6 @@ void PasteIntoWave(TWave& target, uint32_t flags, TWave& source, int64_t positio
                    bool selectResult, const TWaveCopyRange& sourceRange);
 
 /// Pastes the audio clipboard into the target at the cursor or over the selection, as one undoable step
-/// "Audio Pasted". The mode is 0, Overwrite, Append or Prepend; copies other than 1 do nothing. Throws what the paste
-/// throws; the target is then as it was.
+/// "Audio Pasted". The mode is 0, Overwrite, Append or Prepend. Several copies follow each other from the position and
+/// are selected together; 0 copies do nothing. Throws what the paste throws; the target is then as it was.
 void PasteClipboard(TWave& target, uint32_t mode, int copies);

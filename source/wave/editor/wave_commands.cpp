@@ -1,5 +1,7 @@
 #include "wave/editor/wave_commands.h"
 
+#include "qtx/commands/action_germs.h"
+#include "qtx/commands/action_registry.h"
 #include "qtx/commands/registry_helpers.h"
 
 #include <QActionGroup>
@@ -229,7 +231,10 @@ void RegisterWaveCommands(TActionRegistry* registry)
 {
     if (!registry)
         return;
-    RegisterActionKeys(registry, kWaveCommands);
+    // A command whose descriptor is not there yet has no action either.
+    for (const char* const* key = kWaveCommands; *key; ++key)
+        if (FindActionDescriptor(TActionKey(*key)) && !registry->FindAction(TActionKey(*key)))
+            registry->CreateAction(TActionKey(*key));
     for (const bool other : {false, true}) {
         CreateActionGroup(registry, Group(kTimeRulerFormats, other))->setExclusive(true);
         CreateActionGroup(registry, Group(kLevelRulerUnits, other))->setExclusive(true);

@@ -2,6 +2,7 @@
 
 #include "base/core/ref_counted.h"
 #include "base/math/math_map.h"
+#include "base/math/range.h"
 #include "base/undo/chief_operator.h"
 #include "wave/editor/wave_view_snapshot.h"
 #include "wave/editor/wave_zoom.h"
@@ -172,15 +173,88 @@ public slots:
     void _ActNavigateForwards2(const TActionRegistry* registry) { _ActNavigateForwards(registry); }
     void _ActNavigateForwards3(const TActionRegistry* registry) { _ActNavigateForwards(registry); }
 
+    // The audio clipboard, edits and the versions of the document.
+    void _ActCutWave(const TActionRegistry* registry);
+    void _ActCopyWave(const TActionRegistry* registry);
+    void _ActPasteWave(const TActionRegistry* registry);
+    void _ActPasteOverwrite(const TActionRegistry* registry);
+    void _ActPasteAppend(const TActionRegistry* registry);
+    void _ActPastePrepend(const TActionRegistry* registry);
+    void _ActPasteMultipleCopies(const TActionRegistry* registry);
+    void _ActTrimWave(const TActionRegistry* registry);
+    void _ActRemoveWaveRange(const TActionRegistry* registry);
+    void _ActSmoothRemoveWaveRange(const TActionRegistry* registry);
+    void _ActFastMute(const TActionRegistry* registry);
+    void _ActSwapChannels(const TActionRegistry* registry);
+    void _ActCopySelectionLength(const TActionRegistry* registry);
+    void _ActUndo(const TActionRegistry* registry);
+    void _ActUndo2(const TActionRegistry* registry) { _ActUndo(registry); }
+    void _ActRedo(const TActionRegistry* registry);
+    void _ActRedo2(const TActionRegistry* registry) { _ActRedo(registry); }
+    void _ActRestoreSelectedVersion(const TActionRegistry* registry);
+    void _ActDeleteSelectedVersion(const TActionRegistry* registry);
+    void _ActClearHistory(const TActionRegistry* registry);
+
+    // Scrolling to the edges, fades and the simple processes.
+    void _ActScrollToEnd(const TActionRegistry* registry);
+    void _ActScrollToSelectionStart(const TActionRegistry* registry);
+    void _ActScrollToSelectionEnd(const TActionRegistry* registry);
+    void _ActEasyFade(const TActionRegistry* registry);
+    void _ActFadeIn(const TActionRegistry* registry) { FadeCommand(registry, false, -1); }
+    void _ActFadeInLinear(const TActionRegistry* registry) { FadeCommand(registry, false, 0); }
+    void _ActFadeInSinus(const TActionRegistry* registry) { FadeCommand(registry, false, 1); }
+    void _ActFadeInSquareRoot(const TActionRegistry* registry) { FadeCommand(registry, false, 2); }
+    void _ActFadeInSinusoid(const TActionRegistry* registry) { FadeCommand(registry, false, 3); }
+    void _ActFadeInLog(const TActionRegistry* registry) { FadeCommand(registry, false, 4); }
+    void _ActFadeInExp(const TActionRegistry* registry) { FadeCommand(registry, false, 5); }
+    void _ActFadeInExpPlus(const TActionRegistry* registry) { FadeCommand(registry, false, 6); }
+    void _ActFadeOut(const TActionRegistry* registry) { FadeCommand(registry, true, -1); }
+    void _ActFadeOutLinear(const TActionRegistry* registry) { FadeCommand(registry, true, 0); }
+    void _ActFadeOutSinus(const TActionRegistry* registry) { FadeCommand(registry, true, 1); }
+    void _ActFadeOutSquareRoot(const TActionRegistry* registry) { FadeCommand(registry, true, 2); }
+    void _ActFadeOutSinusoid(const TActionRegistry* registry) { FadeCommand(registry, true, 3); }
+    void _ActFadeOutLog(const TActionRegistry* registry) { FadeCommand(registry, true, 4); }
+    void _ActFadeOutExp(const TActionRegistry* registry) { FadeCommand(registry, true, 5); }
+    void _ActFadeOutExpPlus(const TActionRegistry* registry) { FadeCommand(registry, true, 6); }
+    void _ActXFade(const TActionRegistry* registry);
+    void _ActXFadeLinear(const TActionRegistry* registry) { CrossfadeCommand(registry, 0); }
+    void _ActXFadeSinus(const TActionRegistry* registry) { CrossfadeCommand(registry, 1); }
+    void _ActXFadeSquareRoot(const TActionRegistry* registry) { CrossfadeCommand(registry, 2); }
+    void _ActInvertPhase(const TActionRegistry* registry);
+    void _ActReverseWave(const TActionRegistry* registry);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
+public:
+    /// 0 edits left and right, 1 mid and side.
+    int EditMode() const { return m_editMode; }
+    /// The range that the copy of the selection length remembered, with its sample rate; (0, -1) before.
+    static TFrameRange MemorizedRange(int* sampleRate = nullptr);
+    /// The number of copies that the multiple-copies paste offers first.
+    static int LastNumberOfCopies();
+    static void ShowSelectAudioRangeMessage();
+
 private:
     /// Answers an update request of the registry with the enabled state; true when the slot must stop there.
     static bool Updated(const TActionRegistry* registry, bool enabled);
     bool SpectralToolActive() const;
+    /// A spectral tool on a spectrogram or wavelet display of the document's active wave view.
+    bool SpectralEditingShown() const;
+    bool HasSelection() const;
+    /// The document has a selection, or the whole file counts when nothing is selected.
+    bool HasRangeToProcess() const;
+    /// The clipboard audio can be pasted: no spectral tool, the document unlocked and audio on a clipboard.
+    bool CanPasteAudio() const;
+    /// The clipboard audio can be crossfaded with the range to process.
+    bool CanCrossfadeClipboard() const;
+    void PasteCommand(const TActionRegistry* registry, uint32_t mode);
+    void FadeCommand(const TActionRegistry* registry, bool fadeOut, int shape);
+    void CrossfadeCommand(const TActionRegistry* registry, int shape);
+    /// Scrolls so that the sample is in the middle, unless it is visible; enabled when it is not.
+    void ScrollToTarget(const TActionRegistry* registry, bool enabled, frame_t target);
     /// Moves the cursor with the selection's channels, centres it and repaints.
     void PlaceCursor(frame_t position);
     void SetSelection(frame_t start, frame_t end);
@@ -215,6 +289,7 @@ private:
     TWaveViewSnapshot m_lastSnapshot;
     TWaveViewSnapshot m_initialSnapshot;
     int m_viewChangeDepth = 0;
+    int m_editMode = 0;
 };
 
 /// Opens a view change of a control for its scope.

@@ -259,3 +259,34 @@ TEST(WaveSampleEdits, ReverseOfARangeLongerThanOneBlockKeepsEveryFrame)
     ASSERT_TRUE(wave->MutableVersionControl().Repository().Undo());
     EXPECT_EQ(Channel(*wave, 0)[1048576], 1000 + 1048576);
 }
+
+TEST(WavePaste, SeveralCopiesFollowEachOtherAsOneStep)
+{
+    const TRef<TWave> source = CountingWave(100, 1);
+    source->SetSelectedRange(10, 19, 1, true);
+    CopyWaveSelection(*source);
+    const std::vector<int> copied = Counting(0, 10, 19);
+
+    struct TCase {
+        int64_t selectionStart;
+        int64_t selectionEnd;
+        std::vector<int> expected;
+    };
+    const TCase cases[] = {
+        // At the cursor, without a selection.
+        {5, 4, Join(Join(Join(Join(Counting(0, 0, 4), copied), copied), copied), Counting(0, 5, 49))},
+        // The first copy replaces the selection, the others follow it.
+        {5, 9, Join(Join(Join(Join(Counting(0, 0, 4), copied), copied), copied), Counting(0, 10, 49))},
+    };
+    for (const TCase& c : cases) {
+        const TRef<TWave> target = CountingWave(50, 1);
+        target->SetCursorPosition(5, 0);
+        target->SetSelectedRange(c.selectionStart, c.selectionEnd, 1, true);
+        const int entries = target->VersionControl().Repository().Count();
+        PasteClipboard(*target, 0, 3);
+        EXPECT_EQ(Channel(*target, 0), c.expected) << c.selectionEnd;
+        EXPECT_EQ(target->GetSelectedRange(), (TFrameRange{5, 34}));
+        EXPECT_EQ(target->VersionControl().Repository().Count(), entries + 1);
+        EXPECT_EQ(LastLabel(*target), "Audio Pasted");
+    }
+}

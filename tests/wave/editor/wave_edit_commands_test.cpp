@@ -1,0 +1,218 @@
+#include "audio/files/creating/create_audio_file.h"
+#include "components/dsp/buffers/channel_buffers.h"
+#include "components/dsp/conversion/sample_format.h"
+#include "documents/audio_clipboard.h"
+#include "support/waiting.h"
+#include "wave/document/wave.h"
+#include "wave/editor/wave_control.h"
+#include "wave/editor/wave_scene.h"
+#include "wave/editor/wave_view.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Channel c, frame i holds (c + 1) * 1000 + i, in steps of 1 / 65536, so that every frame says where it came from.
+TRef<TWave> CountingWave(int frames, int channels)
+{
+    TChannelBuffers<double> buffer(channels, frames);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < frames; ++i)
+            buffer[c][i] = ((c + 1) * 1000 + i) / 65536.0;
+    TSamplePattern pattern = channels == 1 ? kMonoSamplePattern : kDefaultSamplePattern;
+    pattern.sampleFormat = TSampleFormat(kFormatFloat64);
+    return TRef<TWave>(new TWave(CreateAudioFileFromBuffer(buffer, -1, pattern), {}));
+}
+
+// The values of one channel in counting units, rounded; silence reads 0.
+std::vector<int> Channel(const TWave& wave, int channel)
+{
+    TChannelBuffers<float> buffer;
+    const int64_t length = wave.Content().segmentLists.value(channel)->GetLength();
+    EXPECT_TRUE(TWave::ReadRangeIntoBuffer(wave.VersionControl().CurrentHandle(),
+                                           {0, length - 1, uint64_t(1) << channel}, buffer));
+    std::vector<int> values;
+    for (int i = 0; i < length; ++i)
+        values.push_back(int(std::lround(buffer[0][i] * 65536.0f)));
+    return values;
+}
+
+std::vector<int> Counting(int channel, int from, int to)
+{
+    std::vector<int> values;
+    for (int i = from; i <= to; ++i)
+        values.push_back((channel + 1) * 1000 + i);
+    return values;
+}
+
+std::vector<int> Join(std::vector<int> first, const std::vector<int>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+/// A wave of 3000 counting frames in its window; the commands run as the command system runs them to execute.
+class WaveEditCommandsTest : public testing::Test {
+protected:
+    void Show(int channels)
+    {
+        wave = CountingWave(3000, channels);
+        view = CreateWaveView(nullptr, wave.get());
+        view->setAttribute(Qt::WA_DeleteOnClose, false);
+        view->resize(1000, 600);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        ASSERT_TRUE(WaitUntil([this] { return Main().Scene()->Zoom().IsSet(); }));
+    }
+
+    void TearDown() override { delete view; }
+
+    TWaveControl& Main() const { return *view->MainControl(); }
+    void Select(int64_t start, int64_t end)
+    {
+        wave->SetSelectedRange(start, end, wave->GetEffectiveChannelMask(), true);
+    }
+
+    TRef<TWave> wave;
+    TWaveView* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(WaveEditCommandsTest, CutPasteUndoAndRedoGoThroughTheClipboardAndTheHistory)
+{
+    Show(1);
+    const std::vector<int> original = Counting(0, 0, 2999);
+    Select(1000, 1999);
+    Main()._ActCutWave(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Join(Counting(0, 0, 999), Counting(0, 2000, 2999)));
+    ASSERT_TRUE(TAudioClipboard::AudioDocument());
+    EXPECT_EQ(Channel(*TAudioClipboard::AudioDocument(), 0), Counting(0, 1000, 1999));
+
+    // Home, then paste: the cut audio comes back in front.
+    Main()._ActMoveCursorToStart(nullptr);
+    Main()._ActPasteWave(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Join(Join(Counting(0, 1000, 1999), Counting(0, 0, 999)), Counting(0, 2000, 2999)));
+
+    Main()._ActUndo(nullptr);
+    Main()._ActUndo2(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), original);
+    // At the oldest version there is nothing more to undo.
+    Main()._ActUndo(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), original);
+    Main()._ActRedo(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Join(Counting(0, 0, 999), Counting(0, 2000, 2999)));
+}
+
+TEST_F(WaveEditCommandsTest, CopyLeavesTheFileAndPasteVariantsPlaceTheClipboard)
+{
+    Show(1);
+    Select(0, 9);
+    Main()._ActCopyWave(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 2999));
+    const std::vector<int> copied = Counting(0, 0, 9);
+
+    wave->SetSelectedRange(1, 0, 1, true);
+    Main()._ActPasteAppend(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Join(Counting(0, 0, 2999), copied));
+    Main()._ActUndo(nullptr);
+
+    Main()._ActPastePrepend(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Join(copied, Counting(0, 0, 2999)));
+    Main()._ActUndo(nullptr);
+
+    wave->SetCursorPosition(100, 0);
+    Main()._ActPasteOverwrite(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Join(Join(Counting(0, 0, 99), copied), Counting(0, 110, 2999)));
+}
+
+TEST_F(WaveEditCommandsTest, DeleteTrimAndTheirRefusals)
+{
+    Show(1);
+    // Without a selection nothing is removed, and trimming to the whole file is no trim.
+    wave->SetSelectedRange(1, 0, 1, true);
+    Main()._ActRemoveWaveRange(nullptr);
+    Select(0, 2999);
+    Main()._ActTrimWave(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 2999));
+
+    Select(100, 199);
+    Main()._ActRemoveWaveRange(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Join(Counting(0, 0, 99), Counting(0, 200, 2999)));
+    Select(0, 99);
+    Main()._ActTrimWave(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 99));
+}
+
+TEST_F(WaveEditCommandsTest, ProcessesChangeOnlyTheSelection)
+{
+    Show(2);
+    Select(10, 19);
+    Main()._ActReverseWave(nullptr);
+    std::vector<int> reversed = Counting(0, 10, 19);
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(Channel(*wave, 0), Join(Join(Counting(0, 0, 9), reversed), Counting(0, 20, 2999)));
+    // An undo brings back the selection of the version it returns to: here none.
+    Main()._ActUndo(nullptr);
+    Select(10, 19);
+    Main()._ActSwapChannels(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Join(Join(Counting(0, 0, 9), Counting(1, 10, 19)), Counting(0, 20, 2999)));
+    EXPECT_EQ(Channel(*wave, 1), Join(Join(Counting(1, 0, 9), Counting(0, 10, 19)), Counting(1, 20, 2999)));
+    Main()._ActUndo(nullptr);
+    Select(10, 19);
+    Main()._ActInvertPhase(nullptr);
+    std::vector<int> inverted;
+    for (int value : Counting(1, 10, 19))
+        inverted.push_back(-value);
+    EXPECT_EQ(Channel(*wave, 1), Join(Join(Counting(1, 0, 9), inverted), Counting(1, 20, 2999)));
+    Main()._ActUndo(nullptr);
+    Select(10, 19);
+    Main()._ActFastMute(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Join(Join(Counting(0, 0, 9), std::vector<int>(10, 0)), Counting(0, 20, 2999)));
+}
+
+TEST_F(WaveEditCommandsTest, FadesRiseAndFallOverTheSelectionOnly)
+{
+    Show(1);
+    Select(0, 999);
+    Main()._ActFadeInLinear(nullptr);
+    std::vector<int> values = Channel(*wave, 0);
+    EXPECT_EQ(values[0], 0);
+    EXPECT_NEAR(values[999], 1000 + 999, 2);
+    EXPECT_NEAR(values[500], (1000 + 500) / 2, 3);
+    EXPECT_EQ(std::vector<int>(values.begin() + 1000, values.end()), Counting(0, 1000, 2999));
+    EXPECT_EQ(wave->VersionControl().Repository().Entries().back().label, "Fade In");
+
+    Select(2000, 2999);
+    Main()._ActFadeOutLinear(nullptr);
+    values = Channel(*wave, 0);
+    EXPECT_NEAR(values[2000], 1000 + 2000, 4);
+    EXPECT_LE(values[2999], 4) << "the last frame keeps a thousandth";
+    EXPECT_EQ(wave->VersionControl().Repository().Entries().back().label, "Fade Out");
+
+    // An easy fade at the start fades in.
+    Main()._ActUndo(nullptr);
+    Main()._ActUndo(nullptr);
+    Select(0, 499);
+    Main()._ActEasyFade(nullptr);
+    EXPECT_EQ(Channel(*wave, 0)[0], 0);
+    EXPECT_EQ(wave->VersionControl().Repository().Entries().back().label, "Audio Faded");
+}
+
+TEST_F(WaveEditCommandsTest, ScrollingToTheEdgesBringsThemIntoView)
+{
+    Show(1);
+    Main()._ActZoom1_1(nullptr);
+    ASSERT_LT(Main().Scene()->LastVisible(), 2999);
+    Main()._ActScrollToEnd(nullptr);
+    EXPECT_GE(Main().Scene()->LastVisible(), 3000);
+    EXPECT_LE(Main().Scene()->FirstVisible(), 3000);
+    Select(100, 199);
+    Main()._ActScrollToSelectionStart(nullptr);
+    EXPECT_LE(Main().Scene()->FirstVisible(), 100);
+    EXPECT_GE(Main().Scene()->LastVisible(), 100);
+}
