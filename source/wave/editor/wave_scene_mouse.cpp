@@ -7,6 +7,7 @@
 #include "wave/document/wave.h"
 #include "wave/editor/wave_scene.h"
 #include "wave/mousetools/cursor_mouse_action.h"
+#include "wave/mousetools/draw_wave_action.h"
 #include "wave/mousetools/move_wave_marker_action.h"
 #include "wave/mousetools/select_wave_range_action.h"
 
@@ -58,7 +59,7 @@ void TWaveScene::AnswerMouseChance(TMouseActionChanceEvent& chance)
         return;
     }
     if (tool == 3) {
-        // TODO(wave): TDrawWaveAction, the pen.
+        chance.answer = new TDrawWaveAction(this, point);
         return;
     }
     if (tool == 1) {

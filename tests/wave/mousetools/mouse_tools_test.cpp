@@ -1,5 +1,6 @@
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/wave_preferences.h"
+#include "components/dsp/buffers/channel_buffers.h"
 #include "qtx/commands/mouse_observer.h"
 #include "support/environment.h"
 #include "support/tools.h"
@@ -17,6 +18,9 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -336,4 +340,31 @@ TEST_F(MouseToolsTest, SnappingShowsOneLabelAlongTheSameMagnet)
     EXPECT_EQ(probe.SnapLabel(), label);
     EXPECT_EQ(probe.SnapPosition({500, Y()}, nullptr, false, area, 0, false, nullptr), SampleAt(500));
     EXPECT_EQ(probe.SnapLabel(), nullptr);
+}
+
+TEST_F(MouseToolsTest, ThePenRedrawsTheSamplesUnderTheStroke)
+{
+    Show(1);
+    Scene().ApplyZoomAndRange(std::array<frame_t, 2>{0, 999}.data(), TWaveZoom::OfFactor(1.0, 1.0));
+    view->SetTemporaryTool(int(EWaveTool::Pen));
+    const TWaveZoning& zoning = Scene().Zoning();
+    const int top = zoning.top + 1;
+    Press({100, top});
+    for (int x = 110; x <= 200; x += 10)
+        MoveTo({x, top});
+    // Moving back over columns keeps one point per column.
+    MoveTo({150, zoning.bottom - 2});
+    EXPECT_TRUE(std::is_sorted(Scene().PenStroke().begin(), Scene().PenStroke().end(),
+                               [](QPoint a, QPoint b) { return a.x() < b.x(); }));
+    Release();
+    EXPECT_TRUE(Scene().PenStroke().isEmpty());
+
+    TChannelBuffers<float> buffer;
+    ASSERT_TRUE(TWave::ReadRangeIntoBuffer(wave->VersionControl().CurrentHandle(), {0, 999, 1}, buffer));
+    const int64_t first = SampleAt(100);
+    EXPECT_GT(buffer[0][first + 20], 0.9f) << "drawn near the top";
+    EXPECT_LT(buffer[0][SampleAt(150)], -0.9f) << "drawn again near the bottom";
+    // The columns between the two ends of the way back lost their points: the write runs straight across them.
+    EXPECT_NEAR(buffer[0][SampleAt(175)], (buffer[0][SampleAt(150)] + buffer[0][SampleAt(200)]) / 2, 0.05f);
+    view->SetTemporaryTool(-1);
 }
