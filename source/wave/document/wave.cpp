@@ -443,11 +443,27 @@ std::pair<std::shared_ptr<TAudioFile>, int> RootAudioFilePtrForChannel(const TWa
 
 void TWave::ReplaceSourceFile(std::shared_ptr<TAudioFile> file)
 {
+    ReplaceSourceFiles({std::move(file)});
+}
+
+void TWave::ReplaceSourceFiles(const TSourceFiles& files)
+{
     const TScopedMutationTracker batch(*this);
     {
         TWaveReadContext& content = WritableContent();
-        content.pattern = file->pattern;
-        content.sourceFiles = {std::move(file)};
+        TSamplePattern pattern = files.front()->pattern;
+        if (files.size() > 1) {
+            // The channels of several files make up the wave's own channels.
+            int channels = 0;
+            for (const std::shared_ptr<TAudioFile>& file : files)
+                channels += file->pattern.channels.count;
+            if (channels == content.pattern.channels.count)
+                pattern.channels = content.pattern.channels;
+            else
+                pattern.channels = TChannelConfig::OfCount(channels);
+        }
+        content.pattern = pattern;
+        content.sourceFiles = files;
     }
     AdoptFormatOfFirstFile();
     RebuildChannelSegments(-1);

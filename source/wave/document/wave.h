@@ -107,6 +107,8 @@ public:
     TAudioSegmentList& GetChannelSegmentListForEdit(int channel);
     /// Makes the file the wave's only source, with its pattern and format, and rebuilds the channels over it.
     void ReplaceSourceFile(std::shared_ptr<TAudioFile> file);
+    /// The same for files that together hold the channels in order, such as the two files of a dual-mono save.
+    void ReplaceSourceFiles(const TSourceFiles& files);
     /// -1 rebuilds every channel from its source file.
     void RebuildChannelSegments(int channel);
     /// A private copy of the published content, kept while the caller asks with the same index.

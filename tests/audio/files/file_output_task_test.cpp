@@ -350,6 +350,7 @@ TEST_F(FileOutputTask, AFailingFileOfASplitKeepsEveryTargetOld)
     TFileOutputRequest request;
     request.format = FormatOf(EFileType::Wav, 16);
     request.format.channelChoice = EChannelChoice::DualMono;
+    request.format.followChannels = false;
     request.input = FloatInput(2);
     request.name = TFileName(folder.Path("pair.wav"));
     const auto tones = Tones(2, 10000);
@@ -369,6 +370,7 @@ TEST_F(FileOutputTask, RefusesWhatItCannotWriteBeforeAnyFileExists)
     TFileOutputRequest request;
     request.format = FormatOf(EFileType::Wav, 16);
     request.format.channelChoice = EChannelChoice::MultiStereoMono;
+    request.format.followChannels = false;
     request.input = FloatInput(2);
     request.input.channels.layout = EChannelLayout::None;
     request.name = TFileName(folder.Path("refused.wav"));

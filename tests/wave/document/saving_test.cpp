@@ -266,6 +266,114 @@ TEST_P(WaveFileSaving, WriteProtectedTargetIsRefused)
     TFile::SetWritable(TFileName(path));
 }
 
+std::shared_ptr<TAudioFileFormatConfig> FormatOf(EFileType type, int bits = 0)
+{
+    if (GetFioPlugins().empty())
+        InitFioPlugins();
+    auto format = std::make_shared<TAudioFileFormatConfig>();
+    format->Reset(type);
+    format->bits = bits;
+    format->followBits = bits == 0;
+    format->Resolve();
+    return format;
+}
+
+bool SaveAs(TWave& wave, const std::shared_ptr<TAudioFileFormatConfig>& format, const TFileName& target,
+            bool background)
+{
+    const TSaveRequest request{TSaveRequest::kSaveNew, {}};
+    if (background) {
+        return TAudioFileSavingThread::StartSave(wave, format, target, request) &&
+               TAudioFileSavingThread::WaitForSaves(wave);
+    }
+    TSaveRequest options = request;
+    return SaveWaveFile(wave, nullptr, format, target, options, {}, nullptr, false, true, nullptr);
+}
+
+// Channels, rate and frames as ffprobe reads them from the headers.
+QString Probe(const QString& path)
+{
+    const TToolResult probe = RunTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                                                  "stream=channels,sample_rate", "-of", "csv=p=0", path});
+    return QString::fromUtf8(probe.output.trimmed());
+}
+
+TEST_P(WaveFileSaving, SavingAsAnotherFormatWritesItAndTheWaveReadsIt)
+{
+    struct TRow {
+        EFileType type;
+        int bits;
+        const char* name;
+        bool exact;
+    };
+    const TRow rows[] = {{EFileType::Flac, 16, "tone.flac", true},
+                         {EFileType::Mp3, 0, "tone.mp3", false},
+                         {EFileType::OggVorbis, 0, "tone.ogg", false},
+                         {EFileType::Wav, 24, "tone24.wav", true},
+                         {EFileType::Aiff, 16, "tone.aif", true}};
+    for (const TRow& row : rows) {
+        const TScratchFolder folder;
+        const QString path = MakeTone(folder, "tone.wav", "440", 2);
+        const QByteArray expected = SoxCut(path, 1000, 1999);
+        const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+        CutFrames(*wave, 1000, 1999);
+        const TFileName target(folder.Path(row.name));
+        ASSERT_TRUE(SaveAs(*wave, FormatOf(row.type, row.bits), target, GetParam())) << row.name;
+        EXPECT_EQ(Probe(target.ToQString()), "8000,2") << row.name;
+        if (row.exact)
+            EXPECT_EQ(SoxSamples(target.ToQString()), expected) << row.name;
+        EXPECT_FALSE(wave->IsModified()) << row.name;
+        ASSERT_EQ(wave->GetSourceFiles().size(), 1);
+        // A compressed file is read through its decoded copy.
+        if (row.type == EFileType::Wav || row.type == EFileType::Aiff)
+            EXPECT_EQ(wave->GetSourceFiles().first()->GetFileName(), target) << row.name;
+        EXPECT_GE(wave->GetLength(), 3000) << row.name;
+        EXPECT_NE(SoxSamples(path), expected) << "the source stays as it was";
+    }
+}
+
+TEST_P(WaveFileSaving, SavingAsDualMonoWritesAFileForEachChannel)
+{
+    const TScratchFolder folder;
+    const QString path = MakeTone(folder, "tone.wav", "440", 2);
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    const auto format = FormatOf(EFileType::Wav, 16);
+    format->channelChoice = EChannelChoice::DualMono;
+    format->followChannels = false;
+    ASSERT_TRUE(SaveAs(*wave, format, TFileName(folder.Path("split.wav")), GetParam()));
+    const QString left = folder.Path("split-L.wav");
+    const QString right = folder.Path("split-R.wav");
+    EXPECT_EQ(Probe(left), "8000,1");
+    EXPECT_EQ(Probe(right), "8000,1");
+    const TToolResult leftOfSource = RunTool("sox", {"-D", path, "-t", "s16", "-", "remix", "1"});
+    const TToolResult rightOfSource = RunTool("sox", {"-D", path, "-t", "s16", "-", "remix", "2"});
+    EXPECT_EQ(SoxSamples(left), leftOfSource.output);
+    EXPECT_EQ(SoxSamples(right), rightOfSource.output);
+    EXPECT_EQ(wave->GetSourceFiles().size(), 2);
+    EXPECT_EQ(wave->GetChannelCount(), 2);
+}
+
+TEST_P(WaveFileSaving, AFailedEncodedSaveLeavesTheTargetAndTheDocumentModified)
+{
+    const TScratchFolder folder;
+    const QString path = MakeTone(folder, "tone.wav", "440", 2);
+    const QString target = folder.Write("old.flac", "old content");
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    CutFrames(*wave, 0, 99);
+    QSignalSpy warnings(TApplication::GetInstance(), &TApplication::signalWarnUser);
+    {
+        const TScopedFileFault fault({.nth = 3, .only = EFileOperation::Write, .path = ".old", .lasting = true});
+        EXPECT_FALSE(SaveAs(*wave, FormatOf(EFileType::Flac, 16), TFileName(target), GetParam()));
+        EXPECT_TRUE(fault.HasStruck());
+    }
+    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_EQ(TFile::LoadBytes(TFileName(target)), "old content");
+    EXPECT_TRUE(wave->IsModified());
+    EXPECT_EQ(wave->GetFileNames(), QVector<TFileName>{TFileName(path)});
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"old.flac", "tone.wav"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(, WaveFileSaving, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Background" : "Foreground"; });
 

@@ -51,7 +51,15 @@ TFileOutputTask::TFileOutputTask(const TFileOutputRequest& request)
     : m_hold(request.document), m_input(request.input), m_startTime(QTime::currentTime())
 {
     setObjectName(QStringLiteral("TFileOutputTask"));
-    const TAudioFileFormatConfig& format = request.format;
+    // A value is chosen only while the setting does not follow the source in it.
+    TFileOutputRequest chosen = request;
+    TAudioFileFormatConfig& format = chosen.format;
+    if (format.followChannels)
+        format.channelChoice = EChannelChoice::FollowSource;
+    if (format.followSampleRate)
+        format.sampleRate = 0;
+    if (format.followBits)
+        format.bits = 0;
     if (const FIO_TPluginInfo* module = FindFioPluginById(FormatChoiceOf(format).encoding)) {
         TFIO_FileProperties properties;
         properties.bits = FormatChoiceOf(format).bits;
@@ -64,7 +72,7 @@ TFileOutputTask::TFileOutputTask(const TFileOutputRequest& request)
         TException::Throw(Translate("The channels of the audio cannot be written in this channel mode."));
     BuildChannelCodes();
     try {
-        CreateSubTasks(request);
+        CreateSubTasks(chosen);
     } catch (...) {
         for (std::unique_ptr<TSubTask>& subTask : m_subTasks)
             subTask.reset();
@@ -220,11 +228,21 @@ bool TFileOutputTask::Close(bool complete, TFileOutputFinishing* finishing, bool
 void TFileOutputTask::CommitFiles()
 {
     std::vector<TSafeSave*> saves;
+    GetPendingSaves(saves);
+    TSafeSave::CommitTogether(saves);
+    FilesCommitted();
+}
+
+void TFileOutputTask::GetPendingSaves(std::vector<TSafeSave*>& saves) const
+{
     for (int j = 0; j < m_fileCount; ++j) {
         if (TSafeSave* save = m_subTasks[size_t(j)]->GetSave())
             saves.push_back(save);
     }
-    TSafeSave::CommitTogether(saves);
+}
+
+void TFileOutputTask::FilesCommitted()
+{
     for (int j = 0; j < m_fileCount; ++j)
         m_subTasks[size_t(j)]->AfterCommit();
 }

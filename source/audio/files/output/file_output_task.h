@@ -12,7 +12,9 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
+class TSafeSave;
 class TSubTask;
 
 /// What a producer asks of a file-output task: the audio that it hands over and where and how it is written. A task
@@ -79,6 +81,10 @@ public:
                QVector<TFileName>* names = nullptr);
     /// For a close with commitLater: renames the finished files over their targets, all or none. Throws TException.
     void CommitFiles();
+    /// The same in two steps, for a caller that commits these files together with others: the saves of the finished
+    /// files, and what follows once they have their names.
+    void GetPendingSaves(std::vector<TSafeSave*>& saves) const;
+    void FilesCommitted();
 
     /// Reports a write failure, once a task; never throws.
     void ReportWriteError(const QString& message, const QString& fallback = {});

@@ -2,6 +2,8 @@
 
 #include "audio/files/objects/audio_file.h"
 #include "audio/files/opening/open_audio_file.h"
+#include "audio/files/output/file_output_task.h"
+#include "audio/files/registry/audio_file_format_config.h"
 #include "audio/files/registry/format_choice.h"
 #include "base/core/exception.h"
 #include "base/files/file.h"
@@ -98,11 +100,14 @@ struct TOutput {
     TFileName target;
     uint64_t channels = 0;
     std::unique_ptr<TSafeSave> save;
+    /// Writes the formats that the WAV writer does not; its files may be several.
+    std::unique_ptr<TFileOutputTask> task;
+    QVector<TFileName> names;
 };
 
 class TWaveFilesWriter {
 public:
-    TWaveFilesWriter(TWave& wave, QWidget* parent, const TFormatChoice& format, const TSaveRequest& options,
+    TWaveFilesWriter(TWave& wave, QWidget* parent, const TAudioFileFormatConfig& format, const TSaveRequest& options,
                      const TSaveProgressFunction& progress, TAudioFileSavingThread* thread)
         : m_wave(wave), m_parent(parent), m_format(format), m_options(options), m_progress(progress), m_thread(thread)
     {
@@ -111,14 +116,15 @@ public:
     bool Run(const QVector<TWaveFileTarget>& files, QVector<TFileName>& written);
 
 private:
-    void CheckFormat() const;
+    bool NeedsTask() const;
     bool WriteAll();
+    void WriteThroughTask(TOutput& output, TWaveStreamRequest& request);
     void Install();
     void AdoptWrittenFiles();
 
     TWave& m_wave;
     QWidget* m_parent;
-    const TFormatChoice& m_format;
+    const TAudioFileFormatConfig& m_format;
     const TSaveRequest& m_options;
     const TSaveProgressFunction& m_progress;
     TAudioFileSavingThread* m_thread;
@@ -127,21 +133,46 @@ private:
     std::vector<TKeptSource> m_kept;
 };
 
-void TWaveFilesWriter::CheckFormat() const
+bool TWaveFilesWriter::NeedsTask() const
 {
     const bool wav = (m_format.fileType == EFileType::Wav || m_format.fileType == EFileType::MatchSource) &&
                      (m_format.encoding == EFileType::Wav || m_format.encoding == EFileType::MatchSource);
-    // TODO(audio): encoded formats and resampling, once the file-output task writes them.
-    if (!wav)
-        throw TException(Translate("This file format cannot be written."));
-    if (m_format.sampleRate != 0 && m_format.sampleRate != m_content->pattern.sampleRate)
-        throw TException(Translate("The file cannot be written at another sample rate."));
-    // TODO(audio): the channel modes that write a file for each channel or pair, once outputs can be split.
-    switch (m_format.channelChoice) {
-    case EChannelChoice::FollowSource:
-    case EChannelChoice::MultiChannel: break;
-    default: throw TException(Translate("This channel layout cannot be written."));
+    const bool sameRate =
+        m_format.followSampleRate || m_format.sampleRate == 0 || m_format.sampleRate == m_content->pattern.sampleRate;
+    const bool allChannels = m_format.followChannels || m_format.channelChoice == EChannelChoice::FollowSource ||
+                             m_format.channelChoice == EChannelChoice::MultiChannel;
+    return !(wav && sameRate && allChannels);
+}
+
+void TWaveFilesWriter::WriteThroughTask(TOutput& output, TWaveStreamRequest& request)
+{
+    TFileOutputRequest task;
+    task.format = m_format;
+    if (output.channel >= 0) {
+        // One channel of a two-file wave goes back into its own mono file.
+        task.format.channelChoice = EChannelChoice::FollowSource;
+        task.format.followChannels = true;
     }
+    if (task.format.followBits) {
+        task.format.bits = m_content->pattern.DepthCode();
+        task.format.followBits = false;
+    }
+    task.input = m_content->pattern;
+    task.input.channels = request.output.channels;
+    if (output.channel < 0)
+        task.input.channels = m_content->pattern.channels;
+    task.input.sampleFormat = TSampleFormat(kFormatFloat64);
+    task.lengthToWrite = request.last - request.first + 1;
+    task.name = output.target;
+    task.nameList = &output.names;
+    task.keepMarkerFile = true;
+    output.task = std::make_unique<TFileOutputTask>(task);
+    if (!StreamWaveToTask(request, *output.task))
+        throw TException();
+    TFileOutputFinishing finishing;
+    finishing.commitLater = true;
+    if (!output.task->Close(true, &finishing))
+        throw TException();
 }
 
 bool TWaveFilesWriter::WriteAll()
@@ -168,10 +199,15 @@ bool TWaveFilesWriter::WriteAll()
             }
             return m_progress(m_thread, total > 0 ? double(before + done) / double(total) : 1.0, -1, -1);
         };
-        output.save = std::make_unique<TSafeSave>(output.target);
-        if (!StreamWaveToWavFile(request, output.save->GetWritePath()))
-            return false;
-        output.save->Flush();
+        if (NeedsTask()) {
+            WriteThroughTask(output, request);
+        } else {
+            output.save = std::make_unique<TSafeSave>(output.target);
+            if (!StreamWaveToWavFile(request, output.save->GetWritePath()))
+                return false;
+            output.save->Flush();
+            output.names = {output.target};
+        }
         before += request.last + 1;
     }
     return true;
@@ -188,8 +224,10 @@ void TWaveFilesWriter::Install()
                 continue;
             const TFileName name = file->GetFileName();
             for (const TOutput& output : m_outputs) {
-                if (TFile::IsSameFile(name, output.target))
-                    m_kept.push_back({file, name, {}});
+                for (const TFileName& target : output.names) {
+                    if (TFile::IsSameFile(name, target))
+                        m_kept.push_back({file, name, {}});
+                }
             }
         }
     }
@@ -197,9 +235,17 @@ void TWaveFilesWriter::Install()
         for (TKeptSource& source : m_kept)
             KeepAside(source);
         std::vector<TSafeSave*> saves;
-        for (TOutput& output : m_outputs)
-            saves.push_back(output.save.get());
+        for (TOutput& output : m_outputs) {
+            if (output.task)
+                output.task->GetPendingSaves(saves);
+            else
+                saves.push_back(output.save.get());
+        }
         TSafeSave::CommitTogether(saves);
+        for (TOutput& output : m_outputs) {
+            if (output.task)
+                output.task->FilesCommitted();
+        }
     } catch (...) {
         for (TKeptSource& source : m_kept)
             PutBack(source);
@@ -219,16 +265,22 @@ void TWaveFilesWriter::Install()
 void TWaveFilesWriter::AdoptWrittenFiles()
 {
     for (const TOutput& output : m_outputs) {
-        TOpenAudioFileOptions options;
-        std::shared_ptr<TAudioFile> file = OpenAudioFile(output.target, options);
-        if (!file)
-            throw TException(Translate("The written file \"%1\" cannot be opened.").arg(output.target.ToQString()));
+        TSourceFiles files;
+        for (const TFileName& name : output.names) {
+            TOpenAudioFileOptions options;
+            std::shared_ptr<TAudioFile> file = OpenAudioFile(name, options);
+            if (!file)
+                throw TException(Translate("The written file \"%1\" cannot be opened.").arg(name.ToQString()));
+            files.append(std::move(file));
+        }
+        if (files.isEmpty())
+            continue;
         if (output.channel < 0) {
-            m_wave.ReplaceSourceFile(std::move(file));
+            m_wave.ReplaceSourceFiles(files);
         } else {
             {
                 const TScopedMutationTracker batch(m_wave);
-                m_wave.GetSourceFileSlot(output.channel) = std::move(file);
+                m_wave.GetSourceFileSlot(output.channel) = std::move(files.front());
                 m_wave.RebuildChannelSegments(output.channel);
                 m_wave.UpdateEditMarks();
             }
@@ -254,7 +306,6 @@ bool TWaveFilesWriter::Run(const QVector<TWaveFileTarget>& files, QVector<TFileN
     if (m_outputs.empty())
         return false;
     try {
-        CheckFormat();
         if (!WriteAll())
             return false;
         RunOnMainThread([this] { Install(); });
@@ -266,31 +317,28 @@ bool TWaveFilesWriter::Run(const QVector<TWaveFileTarget>& files, QVector<TFileN
         return false;
     }
     for (const TOutput& output : m_outputs)
-        written.append(output.target);
+        written += output.names;
     return true;
 }
 
 } // namespace
 
-bool WriteWaveFiles(TWave& wave, QWidget* parent, const TFormatChoice& format, const QVector<TWaveFileTarget>& files,
-                    const TSaveRequest& options, const TSaveProgressFunction& progress, TAudioFileSavingThread* thread,
-                    QVector<TFileName>& written)
+bool WriteWaveFiles(TWave& wave, QWidget* parent, const TAudioFileFormatConfig& format,
+                    const QVector<TWaveFileTarget>& files, const TSaveRequest& options,
+                    const TSaveProgressFunction& progress, TAudioFileSavingThread* thread, QVector<TFileName>& written)
 {
     return TWaveFilesWriter(wave, parent, format, options, progress, thread).Run(files, written);
 }
 
-bool WriteWaveFile(TWave& wave, QWidget* parent, const TFormatChoice& format, const TFileName& target, int channel,
-                   const TSaveRequest& options, const TSaveProgressFunction& progress, TAudioFileSavingThread* thread,
-                   QVector<TFileName>& written)
+bool WriteWaveFile(TWave& wave, QWidget* parent, const TAudioFileFormatConfig& format, const TFileName& target,
+                   int channel, const TSaveRequest& options, const TSaveProgressFunction& progress,
+                   TAudioFileSavingThread* thread, QVector<TFileName>& written)
 {
     return WriteWaveFiles(wave, parent, format, {{channel, &target}}, options, progress, thread, written);
 }
 
 void WriteWaveToFiles(const TWave& wave, const TFormatChoice& format, const TFileName& file, int64_t& frames)
 {
-    // TODO(audio): several output files and the other formats, once the file-output task writes them.
-    if (format.fileType != EFileType::Wav && format.fileType != EFileType::MatchSource)
-        throw TException(Translate("This file format cannot be written."));
     TWaveStreamRequest request;
     request.content = wave.VersionControl().CurrentHandle();
     const int count = request.content->pattern.channels.count;
@@ -302,6 +350,23 @@ void WriteWaveToFiles(const TWave& wave, const TFormatChoice& format, const TFil
         ReportProgress(done);
         return true;
     };
+    if (format.fileType != EFileType::Wav && format.fileType != EFileType::MatchSource) {
+        TFileOutputRequest output;
+        static_cast<TFormatChoice&>(output.format) = format;
+        output.format.followBits = format.bits == 0;
+        output.format.followSampleRate = format.sampleRate == 0;
+        output.format.followChannels = format.channelChoice == EChannelChoice::FollowSource;
+        output.format.Resolve();
+        output.input = request.content->pattern;
+        output.input.sampleFormat = TSampleFormat(kFormatFloat64);
+        output.lengthToWrite = request.last + 1;
+        output.name = file;
+        TFileOutputTask task(output);
+        if (!StreamWaveToTask(request, task) || !task.Close(true))
+            throw TException();
+        frames += request.last + 1;
+        return;
+    }
     TSafeSave save(file);
     if (!StreamWaveToWavFile(request, save.GetWritePath()))
         throw TException();

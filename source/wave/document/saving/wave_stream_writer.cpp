@@ -3,6 +3,7 @@
 #include "audio/files/buffers/multi_file_buffer.h"
 #include "audio/files/creating/create_audio_file.h"
 #include "audio/files/objects/audio_file.h"
+#include "audio/files/output/file_output_task.h"
 #include "audio/files/segments/channel_reading.h"
 #include "base/core/exception.h"
 #include "base/files/file.h"
@@ -23,7 +24,49 @@ QString Translate(const char* text)
     return QCoreApplication::translate("TWave", text);
 }
 
+TChannelSegmentLists SelectedLists(const TWaveStreamRequest& request)
+{
+    TChannelSegmentLists lists;
+    for (int c = 0; c < request.content->segmentLists.size() && c < 64; ++c) {
+        if (request.channels & (uint64_t(1) << c))
+            lists.append(request.content->segmentLists[c]);
+    }
+    return lists;
+}
+
 } // namespace
+
+bool StreamWaveToTask(const TWaveStreamRequest& request, TFileOutputTask& task)
+{
+    const TChannelSegmentLists lists = SelectedLists(request);
+    const int count = int(lists.size());
+    if (count == 0 || count != task.InputPattern().channels.count)
+        throw TException(Translate("The file could not be written completely."));
+    const int64_t total = std::max<int64_t>(request.last - request.first + 1, 0);
+    TAudioFileReadBuffer buffer(count);
+    TChannelReadContext reader{{}, &buffer, count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1};
+    if (total > 0)
+        MakeReadIterators(reader.iterators, lists, &buffer, count, 1 << 20, request.first, request.last);
+    std::vector<std::vector<double>> columns(static_cast<size_t>(count),
+                                             std::vector<double>(static_cast<size_t>(kBlockFrames)));
+    std::vector<double*> pointers;
+    for (std::vector<double>& column : columns)
+        pointers.push_back(column.data());
+    for (int64_t done = 0; done < total;) {
+        if (request.progress && !request.progress(done, total))
+            return false;
+        const int64_t frames = std::min(kBlockFrames, total - done);
+        const int64_t read = ReadChannelsDouble(reader, lists, pointers.data(), 0, request.first + done, frames, true,
+                                                0, 0, EStereoTransform::None, false);
+        if (read != frames)
+            throw TException(Translate("The audio could not be read completely."));
+        // The task has shown why it failed.
+        if (!task.Write(pointers.data(), int(frames)))
+            throw TException();
+        done += frames;
+    }
+    return !request.progress || request.progress(total, total);
+}
 
 TSamplePattern OutputPatternFor(const TWaveReadContext& content, uint64_t channels, int bits, int sampleRate)
 {
@@ -41,11 +84,7 @@ TSamplePattern OutputPatternFor(const TWaveReadContext& content, uint64_t channe
 
 bool StreamWaveToWavFile(const TWaveStreamRequest& request, const TFileName& path)
 {
-    TChannelSegmentLists lists;
-    for (int c = 0; c < request.content->segmentLists.size() && c < 64; ++c) {
-        if (request.channels & (uint64_t(1) << c))
-            lists.append(request.content->segmentLists[c]);
-    }
+    const TChannelSegmentLists lists = SelectedLists(request);
     const int count = int(lists.size());
     if (count == 0 || count != request.output.channels.count)
         throw TException(Translate("The file could not be written completely."));

@@ -6,6 +6,7 @@
 #include <functional>
 
 class TFileName;
+class TFileOutputTask;
 class TWaveReadContext;
 struct TSamplerMetaData;
 
@@ -27,6 +28,10 @@ struct TWaveStreamRequest {
 /// complete and closed when it returns true; otherwise the caller discards it. The content is immutable, so any
 /// thread may call this.
 bool StreamWaveToWavFile(const TWaveStreamRequest& request, const TFileName& path);
+
+/// Hands the frames to the task, which was built for them as 64-bit floats at the content's rate, and does not close
+/// it. False when the progress asked to stop; a TException for a read error and for a write that the task refused.
+bool StreamWaveToTask(const TWaveStreamRequest& request, TFileOutputTask& task);
 
 /// The sample pattern of a file that holds the channels of the mask of the content, in the format of the depth code
 /// (0 keeps the content's) at the rate (0 keeps the content's).
