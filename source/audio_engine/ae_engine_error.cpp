@@ -1,5 +1,6 @@
 #include "audio_engine/ae_engine_error.h"
 
+#include "audio_engine/ae_builtin_keys.h"
 #include "audio_engine/ae_main_thread_call.h"
 
 #include "base/core/exception.h"
@@ -69,9 +70,9 @@ void Warn(const QString& text)
 QString ElementDisplayName(const TPluginKey& key)
 {
     QString name = key.Name();
-    if (key.Key() == "Sys: CDR Ring Buffer")
+    if (key == BuiltInKey(EBuiltInKey::CdrRingBuffer))
         name = QStringLiteral("CD/DVD Writer");
-    else if (key.Key() == "Sys: Live Source")
+    else if (key == BuiltInKey(EBuiltInKey::LiveSource))
         name = QCoreApplication::translate("Audio", "Live Input");
     if (name.startsWith(QLatin1String("Sys:")))
         name = QCoreApplication::translate("Audio", "Master Section");

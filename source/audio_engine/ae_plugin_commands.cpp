@@ -122,7 +122,7 @@ qint32 TAbstractPlugin::ap_dispatch(qint32 command, void* data, qint32 value, vo
         if (!record)
             return 0;
         if (record->block)
-            record->block->selectionMode = value;
+            record->mode = value;
         // TODO(plugins): a registered plug-in window fills the record with the values it shows.
         ap_getParameter(record);
         return 0;
@@ -169,7 +169,7 @@ qint32 TAbstractPlugin::removedFromQueue()
         return 0;
     QMutexLocker lock(&processMutex);
     if (parameters) {
-        parameters->selectionMode = SelectActive;
+        parameters->SetMode(SelectActive);
         ap_getParameter(parameters->Reference());
     }
     inserted = false;
@@ -327,7 +327,7 @@ qint32 TAbstractPlugin::exchangeParameters(EPluginCommand command, TOpcodesRefer
     if (!record)
         return 1;
     if (record->block)
-        record->block->selectionMode = mode;
+        record->mode = mode;
     if (command == EPluginCommand::GetParameters)
         ap_getParameter(record);
     else

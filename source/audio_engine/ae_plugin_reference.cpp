@@ -1,6 +1,7 @@
 #include "audio_engine/ae_plugin_reference.h"
 
 #include "audio_engine/ae_abstract_plugin.h"
+#include "audio_engine/ae_builtin_keys.h"
 
 #include <QHash>
 
@@ -26,43 +27,29 @@ TPluginReference* CreatePluginReference(const TPluginNodeGerm& germ, IAudioQueue
     return creator ? creator(germ, queue, serial) : nullptr;
 }
 
-namespace {
-
-TPluginKey SystemKey(const char* text)
-{
-    return TPluginKey(text, QString::fromLatin1(text), 0);
-}
-
-} // namespace
-
 const TPluginKey& LiveSourceKey()
 {
-    static const TPluginKey key = SystemKey("Sys: Live Source");
-    return key;
+    return BuiltInKey(EBuiltInKey::LiveSource);
 }
 
 const TPluginKey& PlaybackSourceKey()
 {
-    static const TPluginKey key = SystemKey("Sys: Playback Source");
-    return key;
+    return BuiltInKey(EBuiltInKey::PlaybackSource);
 }
 
 const TPluginKey& PlaybackOutputKey()
 {
-    static const TPluginKey key = SystemKey("Sys: Playback Output");
-    return key;
+    return BuiltInKey(EBuiltInKey::PlaybackOutput);
 }
 
 const TPluginKey& ResamplerKey()
 {
-    static const TPluginKey key = SystemKey("Sys: Resampler");
-    return key;
+    return BuiltInKey(EBuiltInKey::Resampler);
 }
 
 const TPluginKey& BroadcasterKey()
 {
-    static const TPluginKey key = SystemKey("Sys: Audio Broadcaster");
-    return key;
+    return BuiltInKey(EBuiltInKey::AudioBroadcaster);
 }
 
 const TPluginNode* firstActive(const std::vector<TPluginNode>& elements)

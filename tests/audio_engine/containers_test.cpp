@@ -1,5 +1,6 @@
 #include "audio_engine/ae_audio_engine.h"
 #include "audio_engine/ae_audio_queue.h"
+#include "audio_engine/ae_builtin_keys.h"
 #include "audio_engine/ae_engine_error.h"
 #include "audio_engine/ae_realtime_threads.h"
 #include "audio_engine/ae_spsc_queue.h"
@@ -101,9 +102,9 @@ TEST(AudioEngine, LiveInputChannelsIntersectOnlyWhenTheyShareOne)
 
 TEST(ElementErrors, TextsNameTheElementAsTheUserKnowsIt)
 {
-    EXPECT_EQ(ElementDisplayName(TPluginKey("Sys: Playback Output", "Sys: Playback Output", 0)), "Master Section");
-    EXPECT_EQ(ElementDisplayName(TPluginKey("Sys: Live Source", "Sys: Live Source", 0)), "Live Input");
-    EXPECT_EQ(ElementDisplayName(TPluginKey("Sys: CDR Ring Buffer", "Sys: CDR Ring Buffer", 0)), "CD/DVD Writer");
+    EXPECT_EQ(ElementDisplayName(BuiltInKey(EBuiltInKey::PlaybackOutput)), "Master Section");
+    EXPECT_EQ(ElementDisplayName(BuiltInKey(EBuiltInKey::LiveSource)), "Live Input");
+    EXPECT_EQ(ElementDisplayName(BuiltInKey(EBuiltInKey::CdrRingBuffer)), "CD/DVD Writer");
     EXPECT_EQ(ComposeElementErrorText(PluginNotLoaded, "Master Section"),
               "Error reported by <b>Master Section</b>\n\nThe plug-in could not be loaded.");
     EXPECT_EQ(ComposeElementErrorText(PluginFailedToStart, "Echo"), "This plug-in has failed to start: Echo");
