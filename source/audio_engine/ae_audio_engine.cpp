@@ -1,5 +1,7 @@
 #include "audio_engine/ae_audio_engine.h"
 
+#include "audio_engine/ae_playback_queue_thread.h"
+
 #include "audio_engine/ae_audio_queue.h"
 #include "audio_engine/ae_main_thread_call.h"
 #include "audio_io/devices/kovio_facade.h"
@@ -68,9 +70,8 @@ TAudioQueueThread* TAudioEngine::createAudioQueue(const TAudioQueueContext& cont
                                                   qint32 metaPassIndex)
 {
     TAudioQueueThread* queue = nullptr;
-    // TODO(audio_engine): the playback queue's own class, with its spontaneous pipelines and live-source muting.
     if (context.IsDevicePlayback())
-        queue = new TAudioQueueThread(context, "Playback Audio Queue");
+        queue = new TPlaybackQueueThread(context);
     else
         queue = new TAudioQueueThread(context, "Rendering Audio Queue", metaPass, metaPassIndex);
     const TThreadSessionId id = queue->queueId();

@@ -345,8 +345,13 @@ qint64 TAudioQueueThread::queueRequest(EAudioQueueRequest request, void* data, q
     case EAudioQueueRequest::ResetMonitorPoints: m_ElementStatePending = true; return 0;
     case EAudioQueueRequest::SetRequestFlag: m_RequestFlag = value != 0; return 1;
     case EAudioQueueRequest::GetRequestFlag: return m_RequestFlag ? 1 : 0;
+    case EAudioQueueRequest::Rearrange:
+        // An element asks from inside a command or from the queue thread; the rearrangement opens a command of its
+        // own, so it runs on the main thread once the asking call has returned.
+        QMetaObject::invokeMethod(this, [this] { rearrangeQueue(); }, Qt::QueuedConnection);
+        return 1;
     default:
-        // TODO(plugins): rearrangement, injected audio, restarts and request entries of hosted plug-ins.
+        // TODO(plugins): injected audio, restarts and request entries of hosted plug-ins.
         return 0;
     }
 }
@@ -420,4 +425,48 @@ THistoryPair TAudioQueueThread::findHistory(qint64 key) const
             return oldest;
     }
     return oldest;
+}
+
+bool TAudioQueueThread::carryFormat(TPluginReference* skip)
+{
+    TPluginFormat format;
+    format.maxBlockFrames = 4096;
+    format.speakerMap = TSpeakerMap{ESpeaker::L, ESpeaker::R};
+    if (const TPluginNode* first = firstActive(m_Elements); first && first->element->element->inserted) {
+        TAbstractPlugin* source = first->element->element;
+        format.sampleRate = source->ap_dispatch(qint32(EPluginCommand::GetSampleRate), nullptr, 0, nullptr);
+        format.channelCount = source->ap_dispatch(qint32(EPluginCommand::GetOutputChannels), nullptr, 0, nullptr);
+        source->ap_dispatch(qint32(EPluginCommand::GetSpeakerMap), &format.speakerMap, 0, nullptr);
+    }
+    bool ok = true;
+    for (const TPluginNode& node : m_Elements) {
+        TPluginReference* reference = node.element;
+        if (reference == skip || reference->hardwiredBypass)
+            continue;
+        const qint32 code =
+            reference->element->ap_dispatch(qint32(EPluginCommand::ReconnectInQueue), &format, 0, nullptr);
+        if (code != 0 && code != 1008) {
+            ok = false;
+            ReportElementError(queueId(), reference->key, EAudioEngineError(code), format.sampleRate,
+                               format.channelCount);
+        }
+    }
+    return ok;
+}
+
+TRearrangeResult TAudioQueueThread::rearrangeQueue(const TElementInsertRequest* request)
+{
+    TRearrangeResult result;
+    TAudioQueueCommandScope command(m_Handshake);
+    if (request)
+        result.inserted = insertRequestedElement(*request, nullptr);
+    qint32 sourceRate = 0;
+    if (const TPluginNode* first = firstActive(m_Elements))
+        sourceRate = first->element->element->outputSampleRate;
+    result.ok = carryFormat();
+    if (const TPluginNode* last = lastActive(m_Elements))
+        result.sampleRateChanged = sourceRate != 0 && last->element->element->outputSampleRate != sourceRate;
+    computeLatencies();
+    computeTailAndOffsets();
+    return result;
 }

@@ -63,6 +63,21 @@ struct TEventDeleteSpontaneousPipeline {
     qint64 key = 0;
 };
 
+/// An element to insert while the chain is rearranged: before `before` (null: at the end), with its stage.
+struct TElementInsertRequest {
+    TPluginReference* before = nullptr;
+    qint32 stage = 0;
+    TPluginReference* element = nullptr;
+};
+
+/// What a rearrangement found: whether every element took the format, whether the rate at the end of the chain
+/// differs from the source's, and the element inserted.
+struct TRearrangeResult {
+    bool ok = true;
+    bool sampleRateChanged = false;
+    TPluginReference* inserted = nullptr;
+};
+
 /// What the queue monitor shows of a queue: its status and one row for each element, bypassed ones included.
 struct TQueueMonitorSnapshot {
     struct TRow {
@@ -133,6 +148,14 @@ public:
 
     void computeLatencies();
     void computeTailAndOffsets();
+    /// Main thread; opens its own command. Inserts the requested element, if any, and carries the format from the
+    /// source through every active element.
+    TRearrangeResult rearrangeQueue(const TElementInsertRequest* request = nullptr);
+    /// Inside a command: carries the format from the first active element through every active element but `skip`.
+    /// False when an element refused it (the error is reported).
+    bool carryFormat(TPluginReference* skip = nullptr);
+    /// Inside a command only.
+    std::vector<TPluginNode>& mutableElements() { return m_Elements; }
     /// The output rate of the last active resampler of the stage (7: any), or 0.
     qint32 elementSampleRate(qint32 stage) const;
     QStringList elementNameList() const;
@@ -171,6 +194,8 @@ protected:
     virtual qint32 handleCommand(TInplaceAny& command);
     virtual void afterElementsCreated() {}
     virtual void beforeMediaStreaming() {}
+    /// Puts the requested element into the chain; the base inserts nothing and answers null.
+    virtual TPluginReference* insertRequestedElement(const TElementInsertRequest&, TPluginReference*) { return nullptr; }
 
 private:
     void loopEntry();
