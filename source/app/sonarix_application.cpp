@@ -13,6 +13,8 @@
 #include "base/threads/polling_thread.h"
 #include "base/threads/thread_pools.h"
 #include "documents/audio_clipboard.h"
+#include "plugins/registry/pi_builtin_registration.h"
+#include "processing/master_section/ms_master_section.h"
 #include "qtx/application/log/product_logger.h"
 #include "qtx/application/log/system_info.h"
 #include "qtx/application/run_modes.h"
@@ -155,6 +157,12 @@ void TSonarixApplication::PostCtorInit()
         const TLogScope priority(LogCategoryStartup(), "UpdateSystemPriority");
     }
     RegisterGlobalCommands();
+    // TODO(plugins): the start-up scan registers the master volume, scans the plug-in modules and then registers
+    // the built-in processors.
+    RegisterMasterSectionVolume();
+    RegisterBuiltInProcessors();
+    if (RunsWithUserInterface())
+        TMasterSection::createInstance();
     // TODO(pxn): create the platform provider of the component services, register the graphics factory, create
     // and register the component factory.
     // Audio capture needs no permission on this system.

@@ -144,6 +144,10 @@ struct TPluginReference {
     bool ownsParameterLink = false;
     bool keepEditorOpen = false;
     bool slotFlag = false;
+    /// One of the master section's own elements (resampler, master volume, internal dither), never a slot plug-in.
+    bool builtIn = false;
+    /// A slot plug-in that loading a preset or clearing the slots keeps.
+    bool locked = false;
     /// Never owns; weak pointers taken from it tell whether the element still exists.
     std::shared_ptr<TPluginReference> selfReference;
 };

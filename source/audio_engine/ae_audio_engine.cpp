@@ -41,7 +41,10 @@ TAudioEngine::TAudioEngine() : m_realTimeBufferPool("TAudioEngine::RealTimeBuffe
     // TODO(pxn): the pool of parameter-change vectors that hosted processors take, "TParameterValueVectorPool".
 }
 
-TAudioEngine::~TAudioEngine() = default;
+TAudioEngine::~TAudioEngine()
+{
+    delete m_masterSection;
+}
 
 TAudioEngine* TAudioEngine::Instance()
 {
@@ -99,6 +102,12 @@ void TAudioEngine::setPlaybackQueue(TAudioQueueThread* queue)
 {
     m_playbackQueueId = queue ? queue->queueId() : 0;
     m_playbackQueue = queue ? findQueue(m_playbackQueueId) : nullptr;
+}
+
+void TAudioEngine::installMasterSection(QObject* masterSection)
+{
+    if (m_masterSection != masterSection)
+        delete std::exchange(m_masterSection, masterSection);
 }
 
 bool TAudioEngine::executeQueueAction(TThreadSessionId id, qint32 action, const TAudioQueueContext* argument)
@@ -163,7 +172,9 @@ void TAudioEngine::shutdownAudioQueues()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // TODO(processing): delete the master section, which the engine owns once installed.
+    delete std::exchange(m_masterSection, nullptr);
+    m_playbackQueue = nullptr;
+    m_playbackQueueId = 0;
 }
 
 quint8 TAudioEngine::renewPlaySession()

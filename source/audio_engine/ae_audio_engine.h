@@ -61,6 +61,9 @@ public:
     TThreadSessionId playbackQueueId() const { return m_playbackQueueId; }
     /// Makes the queue the persistent playback queue; the master section's set-up does this.
     void setPlaybackQueue(TAudioQueueThread* queue);
+    /// The engine owns the master section from here on and deletes it when it shuts its queues down.
+    void installMasterSection(QObject* masterSection);
+    QObject* masterSection() const { return m_masterSection; }
     const std::vector<std::pair<TThreadSessionId, TAudioQueueThread*>>& queues() const { return m_queues; }
 
     /// Buffers of 2048 frames for the queue threads and the device callback, which take them without locking.
@@ -79,6 +82,7 @@ private:
     TAudioBufferPool m_realTimeBufferPool;
     std::vector<std::pair<TThreadSessionId, TAudioQueueThread*>> m_queues;
     TAudioQueueThread* m_playbackQueue = nullptr;
+    QObject* m_masterSection = nullptr;
     TThreadSessionId m_playbackQueueId = 0;
     std::vector<TLiveInputRecord> m_liveInputs;
     qint32 m_liveQueueCount = 0;

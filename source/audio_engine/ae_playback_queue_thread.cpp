@@ -1,9 +1,13 @@
 #include "audio_engine/ae_playback_queue_thread.h"
 
 #include "audio_engine/ae_abstract_plugin.h"
+#include "audio_engine/ae_audio_engine.h"
 #include "audio_engine/ae_builtin_keys.h"
 #include "audio_engine/ae_engine_error.h"
 #include "qtx/application/log/product_log_categories.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <algorithm>
 
@@ -23,6 +27,12 @@ qint32 Dispatch(TPluginReference* element, EPluginCommand command, void* data = 
 }
 
 } // namespace
+
+int MasterSectionChainEventType()
+{
+    static const int type = QEvent::registerEventType();
+    return type;
+}
 
 TPlaybackQueueThread::TPlaybackQueueThread(const TAudioQueueContext& context)
     : TAudioQueueThread(context, "Playback Audio Queue")
@@ -86,7 +96,9 @@ bool TPlaybackQueueThread::removeElement(TAudioQueueThread* queue, TPluginRefere
         return false;
     }
     queue->carryFormat(element);
-    // TODO(processing): tell the master section that its chain changed (its registered event type).
+    if (queue->context().IsDevicePlayback())
+        if (TAudioEngine* engine = TAudioEngine::Instance(); engine && engine->masterSection())
+            QCoreApplication::postEvent(engine->masterSection(), new QEvent(QEvent::Type(MasterSectionChainEventType())));
     const auto it = find();
     if (it != list.end())
         list.erase(it);

@@ -2,6 +2,9 @@
 
 #include "audio_engine/ae_audio_queue.h"
 
+/// The event that the playback queue posts to the master section when its chain changed while it exists.
+int MasterSectionChainEventType();
+
 /// The one persistent playback queue, whose sink feeds the audio device. Beyond its base it remembers its special
 /// elements, switches the skipper and time stretcher at each media start, and lets the master section insert and
 /// remove elements while it exists. Main thread, like its base.
