@@ -348,7 +348,8 @@ qint64 TAudioQueueThread::queueRequest(EAudioQueueRequest request, void* data, q
     case EAudioQueueRequest::Rearrange:
         // An element asks from inside a command or from the queue thread; the rearrangement opens a command of its
         // own, so it runs on the main thread once the asking call has returned.
-        QMetaObject::invokeMethod(this, [this] { rearrangeQueue(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { rearrangeQueue(); }, Qt::QueuedConnection);
         return 1;
     default:
         // TODO(plugins): injected audio, restarts and request entries of hosted plug-ins.

@@ -195,7 +195,10 @@ protected:
     virtual void afterElementsCreated() {}
     virtual void beforeMediaStreaming() {}
     /// Puts the requested element into the chain; the base inserts nothing and answers null.
-    virtual TPluginReference* insertRequestedElement(const TElementInsertRequest&, TPluginReference*) { return nullptr; }
+    virtual TPluginReference* insertRequestedElement(const TElementInsertRequest&, TPluginReference*)
+    {
+        return nullptr;
+    }
 
 private:
     void loopEntry();

@@ -98,7 +98,8 @@ bool TPlaybackQueueThread::removeElement(TAudioQueueThread* queue, TPluginRefere
     queue->carryFormat(element);
     if (queue->context().IsDevicePlayback())
         if (TAudioEngine* engine = TAudioEngine::Instance(); engine && engine->masterSection())
-            QCoreApplication::postEvent(engine->masterSection(), new QEvent(QEvent::Type(MasterSectionChainEventType())));
+            QCoreApplication::postEvent(engine->masterSection(),
+                                        new QEvent(QEvent::Type(MasterSectionChainEventType())));
     const auto it = find();
     if (it != list.end())
         list.erase(it);

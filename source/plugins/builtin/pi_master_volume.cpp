@@ -271,7 +271,8 @@ qint32 TMasterVolumePlugin::ap_prepareProcessing(TAudioQueueContext* context)
         peakMetering = true;
         s_current.store(this, std::memory_order_release);
         if (TAbstractPluginUi* ui = TAbstractPluginUi::MasterSectionUi())
-            QMetaObject::invokeMethod(ui, [ui] { ui->aui_startTimer(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                ui, [ui] { ui->aui_startTimer(); }, Qt::QueuedConnection);
     } else {
         TMasterVolumePlugin* self = this;
         s_current.compare_exchange_strong(self, nullptr);
@@ -291,7 +292,8 @@ qint32 TMasterVolumePlugin::ap_afterProcessing(bool, bool)
     TMasterVolumePlugin* self = this;
     s_current.compare_exchange_strong(self, nullptr);
     if (TAbstractPluginUi* ui = TAbstractPluginUi::MasterSectionUi())
-        QMetaObject::invokeMethod(ui, [ui] { ui->aui_stopTimer(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            ui, [ui] { ui->aui_stopTimer(); }, Qt::QueuedConnection);
     return 0;
 }
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr std::array<qint32, 19> kLegacyRates{6000,  8000,  11025, 16000,  22050,  32000,  44100,
-                                              48000, 64000, 88200, 96000,  128000, 176400, 192000,
+constexpr std::array<qint32, 19> kLegacyRates{6000,   8000,   11025,  16000, 22050,  32000,  44100,
+                                              48000,  64000,  88200,  96000, 128000, 176400, 192000,
                                               256000, 352800, 384000, 12000, 24000};
 
 qint32 ConnectionsSampleRate()
@@ -155,8 +155,7 @@ QVector<std::pair<double, QString>> TResamplerOpcodes::GetValueList(qint32 index
 // Element
 
 TResamplerPlugin::TResamplerPlugin(IAudioQueue* ownerQueue, const TOpcodesReference* initial, quint64 serial)
-    : TAbstractPlugin(BuiltInKey(EBuiltInKey::Resampler), ownerQueue, 0, -1, serial),
-      m_opcodes(new TResamplerOpcodes)
+    : TAbstractPlugin(BuiltInKey(EBuiltInKey::Resampler), ownerQueue, 0, -1, serial), m_opcodes(new TResamplerOpcodes)
 {
     parameters = m_opcodes;
     m_opcodes->CopyValuesFrom(initial ? initial : DefaultOpcodes().Reference());

@@ -13,9 +13,9 @@ namespace {
 bool HasHelpPage(const TPluginKey& key)
 {
     // TODO(plugins): the classes of the program's own plug-in modules have help pages as well.
-    static const std::array kBuiltIns{EBuiltInKey::SummitGuard,     EBuiltInKey::DitherNoiseShaping,
-                                      EBuiltInKey::Resampler,       EBuiltInKey::StereoExpander,
-                                      EBuiltInKey::Leveler,         EBuiltInKey::LevelerMulti,
+    static const std::array kBuiltIns{EBuiltInKey::SummitGuard,      EBuiltInKey::DitherNoiseShaping,
+                                      EBuiltInKey::Resampler,        EBuiltInKey::StereoExpander,
+                                      EBuiltInKey::Leveler,          EBuiltInKey::LevelerMulti,
                                       EBuiltInKey::ChannelExtractor, EBuiltInKey::Silence};
     for (EBuiltInKey which : kBuiltIns)
         if (key == BuiltInKey(which))
@@ -31,8 +31,7 @@ bool HasHelpPage(const TPluginKey& key)
 const std::vector<QByteArray>& ConverterClasses()
 {
     static const std::vector<QByteArray> classes = [] {
-        std::vector<QByteArray> list{"{50584E4D-6936-326D-6978-36746F320000}",
-                                     "{50584E4D-6938-326D-6978-38746F320000}",
+        std::vector<QByteArray> list{"{50584E4D-6936-326D-6978-36746F320000}", "{50584E4D-6938-326D-6978-38746F320000}",
                                      "{4A18B5A8-8A6B-44D4-B78F-6E2FCC4746A2}",
                                      "{0CDBB669-85D5-48A9-BFD8-371909D24BB4}"};
         std::sort(list.begin(), list.end());

@@ -110,11 +110,9 @@ void TMasterSection::setupPlaybackQueue()
     context.realTime = true;
     m_playbackQueue = engine->createAudioQueue(context);
     const std::pair<EBuiltInKey, int> system[] = {
-        {EBuiltInKey::PlaybackSource, 0},     {EBuiltInKey::LiveSource, 0},
-        {EBuiltInKey::AudioSkipper, 0},       {EBuiltInKey::TimeStretch, 0},
-        {EBuiltInKey::PostInputDispatcher, 0}, {EBuiltInKey::SpectrumRecombiner, 4},
-        {EBuiltInKey::WetDryCombiner, 6},     {EBuiltInKey::ArcPatchBay, 6},
-        {EBuiltInKey::PlaybackOutput, 6}};
+        {EBuiltInKey::PlaybackSource, 0}, {EBuiltInKey::LiveSource, 0},          {EBuiltInKey::AudioSkipper, 0},
+        {EBuiltInKey::TimeStretch, 0},    {EBuiltInKey::PostInputDispatcher, 0}, {EBuiltInKey::SpectrumRecombiner, 4},
+        {EBuiltInKey::WetDryCombiner, 6}, {EBuiltInKey::ArcPatchBay, 6},         {EBuiltInKey::PlaybackOutput, 6}};
     QVector<TPluginNodeGerm> germs;
     for (const auto& [which, stage] : system) {
         TPluginNodeGerm germ;
@@ -409,11 +407,13 @@ void TMasterSection::aui_setChannelConfiguration(int sampleRate, int channelCoun
             applyParameters(m_masterVolume, block->block, 1);
             delete block->block;
         }
-        QMetaObject::invokeMethod(this, [this] { emit signalMixChange(); }, Qt::AutoConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit signalMixChange(); }, Qt::AutoConnection);
     }
     clearMeterData();
     if (layoutChanged && !quitting())
-        QMetaObject::invokeMethod(this, [this] { emit signalChannelLayoutChange(false); }, Qt::AutoConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit signalChannelLayoutChange(false); }, Qt::AutoConnection);
 }
 
 void TMasterSection::audioConnectionsChanged()

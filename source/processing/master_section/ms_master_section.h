@@ -70,9 +70,8 @@ public:
     // Slots (ms_slot_operations.cpp)
 
     TPluginReference* insertPlugin(slotIndex_t slot, const TPluginKey& key, TOpcodesReference* savedState,
-                                   const QByteArray* geometry, int channelProcessing, int outputLayout,
-                                   bool showWindow, bool on, bool bypass, bool locked, bool windowFlag,
-                                   bool savePlacement);
+                                   const QByteArray* geometry, int channelProcessing, int outputLayout, bool showWindow,
+                                   bool on, bool bypass, bool locked, bool windowFlag, bool savePlacement);
     TPluginReference* insertPluginByName(slotIndex_t slot, const QByteArray& pluginId);
     void applySlotCommand(slotIndex_t slot, const QByteArray& command);
     void removeSlotPlugin(slotIndex_t slot);

@@ -444,7 +444,8 @@ void TMasterSection::setSoloSlot(slotIndex_t slot, bool on)
     if (on) {
         if (m_soloSlot < 0)
             for (int s = 0; s < 16; ++s) {
-                const TPluginSlotSettings state = m_slots[size_t(s)] ? SlotState(m_slots[size_t(s)]) : TPluginSlotSettings{};
+                const TPluginSlotSettings state =
+                    m_slots[size_t(s)] ? SlotState(m_slots[size_t(s)]) : TPluginSlotSettings{};
                 m_savedBypass[size_t(s)] = state.bypassed;
                 m_savedQualifier[size_t(s)] = state.listenMode;
             }

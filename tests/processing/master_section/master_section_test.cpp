@@ -135,7 +135,8 @@ TEST_F(MasterSectionTest, InternalDitherRequantizes)
     off.values = {16, 0, 0, 1};
     off.SetMode(SelectAll);
     dither->ap_setParameter(off.Reference());
-    EXPECT_EQ(RunChain({{0.30001}, {-0.5 / 32768}}), (std::vector<std::vector<double>>{{9831.0 / 32768}, {-1.0 / 32768}}));
+    EXPECT_EQ(RunChain({{0.30001}, {-0.5 / 32768}}),
+              (std::vector<std::vector<double>>{{9831.0 / 32768}, {-1.0 / 32768}}));
 
     // A stored 0.7 reads as 0 and switches the internal dither off; the element follows the flag.
     TDitherOpcodes notice;
@@ -174,15 +175,15 @@ TEST_F(MasterSectionTest, ResamplingModes)
 
 TEST_F(MasterSectionTest, PluginsGoBeforeTheNextOccupiedSlotOfTheirPane)
 {
-    TPluginReference* seven = section->insertPlugin(7, DitherKey(), nullptr, nullptr, 0, -1, false, true, false,
-                                                    false, false, false);
+    TPluginReference* seven =
+        section->insertPlugin(7, DitherKey(), nullptr, nullptr, 0, -1, false, true, false, false, false, false);
     TPluginReference* twelve = section->insertPluginByName(12, DitherKey().Key());
     TPluginReference* five = section->insertPluginByName(5, DitherKey().Key());
     TPluginReference* seventeen = section->insertPluginByName(17, DitherKey().Key());
     ASSERT_TRUE(seven && twelve && five && seventeen);
     EXPECT_EQ(Chain(), (std::vector<TPluginReference*>{five, seven, twelve, section->resamplerElement(),
-                                                        section->masterVolumeElement(), seventeen,
-                                                        section->internalDitherElement()}));
+                                                       section->masterVolumeElement(), seventeen,
+                                                       section->internalDitherElement()}));
     EXPECT_EQ(section->slotOfElement(twelve), 12);
     EXPECT_EQ(section->slotOfElement(section->resamplerElement()), TMasterSection::kResamplerSlot);
     EXPECT_EQ(section->slotOfTabToken({twelve->serial, -1}), 12);
