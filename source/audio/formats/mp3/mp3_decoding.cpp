@@ -1,5 +1,7 @@
 #include "audio/formats/mp3/mp3_decoding.h"
 
+#include "audio/formats/mp3/mp3_tags.h"
+
 #include <mpg123.h>
 
 #include <algorithm>
@@ -133,8 +135,8 @@ int32_t Mp3GetFileProperties(TFioSource source, TFIO_FileProperties* properties,
     properties->sourceLength = properties->length;
     properties->dataOffset = start;
     properties->encoderBlock.clear();
-    properties->metadataBlock.clear();
-    // TODO(audio): keep the ID3v2 and ID3v1 tags as the metadata block once the ID3 reader exists.
+    properties->metadataBlock = ReadMp3Tags(source.file, start, start + input.size);
+    SetMp3TextsFromId3v1(*properties);
     return 0;
 }
 

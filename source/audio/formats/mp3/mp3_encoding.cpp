@@ -1,6 +1,8 @@
 #include "audio/formats/mp3/mp3_encoding.h"
 
 #include "audio/formats/mp3/mp3_format.h"
+#include "audio/formats/mp3/mp3_tags.h"
+#include "audio/formats/riff/chunk_lookups.h"
 
 #include <lame/lame.h>
 
@@ -27,6 +29,8 @@ struct TMp3EncodeState {
     int64_t bytesWritten = 0;
     std::vector<short> pcm;
     std::vector<unsigned char> output;
+    /// Written behind the audio when the encoder ends.
+    QByteArray id3v1;
 
     ~TMp3EncodeState()
     {
@@ -144,8 +148,20 @@ void* Mp3InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QStrin
             *error = Translate("The MP3 encoder does not accept these settings.");
         return nullptr;
     }
-    // TODO(audio): write the ID3v2 tag of the metadata block in front of the audio once the ID3 writer exists.
     state->writePosition = properties->dataOffset;
+    const QByteArray id3v2 = GetId3ChunkData(properties->metadataBlock);
+    if (!id3v2.isEmpty()) {
+        if (GetFioHostInfo().StreamWrite(state->stream, state->writePosition, id3v2.constData(), id3v2.size()) != 0) {
+            if (error)
+                *error = Translate("The MP3 file could not be written.");
+            return nullptr;
+        }
+        state->writePosition += id3v2.size();
+        state->bytesWritten += id3v2.size();
+    }
+    state->id3v1 = FindRiffChunk(properties->metadataBlock, kId3v1ChunkId);
+    if (!state->id3v1.isEmpty())
+        state->id3v1 = Id3v1BlockOf(properties->metadataBlock);
     return state.release();
 }
 
@@ -200,7 +216,12 @@ int32_t Mp3EndEncoding(void* handle, int64_t framesWritten, int64_t* bytesWritte
             size == 0 || size > tag.size() ||
             GetFioHostInfo().StreamWrite(state->stream, state->firstAudioPosition, tag.data(), int32_t(size)) == 0;
     }
-    // TODO(audio): write the ID3v1 block behind the audio once the ID3 writer exists.
+    if (framesWritten >= 0 && written && !state->id3v1.isEmpty()) {
+        written = GetFioHostInfo().StreamWrite(state->stream, state->writePosition, state->id3v1.constData(),
+                                               state->id3v1.size()) == 0;
+        if (written)
+            state->bytesWritten += state->id3v1.size();
+    }
     if (bytesWritten)
         *bytesWritten = state->bytesWritten;
     if (!written && error)

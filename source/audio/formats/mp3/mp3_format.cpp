@@ -3,6 +3,7 @@
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/formats/mp3/mp3_decoding.h"
 #include "audio/formats/mp3/mp3_encoding.h"
+#include "audio/formats/mp3/mp3_tags.h"
 
 #include <QCoreApplication>
 
@@ -160,7 +161,7 @@ int Mp3_InitPlugin(int index, const FIO_THostInfo*, FIO_TPluginInfo* record)
     record->GetFileProperties = Mp3GetFileProperties;
     record->EditEncoding = EditEncoding;
     record->GetValue = GetValue;
-    // TODO(audio): the ID3 attributes of MP3 files.
+    record->EditAttributes = Mp3MetadataSettings;
     record->InitDecoding = Mp3InitDecoding;
     record->Decode = Mp3Decode;
     record->EndDecoding = Mp3EndDecoding;
