@@ -5,6 +5,8 @@
 #include "audio/values/metadata_process_flags.h"
 #include "base/strings/tstring.h"
 
+#include <vector>
+
 class TFileName;
 struct TFormatChoice;
 struct TSamplePattern;
@@ -16,6 +18,10 @@ struct TAudioFileFormat {
     /// For a file that this module has recognised.
     TAudioFileFormat(EFileType type, const FIO_TPluginInfo* encodingModule);
     explicit TAudioFileFormat(const TFormatChoice& config);
+
+    /// Appends the extensions of the file type: mode 1 those it opens, 2 those it writes, any other both lists.
+    /// False when the first list is empty.
+    bool ListExtensions(std::vector<TAString>& out, int32_t mode) const;
 
     /// Replaces everything but the options.
     void AssignFromConfig(const TFormatChoice& config, bool dropAttributes);

@@ -6,7 +6,14 @@
 #include "base/files/file_format.h"
 #include "qtx/presets/abstract_preset.h"
 
+#include <vector>
+
+class QObject;
 class TPseudoConfig;
+struct TChannelConfig;
+struct TChoiceEntry;
+struct TFIO_FileProperties;
+struct TSourceBits;
 struct FIO_TPluginInfo;
 struct TAudioFileFormat;
 struct TSamplePattern;
@@ -59,6 +66,35 @@ public:
     /// 0 when equal, 1 when different, 2 when the type or encoding differs. The name, the marker, the resampling
     /// quality, the metadata block and the preset base do not count.
     int Differs(const TAudioFileFormatConfig& other) const;
+    /// Brings the setting into a state that the file type and encoding accept, for the audio of the input pattern
+    /// when one is given and `useInput` is set: the encoding, channels, rate, depth and blocks are made valid, and the
+    /// blocks of a type or encoding that the setting leaves are remembered for its return. Every list and record that
+    /// is given is filled; the lines mark nothing as current. Main thread.
+    void BuildChoiceList(EFileType requestedType, EFileType requestedEncoding, const TSamplePattern* input,
+                         TSourceBits sourceBits, bool useInput, FIO_TPluginInfo* fileTypeRecordOut = nullptr,
+                         FIO_TPluginInfo* encodingRecordOut = nullptr, int32_t options = 0,
+                         std::vector<TChoiceEntry>* encodings = nullptr, std::vector<TChoiceEntry>* channels = nullptr,
+                         std::vector<TChoiceEntry>* rates = nullptr, std::vector<TChoiceEntry>* depths = nullptr);
+
+    // Adapting to a source (format_adaptation.cpp)
+
+    /// Gives the values that follow the source those of the document, a wave or a montage, which may be null; the
+    /// type of the source file replaces "Match Source File". With `validate` the result is checked by BuildChoiceList.
+    void ResolveFromDocument(QObject* document, bool validate);
+    /// The same for a rendering whose input is described by numbers; a word of 0 or less lets the document or the
+    /// depth decide. An empty channel configuration stands for `channels` channels in their default layout.
+    void UpdateFromContext2(QObject* document, int32_t channels, int32_t sampleRate, int32_t formatWord,
+                            const TChannelConfig& channelConfig);
+    /// The samples that the setting writes; the layout hint (-1 for stereo) serves the choices that keep the layout.
+    /// A depth that is still 0 gives 8-bit samples, so callers adapt the setting first.
+    TSamplePattern GetSamplePattern(int32_t layoutHint) const;
+    /// The block handed to the encoding's module for files of `channelsPerFile` channels.
+    TFIO_FileProperties MakeFileProperties(int32_t channelsPerFile) const;
+    /// The channels that the encoder writes, or 0 when the module does not say.
+    int32_t GetEncoderChannelCount(int32_t channels) const;
+    /// How many frames fit into a file of that size, after the module's compression.
+    int64_t FramesForFileSize(int64_t bytes, int32_t channels, bool useGivenChannels) const;
+
     /// Whether there is an encoding at all; a setting without one has no title.
     bool HasContents() const { return encoding != EFileType::None; }
 

@@ -1,5 +1,6 @@
 #include "audio/values/channels/channel_layouts.h"
 
+#include "audio/files/settings/file_name_union_parser.h"
 #include "audio/values/audio_context.h"
 #include "audio/values/channels/layout_table.h"
 #include "audio/values/channels/speakers.h"
@@ -49,8 +50,7 @@ int Precedence(EChannelLayout layout)
 
 QString DualMonoSuffix(int channel)
 {
-    // TODO(audio): answer userFileNameSuffix of the application-wide TAudioFileNameUnionParser.
-    return channel == 1 ? "-R" : "-L";
+    return userFileNameSuffix(FileNameUnionParser(), channel, {});
 }
 
 /// With its separator, which the user's suffixes bring with them.
