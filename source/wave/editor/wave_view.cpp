@@ -5,6 +5,7 @@
 #include "base/texts/frequency_texts.h"
 #include "base/texts/time_texts.h"
 #include "qtx/commands/action_germs.h"
+#include "qtx/controls/zoom/zoom_factor.h"
 #include "qtx/docking/dock_space.h"
 #include "qtx/docking/file_tab_group.h"
 #include "qtx/style/icons/named_icons.h"
@@ -282,11 +283,12 @@ void TWaveView::_UpdatedAudioProperties()
 
 QString TWaveView::ZoomFactorText(const TWaveZoom& zoom)
 {
-    if (zoom.IsZoomedIn())
-        return tr("x %1:1").arg(zoom.pixelsPerSample);
-    if (zoom.wholeSamplesPerPixel > 0)
-        return tr("x 1: %1").arg(zoom.wholeSamplesPerPixel);
-    return QString();
+    TZoomFactor factor;
+    factor.factor = zoom.samplesPerPixel;
+    factor.samplesPerPixel = zoom.wholeSamplesPerPixel;
+    factor.pixelsPerSample = zoom.pixelsPerSample;
+    factor.scale = zoom.devicePixelRatio;
+    return ::ZoomFactorText(factor);
 }
 
 void TWaveView::_UpdatedSceneZoomingX()
