@@ -13,17 +13,6 @@ constexpr struct {
     double nominal;
 } kPulledDownRates[] = {{29.97, 30}, {23.98, 24}, {24.97, 25}, {59.94, 60}, {47.95, 48}, {49.95, 50}};
 
-void SetFrameRate(TTimeContext& context, double rate)
-{
-    context.exactFrameRate = context.nominalFrameRate = rate;
-    for (const auto& [written, nominal] : kPulledDownRates) {
-        if (std::abs(rate - written) <= 0.01) {
-            context.exactFrameRate = nominal * 1000 / 1001;
-            context.nominalFrameRate = nominal;
-        }
-    }
-}
-
 bool TempoFields(auto& stream, auto& tempo, const char* name)
 {
     const auto chunk = stream.Chunk(name);
@@ -37,6 +26,17 @@ bool TempoFields(auto& stream, auto& tempo, const char* name)
 }
 
 } // namespace
+
+void SetFrameRate(TTimeContext& context, double rate)
+{
+    context.exactFrameRate = context.nominalFrameRate = rate;
+    for (const auto& [written, nominal] : kPulledDownRates) {
+        if (std::abs(rate - written) <= 0.01) {
+            context.exactFrameRate = nominal * 1000 / 1001;
+            context.nominalFrameRate = nominal;
+        }
+    }
+}
 
 void WriteTimeContext(const TTimeContext& context, TTaggedOutputStream& stream, const char* name)
 {

@@ -19,17 +19,12 @@ double StepNumerator(double ratio)
     const int64_t n = std::llround(ratio * 100.0);
     switch (n) {
     case 125:
-    case 250:
-        return 5;
-    case 150:
-        return 3;
+    case 250: return 5;
+    case 150: return 3;
     case 175:
-    case 350:
-        return 7;
-    case 225:
-        return 9;
-    default:
-        return n % 100 == 0 ? ratio : 1;
+    case 350: return 7;
+    case 225: return 9;
+    default: return n % 100 == 0 ? ratio : 1;
     }
 }
 
@@ -125,7 +120,7 @@ double NextZoomFactor(bool zoomIn, double start, double current, double stepRati
             candidate = std::floor(lowered);
         }
         result = current != 0 && current <= candidate ? NextZoomFactor(true, start * 0.9, limitedCurrent, stepRatio)
-                                                       : candidate;
+                                                      : candidate;
     } else {
         double candidate;
         if (start <= 1)
@@ -133,7 +128,7 @@ double NextZoomFactor(bool zoomIn, double start, double current, double stepRati
         else
             candidate = std::ceil(RaiseToMultiple(start, u));
         result = current != 0 && current >= candidate ? NextZoomFactor(false, start * 1.1, limitedCurrent, stepRatio)
-                                                       : candidate;
+                                                      : candidate;
     }
     --g_nextZoomDepth;
     return result;
