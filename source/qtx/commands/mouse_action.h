@@ -73,6 +73,8 @@ public:
         m_trackVertical = vertical;
     }
     void SetFollowUp(QObject* followUp) { m_followUp = followUp; }
+    /// For an action that ended itself: the observer then sends it nothing more.
+    void SetReleased(bool released) { m_released = released; }
     /// Counts an override cursor that the action pushed; the destructor pops as many as were counted.
     void PushOverrideCursor(const QCursor& cursor);
     void PopOverrideCursor();

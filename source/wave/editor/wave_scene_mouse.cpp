@@ -10,6 +10,7 @@
 #include "wave/mousetools/draw_wave_action.h"
 #include "wave/mousetools/move_wave_marker_action.h"
 #include "wave/mousetools/select_wave_range_action.h"
+#include "wave/mousetools/selection_actions.h"
 
 void TWaveScene::customEvent(QEvent* e)
 {
@@ -66,13 +67,21 @@ void TWaveScene::AnswerMouseChance(TMouseActionChanceEvent& chance)
         // TODO(wave): TPlayToolAction.
         return;
     }
+    const bool shiftAndControl = (keys & Qt::ShiftModifier) && (keys & Qt::ControlModifier);
     if ((kind & TWaveSceneHit::kInsideSelection) && keys != Qt::ShiftModifier) {
-        // TODO(wave): TDragWaveSelectionAction, or TMoveWaveSelectionAction with the range tool and Shift and
-        // Control held.
+        if (tool != 0 || !shiftAndControl)
+            chance.answer = new TDragWaveSelectionAction(this, point, kind);
+        else
+            chance.answer = new TMoveWaveSelectionAction(this, point);
         return;
     }
     if (kind & (TWaveSceneHit::kChannelSelectionTop | TWaveSceneHit::kChannelSelectionBottom)) {
-        // TODO(wave): TWaveVerticalSelectionAction with the range tool in the selected-channels cursor mode.
+        if (tool == 0 && CursorMode() == 0) {
+            const TFrameRange& selection = m_wave->GetSelectedRange();
+            chance.answer = new TWaveVerticalSelectionAction(this, point, selection.start, selection.end,
+                                                             m_wave->GetEffectiveChannelMask(), !shiftAndControl,
+                                                             (kind & TWaveSceneHit::kChannelSelectionTop) ? 128 : 256);
+        }
         return;
     }
     if (kind & TWaveSceneHit::kEditCursor) {

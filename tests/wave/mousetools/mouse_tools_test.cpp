@@ -10,6 +10,7 @@
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_view.h"
 #include "wave/mousetools/move_wave_marker_action.h"
+#include "wave/mousetools/selection_actions.h"
 #include "wave/mousetools/wave_magnetic_action.h"
 #include "wave/mousetools/wave_magnets.h"
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -367,4 +369,89 @@ TEST_F(MouseToolsTest, ThePenRedrawsTheSamplesUnderTheStroke)
     // The columns between the two ends of the way back lost their points: the write runs straight across them.
     EXPECT_NEAR(buffer[0][SampleAt(175)], (buffer[0][SampleAt(150)] + buffer[0][SampleAt(200)]) / 2, 0.05f);
     view->SetTemporaryTool(-1);
+}
+
+TEST_F(MouseToolsTest, AClickInsideTheSelectionActsAsARangeClick)
+{
+    Show(1);
+    const int y = Y();
+    wave->SetSelectedRange(SampleAt(100), SampleAt(400), 1, false);
+    Scene().repaint();
+    Press({250, y});
+    EXPECT_TRUE(dynamic_cast<TDragWaveSelectionAction*>(Scene().MouseObserver().CurrentAction()));
+    MoveTo({252, y});
+    Release();
+    EXPECT_TRUE(wave->GetSelectedRange().IsEmpty());
+    EXPECT_EQ(wave->GetCursorPosition(), SampleAt(250));
+    Settle();
+}
+
+TEST_F(MouseToolsTest, ChannelEdgesResizeOrMoveTheChannelBlock)
+{
+    Show(4, 0.5);
+    const TWaveZoning& zoning = Scene().Zoning();
+    auto lane = [&](int c) { return zoning.areas[c].middleY; };
+    const int64_t start = SampleAt(100), end = SampleAt(500);
+    struct TCase {
+        uint32_t edge;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> lanes;
+        uint64_t expected;
+    };
+    const TCase cases[] = {
+        {TWaveSceneHit::kChannelSelectionTop, {}, {0}, 0b0111},
+        {TWaveSceneHit::kChannelSelectionTop, {}, {2}, 0b0100},
+        {TWaveSceneHit::kChannelSelectionBottom, {}, {3}, 0b1110},
+        {TWaveSceneHit::kChannelSelectionTop, {}, {3, 3}, 0b1100},
+        {TWaveSceneHit::kChannelSelectionTop, Qt::ShiftModifier | Qt::ControlModifier, {3}, 0b1100},
+        {TWaveSceneHit::kChannelSelectionTop, Qt::ShiftModifier | Qt::ControlModifier, {0}, 0b0011},
+    };
+    for (const TCase& c : cases) {
+        wave->SetSelectedRange(start, end, 0b0110, false);
+        const int y =
+            c.edge == TWaveSceneHit::kChannelSelectionTop ? zoning.areas[0].bottom + 1 : zoning.areas[2].bottom + 1;
+        TWaveVerticalSelectionAction action(&Scene(), {300, y}, start, end, wave->GetEffectiveChannelMask(),
+                                            c.modifiers != (Qt::ShiftModifier | Qt::ControlModifier),
+                                            c.edge == TWaveSceneHit::kChannelSelectionTop ? 128 : 256);
+        TMouseObserver& observer = Scene().MouseObserver();
+        observer.AdoptMouseAction(&action, {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {300, y}, 0});
+        action.SetUseCursorPosition(false);
+        for (const int l : c.lanes)
+            observer.MoveMouseAction({QEvent::MouseMove, Qt::LeftButton, Qt::LeftButton, {300, lane(l)}, 0}, true);
+        EXPECT_EQ(wave->GetSelectedChannels(), c.expected) << c.lanes.front();
+        EXPECT_EQ(wave->GetSelectedRange().start, start);
+        EXPECT_EQ(wave->GetSelectedRange().end, end);
+        action.SetReleased(true);
+    }
+}
+
+TEST_F(MouseToolsTest, ShiftControlDragMovesTheSelectionAndItsChannels)
+{
+    Show(4, 0.5);
+    const TWaveZoning& zoning = Scene().Zoning();
+    const int64_t start = SampleAt(200), end = SampleAt(300) - 1;
+    wave->SetSelectedRange(start, end, 0b0011, false);
+    gWavePreferences.useWaveUserMagnets = false;
+    TMoveWaveSelectionAction action(&Scene(), {250, zoning.areas[0].middleY});
+    TMouseObserver& observer = Scene().MouseObserver();
+    observer.AdoptMouseAction(
+        &action, {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {250, zoning.areas[0].middleY}, 0});
+    action.SetUseCursorPosition(false);
+    auto move = [&](int x, int channel) {
+        observer.MoveMouseAction(
+            {QEvent::MouseMove, Qt::LeftButton, Qt::LeftButton, {x, zoning.areas[channel].middleY}, 0}, true);
+    };
+    move(350, 2);
+    EXPECT_EQ(wave->GetSelectedChannels(), 0b1100u);
+    EXPECT_EQ(wave->GetSelectedRange().start, start + SampleAt(350) - SampleAt(250));
+    EXPECT_EQ(wave->GetSelectedRange().Length(), end - start + 1);
+    move(350, 3);
+    EXPECT_EQ(wave->GetSelectedChannels(), 0b1100u) << "the block stops at the last channel";
+    // Past the file start the range keeps its length with its start at 0.
+    move(0, 0);
+    move(-200, 0);
+    EXPECT_EQ(wave->GetSelectedRange().start, 0);
+    EXPECT_EQ(wave->GetSelectedRange().Length(), end - start + 1);
+    EXPECT_EQ(wave->GetSelectedChannels(), 0b0011u);
+    action.SetReleased(true);
 }
