@@ -270,7 +270,8 @@ public:
     virtual int SaveAs(QWidget* parent, bool writerFlag, const TSaveRequest& request,
                        const std::shared_ptr<TAbstractFileFormat>& format,
                        const std::shared_ptr<TAbstractFileFormat>& extraFormat, TFileName* nameOut);
-    virtual bool SelectNameAndFormat(TFileSelector& selector, const QString& extension, const TSaveRequest& request,
+    /// Asks for the name, and may change the request's mode (a copy) and the selector's chosen format.
+    virtual bool SelectNameAndFormat(TFileSelector& selector, const QString& extension, TSaveRequest& request,
                                      bool options, const std::shared_ptr<TAbstractFileFormat>& extraFormat,
                                      const QByteArray& dialogKey);
     virtual bool AdjustFileName(TFileName& fileName, const std::shared_ptr<TAbstractFileFormat>& format);

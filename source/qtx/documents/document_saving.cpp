@@ -10,6 +10,7 @@
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
+#include "qtx/documents/dialogs/save_file_as_dialog.h"
 
 #include <QFile>
 
@@ -157,6 +158,8 @@ int TDocument::SaveAs(QWidget* parent, bool writerFlag, const TSaveRequest& requ
     PrepareSaveDialog(parent, selector, saving, format, extraFormat, &extension, &options, &chosenFormat, &untitled);
 
     const bool skipped = m_hostDocument && saving.mode == TSaveRequest::kSaveInPlace;
+    selector.m_currentFormat = chosenFormat;
+    selector.m_formatGivenByRequester = bool(format);
     if (!skipped) {
         const QByteArray key = "SaveDialog_" + (m_factory ? m_factory->GetKindName() : QByteArray());
         const bool chosen = saving.mode == TSaveRequest::kSaveRequired
@@ -164,6 +167,8 @@ int TDocument::SaveAs(QWidget* parent, bool writerFlag, const TSaveRequest& requ
                                 : SelectNameAndFormat(selector, extension, saving, options, extraFormat, key);
         if (!chosen)
             return kDocCancelled;
+        if (selector.m_chosenFormat)
+            chosenFormat = selector.m_chosenFormat;
     }
     return FinishSaveAs(parent, writerFlag, saving, chosenFormat, extraFormat, nameOut, selector, skipped);
 }
@@ -292,12 +297,15 @@ void TDocument::PrepareSaveDialog(QWidget* parent, TFileSelector& selector, TSav
         *extension = format ? format->GetExtension().ToQString() : m_factory->defaultExtension;
 }
 
-bool TDocument::SelectNameAndFormat(TFileSelector& selector, const QString&, const TSaveRequest&, bool,
-                                    const std::shared_ptr<TAbstractFileFormat>&, const QByteArray&)
+bool TDocument::SelectNameAndFormat(TFileSelector& selector, const QString& extension, TSaveRequest& request,
+                                    bool options, const std::shared_ptr<TAbstractFileFormat>&, const QByteArray& key)
 {
-    // TODO(qtx): run the save-as dialog with the naming context, the options and the dialog key.
-    CreateNamingContext();
-    return selector.Select();
+    TSaveAsOptions saveAs{request.mode, {}};
+    const QString kind = m_factory ? m_factory->displayName : QString();
+    const bool chosen = TSaveFileAsDialog::Run(selector, kind, extension.toLatin1(), &saveAs, options,
+                                               CreateNamingContext(), nullptr, key, {});
+    request.mode = saveAs.mode;
+    return chosen;
 }
 
 QString TDocument::ProposeSaveName(const TSaveRequest&, const TFileTypeFilterList&,

@@ -7,6 +7,10 @@
 #include <QIcon>
 #include <QObject>
 
+#include <memory>
+
+class TAbstractFileFormat;
+
 /// One of our own save-as dialogs, standing in for the toolkit's.
 class TSpecialFileSelector {
 public:
@@ -74,6 +78,11 @@ public:
     TFileName m_defaultFile;
     TFileName m_initialFolder;
     QByteArray m_registryContext; ///< When set, the chosen folder is registered under it.
+    /// For saving: the format that the document proposes, whether its requester named it (an export), and the one that
+    /// a save-as dialog of our own has chosen, which replaces it.
+    std::shared_ptr<TAbstractFileFormat> m_currentFormat;
+    bool m_formatGivenByRequester = false;
+    std::shared_ptr<TAbstractFileFormat> m_chosenFormat;
     EPathUse m_registryKind = EPathUse::Open;
 
 public slots:
