@@ -6,11 +6,11 @@
 #include "qtx/dialogs/files/file_selector.h"
 #include "qtx/dialogs/message_boxes.h"
 #include "qtx/documents/application_calls.h"
+#include "qtx/documents/dialogs/save_file_as_dialog.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
-#include "qtx/documents/dialogs/save_file_as_dialog.h"
 
 #include <QFile>
 

@@ -1,4 +1,3 @@
-#include "audio/files/output/file_output_channels.h"
 
 #include "audio/files/output/file_output_task.h"
 #include "audio/files/registry/fio_plugin.h"
@@ -38,24 +37,10 @@ int SplitFileCount(EChannelChoice choice, const TChannelConfig& input)
 
 } // namespace
 
-int GetEncodedChannelCount(const TAudioFileFormatConfig& format, int channels)
-{
-    const TFormatChoice& choice = FormatChoiceOf(format);
-    const FIO_TPluginInfo* module = FindFioPluginById(choice.encoding);
-    if (!module || !module->GetValue)
-        return 0;
-    TFIO_FileProperties properties;
-    properties.channels = channels;
-    properties.sampleRate = choice.sampleRate;
-    properties.bits = choice.bits;
-    properties.encoderBlock = choice.encoderBlock;
-    return int(module->GetValue(EFioValue::EncodedChannels, &properties));
-}
-
 int TFileOutputTask::CountFiles(const TAudioFileFormatConfig& format, const TChannelConfig& input)
 {
-    const EChannelChoice choice = FormatChoiceOf(format).channelChoice;
-    const int encoded = GetEncodedChannelCount(format, choice == EChannelChoice::MultiChannel ? input.count : 2);
+    const EChannelChoice choice = format.channelChoice;
+    const int encoded = format.GetEncoderChannelCount(choice == EChannelChoice::MultiChannel ? input.count : 2);
     if (encoded >= 3)
         return 1;
     return SplitFileCount(choice, input);
@@ -65,12 +50,12 @@ int TFileOutputTask::AssignFileChannels(const TChannelConfig& input, int count, 
                                         TAudioFileFormatConfig& format, TChannelConfig& fileChannels, TFileName& name,
                                         std::array<int, 64>& channelMap, int earlierChannels)
 {
-    TFormatChoice& choice = FormatChoiceOf(format);
+    TFormatChoice& choice = format;
     for (int i = 0; i < 64; ++i)
         channelMap[size_t(i)] = i;
     if (count < 2) {
         const int encoded =
-            GetEncodedChannelCount(format, choice.channelChoice == EChannelChoice::MultiChannel ? input.count : 2);
+            format.GetEncoderChannelCount(choice.channelChoice == EChannelChoice::MultiChannel ? input.count : 2);
         if (encoded <= 2)
             return encoded;
         if (encoded != input.count) {

@@ -1,6 +1,5 @@
 #include "audio/files/creating/create_audio_file.h"
 #include "audio/files/objects/audio_file.h"
-#include "audio/files/output/file_output_channels.h"
 #include "audio/files/output/file_output_sub_task.h"
 #include "audio/files/output/file_output_task.h"
 #include "audio/files/registry/fio_plugin.h"

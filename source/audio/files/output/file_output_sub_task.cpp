@@ -2,7 +2,6 @@
 
 #include "audio/files/creating/create_audio_file.h"
 #include "audio/files/objects/audio_file.h"
-#include "audio/files/output/file_output_channels.h"
 #include "audio/files/output/file_output_task.h"
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/files/registry/fio_registry.h"
@@ -110,11 +109,11 @@ void TSubTask::DropFiles() noexcept
 
 bool TSubTask::Encodes() const
 {
-    const FIO_TPluginInfo* module = FindFioPluginById(FormatChoiceOf(m_format).encoding);
+    const FIO_TPluginInfo* module = FindFioPluginById(m_format.encoding);
     if (!module)
         return false;
     TFIO_FileProperties properties;
-    properties.bits = FormatChoiceOf(m_format).bits;
+    properties.bits = m_format.bits;
     return !(module->FlagsFor(properties) & kFioPcmContainer);
 }
 
@@ -127,7 +126,7 @@ void TSubTask::Prepare(const TFileName& name, const TFileName& finalName, const 
     m_file = file;
     m_rawInput = rawInput;
     m_keepMarkerFile = keepMarkerFile;
-    const TFormatChoice& choice = FormatChoiceOf(m_format);
+    const TFormatChoice& choice = m_format;
     // TODO(audio): temporary and cache files of documents, once documents ask the task for them.
     if (m_name.IsEmpty())
         TException::Throw(Translate("The file could not be created."));
@@ -195,7 +194,7 @@ void TSubTask::CheckFreeSpace(int64_t lengthToWrite, int frameSize)
 
 void TSubTask::OpenPcmFile()
 {
-    const TFormatChoice& choice = FormatChoiceOf(m_format);
+    const TFormatChoice& choice = m_format;
     const FIO_TPluginInfo* container = m_fileTypeModule;
     if (container && container->InitEncoding) {
         // A module that writes only the header of its container: the samples are ours.
@@ -237,7 +236,7 @@ void TSubTask::OpenPcmFile()
 
 void TSubTask::OpenThroughFormat()
 {
-    const TFormatChoice& choice = FormatChoiceOf(m_format);
+    const TFormatChoice& choice = m_format;
     // TODO(audio): encoded data wrapped in a WAV file, once WAV headers can be written around a module's data.
     if (choice.fileType == EFileType::Wav || !m_fileTypeModule || !m_fileTypeModule->InitEncoding)
         TException::Throw(Translate("This file format cannot be written."));
@@ -309,7 +308,7 @@ void TSubTask::Adapt(const double* const* channels, int frames)
         }
         break;
     case EAdaptation::FoldToMono: {
-        const EChannelChoice choice = FormatChoiceOf(m_format).channelChoice;
+        const EChannelChoice choice = m_format.channelChoice;
         double factor = 1.0;
         if (choice == EChannelChoice::MonoMixMinus3dB)
             factor = 0.7071067690849304;

@@ -1,6 +1,5 @@
 #include "audio/files/output/file_output_task.h"
 
-#include "audio/files/output/file_output_channels.h"
 #include "audio/files/output/file_output_sub_task.h"
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/files/registry/fio_registry.h"
@@ -29,7 +28,7 @@ TSamplePattern FilePatternFor(const TAudioFileFormatConfig& format, const TSampl
 {
     if (rawInput)
         return input;
-    const TFormatChoice& choice = FormatChoiceOf(format);
+    const TFormatChoice& choice = format;
     TSamplePattern pattern = input;
     pattern.channels = channels;
     if (choice.sampleRate > 0)
@@ -60,9 +59,9 @@ TFileOutputTask::TFileOutputTask(const TFileOutputRequest& request)
         format.sampleRate = 0;
     if (format.followBits)
         format.bits = 0;
-    if (const FIO_TPluginInfo* module = FindFioPluginById(FormatChoiceOf(format).encoding)) {
+    if (const FIO_TPluginInfo* module = FindFioPluginById(format.encoding)) {
         TFIO_FileProperties properties;
-        properties.bits = FormatChoiceOf(format).bits;
+        properties.bits = format.bits;
         if (!module->Encode && !(module->FlagsFor(properties) & kFioPcmContainer))
             throw TException({}, 0);
     }
@@ -131,7 +130,7 @@ void TFileOutputTask::CreateSubTasks(const TFileOutputRequest& request)
             fileChannels.mask = channels >= 64 ? ~uint64_t(0) : (uint64_t(1) << channels) - 1;
             fileChannels.UpdateLayout();
         }
-        TFormatChoice& choice = FormatChoiceOf(format);
+        TFormatChoice& choice = format;
         const int inputCount = m_input.channels.count;
         if (m_fileCount < 2 && !request.rawInput) {
             // A file that is not split takes what its channel choice asks of the input.

@@ -148,14 +148,15 @@ TFileName TSaveFileAsDialog::ComposeFileName() const
 void TSaveFileAsDialog::done(int result)
 {
     if (result == QDialog::Accepted) {
-        if (!CheckFolderPath(m_folderName, true) || !CheckFileTitleInput(m_fileTitle, m_fileTitle->GetLineEdit()->text()))
+        if (!CheckFolderPath(m_folderName, true) ||
+            !CheckFileTitleInput(m_fileTitle, m_fileTitle->GetLineEdit()->text()))
             return;
         if (m_selector->m_confirmOverwrite) {
             const TFileName path = ComposeFileName();
             if (TFile::Exists(path, EPathKind::File) &&
-                AskQuestion(QFile::tr("\"%1\"\n\nThis file already exists. Do you want to replace it?")
-                                .arg(path.ToQString()),
-                            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) != QMessageBox::Ok) {
+                AskQuestion(
+                    QFile::tr("\"%1\"\n\nThis file already exists. Do you want to replace it?").arg(path.ToQString()),
+                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) != QMessageBox::Ok) {
                 m_fileTitle->GetLineEdit()->setFocus();
                 return;
             }

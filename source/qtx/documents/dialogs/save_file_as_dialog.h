@@ -47,8 +47,8 @@ class TSaveFileAsDialog final : public TDialog, public TSpecialFileSelector, pub
 public:
     /// Runs the selector with the dialog. True when a path was chosen: the selector's chosen file; the options' mode
     /// then tells whether a copy is wanted. An OK text replaces "Save".
-    static bool Run(TFileSelector& selector, const QString& kindName, const TAString& extension, TSaveAsOptions* options,
-                    bool allowCopy, const std::shared_ptr<TAbstractContextData>& context,
+    static bool Run(TFileSelector& selector, const QString& kindName, const TAString& extension,
+                    TSaveAsOptions* options, bool allowCopy, const std::shared_ptr<TAbstractContextData>& context,
                     const QStringList* folderShortcuts, const QByteArray& dialogName, const QString& okText);
 
     void SelectFile(QString& fileName) override;
