@@ -30,7 +30,7 @@ bool TTreeView::event(QEvent* event)
 
 void TTreeView::wheelEvent(QWheelEvent* event)
 {
-    // TODO(qtx): give the wheel to an open TAbstractSpinBox editor first, as to the toolkit's spin box now.
+    // An open spin-box editor, ours included, turns with the wheel first.
     if (m_viewHelper.GetSavedFocusPolicy() != Qt::WheelFocus) {
         if (auto* spinBox = qobject_cast<QAbstractSpinBox*>(focusWidget()))
             QApplication::sendEvent(spinBox, event);

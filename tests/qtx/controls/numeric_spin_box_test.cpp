@@ -339,7 +339,7 @@ TEST_F(NumericSpinBox, KeepsTheLatestDistinctValuesInItsHistory)
     TTaggedOutputStream output(ETaggedEncoding::Binary, "Test");
     m_box.SaveHistory(output, "History");
     TTaggedInputStream input(ETaggedEncoding::Binary, output.ToByteArray());
-    EXPECT_FALSE(m_other.LoadHistory(input, "History"));
+    m_other.LoadHistory(input, "History");
     ASSERT_EQ(m_other.GetHistory().Count(), TAbstractNumericSpinBox::kMaxHistory);
     EXPECT_EQ(m_other.GetHistory().First()->text, "29");
 }

@@ -296,10 +296,9 @@ void TAbstractNumericSpinBox::SaveHistory(TTaggedOutputStream& stream, const cha
     m_history.WriteObjects(stream, nullptr, name);
 }
 
-bool TAbstractNumericSpinBox::LoadHistory(TTaggedInputStream& stream, const char* name)
+void TAbstractNumericSpinBox::LoadHistory(TTaggedInputStream& stream, const char* name)
 {
     m_history.ReadObjects(stream, nullptr, name);
-    return false;
 }
 
 void TAbstractNumericSpinBox::WriteState(TTaggedOutputStream& stream, const char* name) const
@@ -309,7 +308,8 @@ void TAbstractNumericSpinBox::WriteState(TTaggedOutputStream& stream, const char
 
 bool TAbstractNumericSpinBox::ReadState(TTaggedInputStream& stream, const char* name)
 {
-    return LoadHistory(stream, name);
+    LoadHistory(stream, name);
+    return false;
 }
 
 void TAbstractNumericSpinBox::AddValueToHistory()

@@ -4,6 +4,7 @@
 #include "base/strings/tstring.h"
 #include "qtx/controls/numeric/abstract_spin_box.h"
 #include "qtx/controls/numeric/numeric_spin_box_parts.h"
+#include "qtx/tool/widgets/dialog_histories.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -22,7 +23,7 @@ class TTaggedOutputStream;
 ///
 /// Owners set the box with SetValue and read it with GetValue and its integer and float forms. A subclass builds the
 /// edit mask in UpdateEditMask and converts between text and value. Main thread.
-class TAbstractNumericSpinBox : public TAbstractSpinBox {
+class TAbstractNumericSpinBox : public TAbstractSpinBox, public IHistoryControl {
     Q_OBJECT
     Q_PROPERTY(double min READ GetMin WRITE SetMin)
     Q_PROPERTY(double max READ GetMax WRITE SetMax)
@@ -53,9 +54,12 @@ public:
     void RemoteStep(int mode, double amount) override;
     QString GetSizeHintText() const override;
 
-    virtual void SaveHistory(TTaggedOutputStream& stream, const char* name);
-    /// Appends the stored entries behind those present. Always false.
-    virtual bool LoadHistory(TTaggedInputStream& stream, const char* name);
+    /// Puts the present value at the head of the history first. Dialogs store it with their configuration.
+    void SaveHistory(TTaggedOutputStream& stream, const char* name) override;
+    /// Appends the stored entries behind those present.
+    void LoadHistory(TTaggedInputStream& stream, const char* name) override;
+    EHistoryKind GetHistoryKind() const override { return kNumberHistory; }
+    void ClearHistory() override { m_history.Clear(); }
     /// Steps one section; an index beyond the sections does nothing.
     virtual void StepSection(int section, int steps) = 0;
     /// The value of the displayed text.
@@ -74,6 +78,8 @@ public:
     void CopyValue();
     bool CanPasteValue() const;
     void EndPointerGesture();
+    /// Selects PreferredFocusSection when it names a section, else the last integer section, else the last one.
+    void SelectPreferredSection();
 
     double GetMin() const { return min; }
     double GetMax() const { return max; }
@@ -127,7 +133,6 @@ protected:
     QStringList GetSectionTexts() const;
     std::vector<TAString> GetSectionTextsA() const;
     std::vector<double> GetSectionValues() const;
-    void SelectPreferredSection();
     int PreferredSection() const;
 
     void SetEditText(const QString& text);

@@ -19,7 +19,6 @@ struct TNamedControl {
     QByteArray tag;
 };
 
-// TODO(qtx): TAbstractNumericSpinBox is to implement IHistoryControl too.
 std::vector<TNamedControl> FindHistoryControls(const QWidget& root)
 {
     std::vector<TNamedControl> controls;
