@@ -205,9 +205,11 @@ void TWaveControl::Setup(TWaveView* view, TWave* wave, int isOverview, const TWa
         const QSignalBlocker blocker(m_sceneSwitches);
         m_sceneSwitches->setCurrentIndex(0);
     }
-    // TODO(wave): the vertical zoom maps and wheel of the display types.
-    m_vertZoomWheel->setEnabled(false);
-    m_vertScrollBar->setEnabled(false);
+    // TODO(wave): the spectrogram, wavelet and loudness displays keep their vertical zoom here too, with their tabs.
+    SyncVerticalZoomWheel();
+    UpdateVerticalScrollBar(0, false, VerticalZoom());
+    connect(m_vertZoomWheel, &QSlider::valueChanged, this, &TWaveControl::_OnVertZoomWheelChange, Qt::UniqueConnection);
+    connect(m_vertScrollBar, &QScrollBar::valueChanged, this, &TWaveControl::_GuiOnVertScrolling, Qt::UniqueConnection);
 
     connect(m_horzZoomControl, &QSlider::valueChanged, this, &TWaveControl::_OnHorzZoomWheelChange,
             Qt::UniqueConnection);
@@ -556,24 +558,6 @@ void TWaveControl::_GuiOnHorzScrolling(int position)
     m_scene->update();
 }
 
-void TWaveControl::_GuiOnVertScrolling(int)
-{
-    m_scene->update();
-    emit signalSceneZoomingY();
-    m_levelRuler->update();
-}
-
-void TWaveControl::_OnVertZoomWheelChange(int)
-{
-    // TODO(wave): the vertical zoom of the display types.
-}
-
-void TWaveControl::_ResetVerticalOffset()
-{
-    if (m_scene->GetDisplayType() == EWaveDisplayType::Waveform)
-        m_vertScrollBar->setValue((m_vertScrollBar->maximum() + m_vertScrollBar->minimum()) / 2);
-}
-
 void TWaveControl::_ResetHorizontalZoom()
 {
     m_horzZoomControl->setValue(m_horzZoomControl->minimum());
@@ -745,7 +729,8 @@ void TWaveControl::wheelEvent(QWheelEvent* event)
             m_horzZoomControl->triggerAction(steps > 0 ? QAbstractSlider::SliderPageStepAdd
                                                        : QAbstractSlider::SliderPageStepSub);
         } else if (modifiers == Qt::ShiftModifier || (buttons & Qt::MiddleButton)) {
-            // TODO(wave): the vertical zoom of the display types.
+            m_vertZoomWheel->triggerAction(steps > 0 ? QAbstractSlider::SliderSingleStepAdd
+                                                     : QAbstractSlider::SliderSingleStepSub);
         } else {
             m_horzScrollBar->triggerAction(steps > 0 ? QAbstractSlider::SliderSingleStepSub
                                                      : QAbstractSlider::SliderSingleStepAdd);

@@ -26,6 +26,7 @@ class TWave;
 class TWaveScene;
 struct TWaveSceneMemento;
 class TWaveView;
+enum class EWaveDisplayType : int;
 
 namespace Ui {
 
@@ -223,12 +224,38 @@ public slots:
     void _ActInvertPhase(const TActionRegistry* registry);
     void _ActReverseWave(const TActionRegistry* registry);
 
+    // Vertical zoom.
+    void _ActZoomResetVertical(const TActionRegistry* registry);
+    void _ActZoomInVertical(const TActionRegistry* registry) { StepVerticalZoom(registry, 2); }
+    void _ActZoomOutVertical(const TActionRegistry* registry) { StepVerticalZoom(registry, -2); }
+    void _ActZoom_6dB(const TActionRegistry* registry) { ZoomToLevel(registry, -6); }
+    void _ActZoom_12dB(const TActionRegistry* registry) { ZoomToLevel(registry, -12); }
+    void _ActZoom_24dB(const TActionRegistry* registry) { ZoomToLevel(registry, -24); }
+    void _ActZoom_48dB(const TActionRegistry* registry) { ZoomToLevel(registry, -48); }
+    void _ActZoom_96dB(const TActionRegistry* registry) { ZoomToLevel(registry, -96); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 public:
+    // Vertical zoom and scrolling, one state per display type.
+    double VerticalZoom() const;
+    /// Puts the vertical zoom wheel on the zoom of the display type.
+    void SyncVerticalZoomWheel();
+    /// Fits the vertical scroll bar to the zoom; the spectral displays keep their relative centre.
+    void UpdateVerticalScrollBar(double relativeCentre, bool useRelativeCentre, double zoom);
+    /// Speed 0, 1 or 2 scales the amount by which the zoom grows (amount > 0) or shrinks.
+    void ZoomVerticalBy(int speed, double amount);
+    /// Wheel mode 0 leaves the wheel alone, 1 moves it, 2 moves it quietly. Records no view change.
+    void SetVerticalZoom(int wheelMode, double zoom);
+    void SetVerticalZoomFromWheel(int position);
+    /// Kind 0 single steps, 1 four single steps, 2 pages.
+    void ScrollVerticalBy(int kind, double amount);
+    void ResetVerticalZoom();
+    const TLogMap& VertZoomMapLog() const { return m_vertZoomMapLog; }
+
     /// 0 edits left and right, 1 mid and side.
     int EditMode() const { return m_editMode; }
     /// The range that the copy of the selection length remembered, with its sample rate; (0, -1) before.
@@ -255,6 +282,12 @@ private:
     void CrossfadeCommand(const TActionRegistry* registry, int shape);
     /// Scrolls so that the sample is in the middle, unless it is visible; enabled when it is not.
     void ScrollToTarget(const TActionRegistry* registry, bool enabled, frame_t target);
+    const IMathMap& VerticalMapOf(EWaveDisplayType type) const;
+    void StoreVerticalZoom(double zoom);
+    /// Repaints what shows the vertical zoom and tells the partner.
+    void VerticalZoomChanged(double zoom);
+    void StepVerticalZoom(const TActionRegistry* registry, int steps);
+    void ZoomToLevel(const TActionRegistry* registry, int decibels);
     /// Moves the cursor with the selection's channels, centres it and repaints.
     void PlaceCursor(frame_t position);
     void SetSelection(frame_t start, frame_t end);
@@ -272,6 +305,8 @@ private:
 
     TRef<TWave> m_wave;
     TLogMap m_horzZoomMap;
+    TLogMap m_vertZoomMapLog{1.0, 1048576.0, 101}; ///< Five positions for each doubling of the level.
+    TLinearMap m_vertZoomMapLinear{1.0, 100.0, 1000};
     TWaveView* m_view = nullptr;
     TWaveControl* m_syncPartner = nullptr;
     int m_wheelRemainder = 0;

@@ -6,6 +6,8 @@
 #include "wave/editor/wave_snapshot_operation.h"
 #include "wave/editor/wave_view.h"
 
+#include <QScrollBar>
+
 #include <cmath>
 
 namespace {
@@ -91,7 +93,8 @@ TWaveViewSnapshot TWaveViewSnapshot::Capture(const TWaveControl& control, int co
         snapshot.cursorChannels = wave->GetEffectiveChannelMask();
         snapshot.sampleRate = wave->GetSamplePattern().sampleRate;
     }
-    // TODO(wave): the vertical zoom and position of the display type, once the control keeps them.
+    snapshot.verticalZoom = control.VerticalZoom();
+    snapshot.verticalPosition = control.m_vertScrollBar->value();
     snapshot.visibleFirst = scene->FirstVisible();
     snapshot.visibleLast = scene->LastVisible();
     snapshot.restoreView = snapshot.restoreCursor = snapshot.restoreSelection = true;
@@ -164,7 +167,11 @@ void TWaveControl::ApplySnapshot(const TWaveViewSnapshot& snapshot, int parts)
                                  snapshot.cursorChannels, false);
     if (parts & kSnapshotVisibleRange)
         ZoomToRange(convert(snapshot.visibleFirst), convert(snapshot.visibleLast), 0, 0, false);
-    // TODO(wave): the vertical zoom and position (kSnapshotVertical), once the control keeps them.
+    if (parts & kSnapshotVertical) {
+        SetVerticalZoom(2, snapshot.verticalZoom);
+        UpdateVerticalScrollBar(0, false, snapshot.verticalZoom);
+        m_vertScrollBar->setValue(int(snapshot.verticalPosition));
+    }
     if (parts & kSnapshotCursor)
         m_wave->SetCursorPositionAndChannels(snapshot.cursorChannels, convert(snapshot.cursor), false, false);
     m_scene->update();

@@ -8,6 +8,7 @@
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_view.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -215,4 +216,34 @@ TEST_F(WaveEditCommandsTest, ScrollingToTheEdgesBringsThemIntoView)
     Main()._ActScrollToSelectionStart(nullptr);
     EXPECT_LE(Main().Scene()->FirstVisible(), 100);
     EXPECT_GE(Main().Scene()->LastVisible(), 100);
+}
+
+TEST_F(WaveEditCommandsTest, VerticalZoomKeepsTheWaveformCentredAndResets)
+{
+    Show(1);
+    QScrollBar* bar = Main().m_vertScrollBar;
+    // Unzoomed, the bar's middle is no offset.
+    EXPECT_EQ(Main().VerticalZoom(), 1.0);
+    EXPECT_EQ(bar->maximum() + bar->pageStep(), 20000);
+    EXPECT_EQ(bar->value(), 5000);
+    EXPECT_EQ(bar->singleStep(), 100);
+
+    // -6 dB fills the height: twice the level, one doubling of the wheel.
+    Main()._ActZoom_6dB(nullptr);
+    EXPECT_DOUBLE_EQ(Main().VerticalZoom(), 2.0);
+    EXPECT_EQ(bar->maximum() + bar->pageStep(), 40000);
+    EXPECT_EQ(bar->value(), 15000);
+
+    Main().ZoomVerticalBy(1, 1.0);
+    EXPECT_NEAR(Main().VerticalZoom(), 2.4, 1e-9);
+    Main().ZoomVerticalBy(1, 2.0);
+    EXPECT_NEAR(Main().VerticalZoom(), 2.4 * 2.25, 1e-9);
+
+    Main()._ActZoomResetVertical(nullptr);
+    EXPECT_EQ(Main().VerticalZoom(), 1.0);
+    EXPECT_EQ(bar->value(), 5000);
+    // Nothing is left to reset now.
+    bar->setValue(5000);
+    Main()._ActZoomInVertical(nullptr);
+    EXPECT_GT(Main().VerticalZoom(), 1.0);
 }
