@@ -6,6 +6,7 @@
 #include "audio/formats/vorbis/ogg_vorbis_format.h"
 #include "audio/formats/vox/vox_format.h"
 #include "audio/formats/wave64/wave64_format.h"
+#include "audio/formats/wavpack/wavpack_format.h"
 
 std::vector<TFioInitFunction> GetBuiltInFormats()
 {
@@ -14,7 +15,7 @@ std::vector<TFioInitFunction> GetBuiltInFormats()
         // TODO(audio): the Sound Designer II format module.
         Mp3_InitPlugin, Ogg_InitPlugin, Flac_InitPlugin,
         // TODO(audio): the MP2 format module.
-        // TODO(audio): the WavPack format module.
+        WAVPACK_InitPlugin,
         // TODO(audio): the AAC format module.
         // TODO(audio): the ALAC format module.
         // TODO(audio): the audio-in-video format module.
