@@ -8,9 +8,11 @@
 #include "wave/editor/wave_scene.h"
 #include "wave/mousetools/cursor_mouse_action.h"
 #include "wave/mousetools/draw_wave_action.h"
+#include "wave/mousetools/mouse_zooming_action.h"
 #include "wave/mousetools/move_wave_marker_action.h"
 #include "wave/mousetools/select_wave_range_action.h"
 #include "wave/mousetools/selection_actions.h"
+#include "wave/mousetools/view_actions.h"
 
 void TWaveScene::customEvent(QEvent* e)
 {
@@ -52,11 +54,16 @@ void TWaveScene::AnswerMouseChance(TMouseActionChanceEvent& chance)
                 chance.answer = new TMoveWaveMarkerAction(this, point, *found.marker);
             return;
         }
-        // TODO(wave): TSlideWaveAction when the ruler band's mode is 2, and TMouseZoomingAction otherwise.
+        if (Style().tru.mod == 2) {
+            chance.answer =
+                new TSlideWaveAction(hit.marker ? hit.marker->Id() : TMarkerId(0), kind, this, m_visible[0], point);
+            return;
+        }
+        chance.answer = new TMouseZoomingAction(this, point);
         return;
     }
     if (kind & TWaveSceneHit::kTimeRulerLine) {
-        // TODO(wave): TMouseZoomingAction, the drag zoom of the time ruler.
+        chance.answer = new TMouseZoomingAction(this, point);
         return;
     }
     if (tool == 3) {
@@ -64,7 +71,8 @@ void TWaveScene::AnswerMouseChance(TMouseActionChanceEvent& chance)
         return;
     }
     if (tool == 1) {
-        // TODO(wave): TPlayToolAction.
+        // TODO(wave): keep the cursor in a spectral display with a spectral tool and "Define Source at Cursor" on.
+        chance.answer = new TPlayToolAction(this, point, true);
         return;
     }
     const bool shiftAndControl = (keys & Qt::ShiftModifier) && (keys & Qt::ControlModifier);

@@ -9,8 +9,10 @@
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_view.h"
+#include "wave/mousetools/mouse_zooming_action.h"
 #include "wave/mousetools/move_wave_marker_action.h"
 #include "wave/mousetools/selection_actions.h"
+#include "wave/mousetools/view_actions.h"
 #include "wave/mousetools/wave_magnetic_action.h"
 #include "wave/mousetools/wave_magnets.h"
 
@@ -454,4 +456,73 @@ TEST_F(MouseToolsTest, ShiftControlDragMovesTheSelectionAndItsChannels)
     EXPECT_EQ(wave->GetSelectedRange().Length(), end - start + 1);
     EXPECT_EQ(wave->GetSelectedChannels(), 0b0011u);
     action.SetReleased(true);
+}
+
+namespace {
+
+TRecordedMouseEvent At(QEvent::Type type, QPoint p)
+{
+    return {type, Qt::LeftButton, Qt::LeftButton, p, 0};
+}
+
+} // namespace
+
+TEST_F(MouseToolsTest, DraggingFromTheTimeRulerZoomsAroundTheCursor)
+{
+    Show(1, 20.0);
+    const TWaveZoning& zoning = Scene().Zoning();
+    const int e = zoning.top;
+    const int t = zoning.rulerHeight == zoning.rulerLineHeight ? e - zoning.rulerHeight
+                                                               : e - zoning.rulerHeight + zoning.rulerLineHeight;
+    const QPoint press(400, e - 1);
+    ASSERT_TRUE(Scene().hitTest(press).kind & TWaveSceneHit::kTimeRulerLine);
+    Press(press);
+    auto* tool = dynamic_cast<TMouseZoomingAction*>(Scene().MouseObserver().CurrentAction());
+    ASSERT_TRUE(tool);
+    tool->SetUseCursorPosition(false);
+    const double pressZoom = Scene().Zoom().samplesPerPixel;
+    TMouseObserver& observer = Scene().MouseObserver();
+
+    // 20 pixels below the wave area's top halve the samples per pixel; the cursor keeps its column.
+    observer.MoveMouseAction(At(QEvent::MouseMove, {400, e + 21}), true);
+    EXPECT_NEAR(Scene().Zoom().samplesPerPixel, pressZoom / 2, pressZoom * 0.02);
+    const int64_t cursor = wave->GetCursorPosition();
+    EXPECT_NEAR(XOf(cursor), 400, 1);
+    observer.MoveMouseAction(At(QEvent::MouseMove, {400, t - 1 - 20}), true);
+    EXPECT_NEAR(Scene().Zoom().samplesPerPixel, pressZoom * 2, pressZoom * 0.02);
+    observer.MoveMouseAction(At(QEvent::MouseMove, {400, e - 1}), true);
+    Release();
+    Settle();
+}
+
+TEST_F(MouseToolsTest, ThePlayToolLeavesTheCursorAtThePressedSample)
+{
+    Show(2);
+    view->SetTemporaryTool(int(EWaveTool::Play));
+    const TChannelArea& right = Scene().Zoning().areas[1];
+    Press({321, right.threeQuarterY});
+    auto* tool = dynamic_cast<TPlayToolAction*>(Scene().MouseObserver().CurrentAction());
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->MutedChannels(), 1u) << "the lower half of the right channel plays the right channel alone";
+    EXPECT_EQ(gWavePreferences.scrollOnPlay, EScrollOnPlay::Static);
+    Release();
+    EXPECT_EQ(wave->GetCursorPosition(), SampleAt(321));
+    EXPECT_EQ(gWavePreferences.scrollOnPlay, saved.scrollOnPlay);
+    view->SetTemporaryTool(-1);
+}
+
+TEST_F(MouseToolsTest, TheSlideToolMovesTheViewWithThePointer)
+{
+    Show(1, 20.0);
+    view->MainControl()->ScrollTo(SampleAt(0) + 100000, 0, false);
+    const int64_t first = Scene().FirstVisible();
+    TSlideWaveAction slide(0, 0, &Scene(), first, {500, 10});
+    TMouseObserver& observer = Scene().MouseObserver();
+    observer.AdoptMouseAction(&slide, At(QEvent::MouseButtonPress, {500, 10}));
+    slide.SetUseCursorPosition(false);
+    observer.MoveMouseAction(At(QEvent::MouseMove, {510, 10}), true);
+    EXPECT_EQ(Scene().FirstVisible(), first - 10 * Scene().Zoom().wholeSamplesPerPixel);
+    observer.MoveMouseAction(At(QEvent::MouseMove, {5000, 10}), true);
+    EXPECT_EQ(Scene().FirstVisible(), 0) << "pinned at the file start";
+    slide.SetReleased(true);
 }
