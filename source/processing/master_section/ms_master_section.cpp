@@ -242,6 +242,19 @@ void TMasterSection::resetChannelGains()
     applyGains();
 }
 
+void TMasterSection::setMix(int mix)
+{
+    m_mix = mix;
+    if (quitting() || !m_masterVolume)
+        return;
+    auto* volume = static_cast<TMasterVolumePlugin*>(m_masterVolume->element);
+    TOpcodesReference* block = volume->opcodes()->Clone();
+    block->block->SetValue(1, mix / 100.0);
+    applyParameters(m_masterVolume, block->block, 1);
+    delete block->block;
+    emit signalMixChange();
+}
+
 float TMasterSection::channelGain(int channel) const
 {
     return channel >= 0 && channel < kMaxChannels ? m_gains[size_t(channel)] : 0.0f;

@@ -9,6 +9,7 @@
 
 class TAbstractOpcodes;
 class TAbstractPlugin;
+class TAudioQueuePreset;
 class TAudioQueueThread;
 class TDitherOpcodes;
 class TMasterVolumeOpcodes;
@@ -58,6 +59,8 @@ public:
     void resetChannelGains();
     float channelGain(int channel) const;
     int mix() const { return m_mix; }
+    /// Parameter 1 of the master volume, as a rounded percentage.
+    void setMix(int mix);
 
     // Resampling and dither
 
@@ -129,6 +132,8 @@ protected:
     void onChannelChange() override;
 
 private:
+    friend void applyPreset2(TMasterSection&, const TAudioQueuePreset&, int, int, bool, int);
+
     TMasterSection();
     void setupPlaybackQueue();
     /// Creates a built-in element and inserts it before `before` with the class; null when it cannot.
