@@ -78,7 +78,9 @@ public:
     void ap_writeContents(TTaggedOutputStream& out, int flags, const char* tag, int index = 0) const override;
     bool ap_readContents(TTaggedInputStream& in, int flags, const char* tag, int index = 0) override;
     QString ap_titleText() const override;
+    /// Takes the chain from the master section, deciding the parts that it does not state.
     bool ap_aboutToSave(QObject* requester) override;
+    // TODO(processing): ap_askSaveFile shows the master section's save dialog and checks the folder.
     void ap_clearContents() override;
 
     /// The tagged form inside the caller's chunk, as documents and the batch processor store it.

@@ -39,5 +39,7 @@ std::unique_ptr<TAudioQueuePreset> createPreset(TMasterSection& section, int fla
 /// entries from that slot, keeping what is there; `restore` puts them back into their stored slots. Main thread.
 void applyPreset2(TMasterSection& section, const TAudioQueuePreset& chain, int flags, int insertPosition, bool restore,
                   int windowVisibility);
+// TODO(montage): copySlotsToEffectRack, which turns the master section's hosted plug-ins into montage effect slots.
+
 /// Raised while a chain is being applied.
 int PresetApplicationCounter();
