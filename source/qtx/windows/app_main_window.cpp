@@ -6,6 +6,7 @@
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/commands/mouse_action.h"
 #include "qtx/dialogs/preferred_answers.h"
 #include "qtx/docking/dock_model.h"
 #include "qtx/docking/dock_site.h"
@@ -384,7 +385,8 @@ void TAppMainWindow::_ActExitApp()
         QMetaObject::invokeMethod(this, "_ActExitApp", Qt::QueuedConnection);
         return;
     }
-    // TODO(qtx): do nothing while a mouse action of the command system is running.
+    if (!LiveMouseActions().isEmpty())
+        return;
     ++AppExitDepth();
     close();
     --AppExitDepth();

@@ -1,5 +1,6 @@
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/channels/channel_layouts.h"
+#include "qtx/commands/mouse_action.h"
 #include "qtx/style/wave/wave_style.h"
 #include "wave/document/wave.h"
 #include "wave/editor/wave_scene.h"
@@ -208,8 +209,14 @@ TWaveSceneHit TWaveScene::hitTest(QPoint point)
     if (m_hitTestGuard != 0)
         return hit;
     ++m_hitTestGuard;
-    // TODO(qtx): while a button is held, the cursor of the running mouse action of the observer stack.
-    ToolCursor(hit, tool, part, point);
+    if (!LiveMouseActions().isEmpty() && QGuiApplication::mouseButtons() != Qt::NoButton) {
+        if (const auto cursor = LiveMouseActions().last()->GetCursor()) {
+            hit.cursorShape = uint32_t(cursor->first);
+            hit.cursor = cursor->second;
+        }
+    } else {
+        ToolCursor(hit, tool, part, point);
+    }
     --m_hitTestGuard;
     return hit;
 }
