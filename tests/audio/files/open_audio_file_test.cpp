@@ -188,6 +188,14 @@ TEST(OpenAudioFile, GivenPatternsAndRawRecordings)
     EXPECT_EQ(take->length, 300);
     EXPECT_EQ(take->pattern.sampleRate, 48000);
     EXPECT_TRUE(take->GetFileName().ToQString().endsWith("take.$$$"));
+
+    // The signature names the header, whatever its extension; only a header of 1024 bytes is read.
+    const TFileName named(folder.Write("take1.wav", header));
+    folder.Write("take1.$$$", QByteArray(4 * 10, 0));
+    const std::shared_ptr<TAudioFile> byName = OpenAudioFile(named, {});
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(byName->length, 10);
+    EXPECT_FALSE(OpenAudioFile(TFileName(folder.Write("take1.wav", header + 'x')), {}));
 }
 
 } // namespace

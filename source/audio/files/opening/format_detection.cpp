@@ -157,7 +157,8 @@ void ReadTelephony(TAudioFile& file, int64_t size, EFileType type)
     file.format.fileType = file.format.encoding = type;
 }
 
-bool ReadRawRecording(TAudioFile& file, const TFileName& path)
+/// A raw sample file with the extension "$$$", described by a header file of 1024 bytes beside it.
+bool ReadRawHeaderFile(TAudioFile& file, const TFileName& path)
 {
     const QByteArray header = TFile::LoadBytes(path);
     if (header.size() != kRawRecordingHeaderSize || !header.startsWith(RawRecordingIdentifier()))
@@ -166,8 +167,9 @@ bool ReadRawRecording(TAudioFile& file, const TFileName& path)
     samples.SetFileName(path.GetFileName(false) + TWString(u".$$$"));
     if (!TFile::Exists(samples))
         return false;
+    const int64_t size = TFile::GetFileSize(samples);
     const int channels = LittleEndian32(header.constData() + 16);
-    if (channels < 1 || channels > 64)
+    if (size < 0 || channels < 1 || channels > 64)
         return false;
     file.pattern.channels.SetCount(channels, false);
     file.pattern.channels.layout = channels == 1   ? EChannelLayout::Mono
@@ -177,8 +179,11 @@ bool ReadRawRecording(TAudioFile& file, const TFileName& path)
     file.pattern.sampleFormat = TSampleFormat(uint32_t(LittleEndian32(header.constData() + 24)));
     file.format.fileType = file.format.encoding = EFileType::RawRecording;
     file.dataOffset = 0;
+    // A format word without a size would make every frame empty.
     const int frame = file.FrameSize();
-    file.length = frame > 0 ? TFile::GetFileSize(samples) / frame : 0;
+    if (frame <= 0)
+        return false;
+    file.length = size / frame;
     FillInformationFromPattern(file);
     return true;
 }
@@ -344,7 +349,7 @@ void ReadFormat(TAudioFile& file, const TFileName& path, const TReadFormatOption
             ReadTelephony(file, TFile::GetFileSize(path), type);
             done = true;
             break;
-        case EFileType::RawRecording: done = ReadRawRecording(file, path); break;
+        case EFileType::RawRecording: done = ReadRawHeaderFile(file, path); break;
         case EFileType::None: break;
         default: done = descriptor && ReadWithDescriptor(file, path, descriptor); break;
         }
