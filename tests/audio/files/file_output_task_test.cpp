@@ -167,8 +167,10 @@ TEST_F(FileOutputTask, EveryModuleThatEncodesWritesAFileThatOthersDecode)
     for (const FIO_TPluginInfo* module : GetFioPlugins()) {
         if (!module->Encode || !module->InitEncoding || !(module->flags & kFioCanWrite))
             continue;
-        // Telephony codecs write mono blocks that only a WAV header or our own reader can name.
-        if (module->typeId == EFileType::MsAdpcm || module->typeId == EFileType::DialogicVox)
+        // Telephony codecs write mono blocks that only a WAV header or our own reader can name, and a text dump is
+        // read by no other program.
+        if (module->typeId == EFileType::MsAdpcm || module->typeId == EFileType::DialogicVox ||
+            module->typeId == EFileType::Text)
             continue;
         ++encoded;
         TFileOutputRequest request;

@@ -3,6 +3,7 @@
 #include "audio/formats/adpcm/adpcm_format.h"
 #include "audio/formats/flac/flac_format.h"
 #include "audio/formats/mp3/mp3_format.h"
+#include "audio/formats/text/text_format.h"
 #include "audio/formats/vorbis/ogg_vorbis_format.h"
 #include "audio/formats/vox/vox_format.h"
 #include "audio/formats/wave64/wave64_format.h"
@@ -19,8 +20,7 @@ std::vector<TFioInitFunction> GetBuiltInFormats()
         // TODO(audio): the AAC format module.
         // TODO(audio): the ALAC format module.
         // TODO(audio): the audio-in-video format module.
-        // TODO(audio): the text format module.
-        W64_InitPlugin, Adpcm_InitPlugin, Vox_InitPlugin,
+        Ascii_InitPlugin, W64_InitPlugin, Adpcm_InitPlugin, Vox_InitPlugin,
         // TODO(audio): the ZIR format module.
     };
 }
