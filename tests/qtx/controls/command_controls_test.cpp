@@ -1,5 +1,7 @@
 #include "qtx/controls/buttons/big_tool_button.h"
+#include "qtx/controls/frames/sub_frame.h"
 #include "qtx/controls/lists/action_list_box.h"
+#include "qtx/style/theme/color_theme.h"
 #include "support/waiting.h"
 
 #include <QAction>
@@ -144,6 +146,32 @@ TEST_F(ActionListBox, SelectsAnEnabledRowAndRunsIt)
     }
     ASSERT_TRUE(WaitUntil([this] { return !m_button.isEnabled(); }));
     EXPECT_EQ(m_box.SelectedAction(), nullptr);
+}
+
+TEST(SubFrame, ColourTypesGoToTheSideWidgetWhenThereIsOne)
+{
+    TSubFrameHeader header;
+    EXPECT_TRUE(header.isCheckable());
+    EXPECT_EQ(header.height(), 22);
+    header.SetColorType(1);
+    EXPECT_EQ(header.property("_cm_GroupColor").toInt(), 3);
+
+    QToolButton side;
+    TSubFrameHeader withSide;
+    withSide.SetSideWidget(&side);
+    EXPECT_EQ(side.size(), QSize(22, 22));
+    EXPECT_EQ(side.property("_cm_GroupPosition").toInt(), 4);
+    withSide.SetColorType(2);
+    EXPECT_EQ(side.property("_cm_GroupColor").toInt(), 2);
+    EXPECT_TRUE(side.property("_cm_GroupForcedColor").toBool());
+    EXPECT_EQ(withSide.property("_cm_GroupColor").toInt(), 1) << "the header itself keeps its colour";
+    withSide.SetColorType(0);
+    EXPECT_FALSE(side.property("_cm_GroupForcedColor").toBool());
+
+    TSubFrame frame;
+    frame.setEnabled(false);
+    EXPECT_EQ(frame.palette().color(QPalette::Disabled, QPalette::Window),
+              GetColorTheme().masterSection.contentsBackground);
 }
 
 } // namespace
