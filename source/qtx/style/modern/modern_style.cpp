@@ -320,8 +320,8 @@ int TModernStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
     case SH_TabBar_Alignment: return HasOneWideTab(widget) ? Qt::AlignJustify : Qt::AlignLeft;
     case SH_Menu_SubMenuPopupDelay: return 100;
     case SH_Table_GridLineColor: return int(GetColorTheme().itemView.gridLine.rgb());
-    case SH_Slider_AbsoluteSetButtons: return Qt::LeftButton;
-    case SH_Slider_PageSetButtons: return Qt::RightButton;
+    case SH_Slider_AbsoluteSetButtons: return sliderAbsoluteSetButtons;
+    case SH_Slider_PageSetButtons: return sliderPageSetButtons;
     case SH_MessageBox_TextInteractionFlags:
         return Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse;
     case SH_ToolTip_Mask:

@@ -18,6 +18,11 @@ public:
     TModernStyle();
     ~TModernStyle() override;
 
+    /// The answers for QStyle::SH_Slider_AbsoluteSetButtons and SH_Slider_PageSetButtons, button masks that a slider
+    /// changes for the duration of a press on its handle.
+    static inline int sliderAbsoluteSetButtons = Qt::LeftButton;
+    static inline int sliderPageSetButtons = Qt::RightButton;
+
     QPalette standardPalette() const override;
     void polish(QWidget* widget) override;
     void unpolish(QWidget* widget) override;
