@@ -192,6 +192,9 @@ qint32 TMasterVolumePlugin::ap_insertInQueue(qint32* sampleRate, qint32* channel
     // The stored parameters decide the mode, and with it the channels that this insertion delivers.
     m_opcodes->SetMode(SelectAll);
     ap_setParameter(m_opcodes->Reference());
+    // The master section follows the channels that reach its faders.
+    if (TAbstractPluginUi* ui = TAbstractPluginUi::FindForElement(reference.serial))
+        ui->aui_setChannelConfiguration(*sampleRate, inputChannels, m_inputSpeakers);
     *channelCount = outputChannels;
     if (outputChannels != inputChannels)
         *speakerMap = outputChannels == 2 ? TSpeakerMap{ESpeaker::L, ESpeaker::R} : TSpeakerMap{ESpeaker::Mono};

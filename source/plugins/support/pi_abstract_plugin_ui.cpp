@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMetaObject>
+#include <QMutex>
 #include <QPointer>
 
 namespace {
@@ -13,6 +14,13 @@ QHash<quint64, QPointer<TAbstractPluginUi>>& UiMap()
 {
     static QHash<quint64, QPointer<TAbstractPluginUi>> map;
     return map;
+}
+
+/// Elements look their UI up from their queue threads.
+QMutex& UiMapMutex()
+{
+    static QMutex mutex;
+    return mutex;
 }
 
 QPointer<TAbstractPluginUi>& MasterSectionPointer()
@@ -37,17 +45,20 @@ TAbstractPluginUi::TAbstractPluginUi(QObject* parent) : QObject(parent) {}
 
 TAbstractPluginUi::~TAbstractPluginUi()
 {
+    const QMutexLocker lock(&UiMapMutex());
     if (m_registeredSerial != 0 && UiMap().value(m_registeredSerial) == this)
         UiMap().remove(m_registeredSerial);
 }
 
 TAbstractPluginUi* TAbstractPluginUi::FindForElement(quint64 serial)
 {
+    const QMutexLocker lock(&UiMapMutex());
     return UiMap().value(serial);
 }
 
 void TAbstractPluginUi::RegisterForElement(quint64 serial)
 {
+    const QMutexLocker lock(&UiMapMutex());
     m_registeredSerial = serial;
     UiMap().insert(serial, this);
 }

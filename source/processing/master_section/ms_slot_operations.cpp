@@ -4,6 +4,7 @@
 #include "audio_engine/ae_builtin_keys.h"
 #include "audio_engine/ae_engine_error.h"
 #include "audio_engine/ae_playback_queue_thread.h"
+#include "audio_io/devices/kovio_facade.h"
 #include "plugins/builtin/pi_dither.h"
 #include "plugins/builtin/pi_master_volume.h"
 #include "plugins/builtin/pi_resampler.h"
@@ -113,9 +114,11 @@ TPluginReference* TMasterSection::insertPlugin(slotIndex_t slot, const TPluginKe
     Q_UNUSED(windowFlag)
     if (!m_playbackQueue || slot < 0 || slot >= kSlotCount || slot == kResamplerSlot)
         return nullptr;
-    if (key == BuiltInKey(EBuiltInKey::LiveSource)) {
-        // TODO(audio_io): refuse the insertion while the audio device facade does not exist.
+    // Kinds with this bit (the live source) need a stopped queue and a device layer.
+    if (key.Kind() & 0x10) {
         m_playbackQueue->executeAction(3);
+        if (!TKovioFacade::Instance())
+            return nullptr;
     }
     removePlugin(slot, savePlacement);
     const auto [anchor, stage] = insertionAnchor(slot, slot);

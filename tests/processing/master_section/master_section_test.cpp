@@ -167,10 +167,18 @@ TEST_F(MasterSectionTest, ResamplingModes)
     ASSERT_GE(rates.count(), 2);
     EXPECT_EQ(rates.last().at(1).toInt(), 0);
 
+    // Removing the resampler slot leaves resampling on in the preferred-rate mode.
+    EXPECT_EQ(section->removePlugin(TMasterSection::kResamplerSlot, true), 0);
+    EXPECT_EQ(section->resamplingMode(), EResampling::PreferredRate);
+
     section->switchSlot(TMasterSection::kResamplerSlot, false);
     EXPECT_EQ(section->resamplingMode(), EResampling::Off);
     EXPECT_TRUE(section->resamplerElement()->hardwiredBypass);
     EXPECT_EQ(rates.last().at(1).toInt(), -1);
+
+    resampler->opcodes()->rate = 0;
+    EXPECT_TRUE(section->switchSlot(TMasterSection::kResamplerSlot, true));
+    EXPECT_EQ(section->resamplingMode(), EResampling::PreferredRate);
 }
 
 TEST_F(MasterSectionTest, PluginsGoBeforeTheNextOccupiedSlotOfTheirPane)
