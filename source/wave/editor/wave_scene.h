@@ -109,8 +109,12 @@ public:
     int VerticalOffset() const;
 
     // Keyboard selection steps
-    // TODO(wave): ExtendSelectionLeftOnePoint and its three siblings, which drive the range-selection mouse action
-    // through the mouse observer, and NudgeSelection, which moves the selected audio, once those exist.
+    // These drive the range-selection mouse tool with simulated pointer positions, snapping and all.
+    void ExtendSelectionLeftOnePoint();
+    void ExtendSelectionRightOnePoint();
+    void ExtendSelectionLeftBigStep();
+    void ExtendSelectionRightBigStep();
+    // TODO(wave): NudgeSelection, which moves the selected audio by a column, once the wave edits can move a range.
     /// The big step of a keyboard selection step: a tenth of the width, kept within 5 to 30 pixels.
     static int BigStep(int width);
 
@@ -185,6 +189,8 @@ private:
     void OnBitFormatChanged();
     static const QCursor* SceneCursor(const char* name);
     void AnswerMouseChance(TMouseActionChanceEvent& chance);
+    void ExtendSelection(int step);
+    void StepSelectionEdge(int x, int step, uint32_t code);
     void RegisterMagnets();
 
     TWaveZoning m_zoning;

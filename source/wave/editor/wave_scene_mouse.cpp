@@ -3,6 +3,7 @@
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/wave_options.h"
 #include "qtx/commands/mouse_action.h"
+#include "qtx/commands/mouse_observer.h"
 #include "qtx/style/wave/wave_style.h"
 #include "wave/document/wave.h"
 #include "wave/editor/wave_scene.h"
@@ -105,4 +106,97 @@ void TWaveScene::AnswerMouseChance(TMouseActionChanceEvent& chance)
         return;
     }
     chance.answer = new TSelectWaveRangeAction(this, point, hit, false, -1);
+}
+
+void TWaveScene::ExtendSelectionLeftOnePoint()
+{
+    ExtendSelection(-devicePixelRatio());
+}
+
+void TWaveScene::ExtendSelectionRightOnePoint()
+{
+    ExtendSelection(devicePixelRatio());
+}
+
+void TWaveScene::ExtendSelectionLeftBigStep()
+{
+    ExtendSelection(-BigStep(width()));
+}
+
+void TWaveScene::ExtendSelectionRightBigStep()
+{
+    ExtendSelection(BigStep(width()));
+}
+
+void TWaveScene::ExtendSelection(int step)
+{
+    if (!m_wave || !m_zoom.IsSet())
+        return;
+    const TFrameRange selection = m_wave->GetSelectedRange();
+    const int64_t cursor = m_wave->GetCursorPosition();
+    if (selection.IsEmpty() || (cursor != selection.start && cursor != selection.end + 1))
+        m_wave->Deselect(true);
+    const TFrameRange current = m_wave->GetSelectedRange();
+    const TWaveMapping mapping = Mapping();
+    auto clamp = [](int x) { return std::clamp(x, -20000, 20000); };
+    if (current.IsEmpty()) {
+        StepSelectionEdge(clamp(mapping.XOfFrame(cursor)), step, 0);
+        return;
+    }
+    const int64_t toStart = std::abs(cursor - current.start);
+    const int64_t toEnd = std::abs(cursor - current.end);
+    const bool start = toStart != toEnd ? toStart < toEnd : cursor == current.start;
+    if (start)
+        StepSelectionEdge(clamp(mapping.XOfFrame(current.start)), step, TWaveSceneHit::kSelectionStart);
+    else
+        StepSelectionEdge(clamp(mapping.XOfFrameEnd(current.end)), step, TWaveSceneHit::kSelectionEnd);
+}
+
+void TWaveScene::StepSelectionEdge(int x, int step, uint32_t code)
+{
+    const uint64_t channels = EffectiveChannelMask();
+    const TWaveZoning& z = m_zoning;
+    int y;
+    uint32_t zone;
+    if (channels == 3 || m_wave->GetChannelCount() == 1 || z.AreaCount() == 0) {
+        y = (z.top + z.bottom) / 2;
+        zone = 5;
+    } else if (channels == 1) {
+        y = (z.top + (z.AreaCount() > 1 ? int(z.areas[0].bottom) : z.bottom)) / 2 - 2;
+        zone = 9;
+    } else {
+        const int top = z.areas[0].bottom + 1;
+        const int bottom = z.AreaCount() >= 3 ? int(z.areas[1].bottom) : z.bottom;
+        y = (top + bottom) / 2 + 2;
+        zone = 6;
+    }
+    zone |= code;
+    const int64_t minimum = m_zoom.IsZoomedIn() ? 1 : std::max<int64_t>(0, m_zoom.wholeSamplesPerPixel);
+    if (x < 0)
+        return;
+    const TFrameRange before = m_wave->GetSelectedRange();
+    auto changed = [&] {
+        const TFrameRange now = m_wave->GetSelectedRange();
+        if (before.IsEmpty())
+            return !now.IsEmpty() && std::abs(now.Length() - before.Length()) >= minimum;
+        return now.IsEmpty() || std::abs(now.Length() - before.Length()) >= minimum;
+    };
+    for (int attempt = 0; attempt < 31; ++attempt) {
+        TWaveSceneHit hit;
+        hit.kind = zone;
+        auto* action = new TSelectWaveRangeAction(this, {x, y}, hit, true, -1);
+        action->SetChannelsFromLanes(false);
+        action->SetUseCursorPosition(false);
+        m_mouseObserver->AdoptMouseAction(action,
+                                          {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {x, y}, 0});
+        for (int move = 0; move < 31 && x >= 0; ++move) {
+            x += step;
+            m_mouseObserver->MoveMouseAction({QEvent::MouseMove, Qt::LeftButton, Qt::LeftButton, {x, y}, 0}, true);
+            if (changed())
+                break;
+        }
+        m_mouseObserver->EndMouseAction(0);
+        if (changed() || x < 0)
+            break;
+    }
 }

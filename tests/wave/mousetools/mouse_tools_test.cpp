@@ -526,3 +526,32 @@ TEST_F(MouseToolsTest, TheSlideToolMovesTheViewWithThePointer)
     EXPECT_EQ(Scene().FirstVisible(), 0) << "pinned at the file start";
     slide.SetReleased(true);
 }
+
+TEST_F(MouseToolsTest, KeyboardStepsDragTheSelectionEdgeThroughTheRangeTool)
+{
+    Show(1);
+    const int64_t column = Scene().Zoom().wholeSamplesPerPixel;
+    ASSERT_GT(column, 1);
+    wave->SetCursorPosition(SampleAt(300), 1);
+    Scene().ExtendSelectionRightOnePoint();
+    TFrameRange selection = wave->GetSelectedRange();
+    ASSERT_FALSE(selection.IsEmpty());
+    EXPECT_EQ(selection.start, SampleAt(300));
+    EXPECT_EQ(wave->GetCursorPosition(), selection.end + 1);
+
+    // Once there is a selection, its edge is grabbed and one point moves it by about a column.
+    Scene().ExtendSelectionRightOnePoint();
+    EXPECT_EQ(wave->GetSelectedRange().start, selection.start);
+    EXPECT_NEAR(double(wave->GetSelectedRange().Length() - selection.Length()), double(column), 1.0);
+    selection = wave->GetSelectedRange();
+
+    // The next steps move the end edge, on which the cursor sits.
+    Scene().ExtendSelectionRightBigStep();
+    const TFrameRange bigger = wave->GetSelectedRange();
+    EXPECT_EQ(bigger.start, selection.start);
+    EXPECT_GE(bigger.Length() - selection.Length(), (TWaveScene::BigStep(Scene().width()) - 1) * column);
+    Scene().ExtendSelectionLeftBigStep();
+    EXPECT_EQ(wave->GetSelectedRange().start, selection.start);
+    EXPECT_LT(wave->GetSelectedRange().Length(), bigger.Length());
+    Settle();
+}
