@@ -91,7 +91,7 @@ void TActionListBox::SetActions(const QList<QAction*>& actions)
         m_list->setFixedWidth(neededWidth + 10);
     int contentHeight = 0;
     for (int row = 0; row < m_list->count(); ++row)
-        contentHeight += m_list->item(row)->sizeHint().height();
+        contentHeight += m_list->sizeHintForRow(row);
     m_list->setFixedHeight(contentHeight + 2);
 
     for (QAction* action : std::as_const(m_actions)) {
