@@ -208,6 +208,10 @@ void TAudioQueueThread::startLiveStreaming()
         notifyNewStatus(LiveStreaming);
         emitStatusSignals();
         kickEventLoop();
+        // The first live run moves the meters of the master section back to their default point.
+        if (isDevicePlayback())
+            if (TAudioEngine* engine = TAudioEngine::Instance(); engine && engine->masterSection())
+                QMetaObject::invokeMethod(engine->masterSection(), "_liveStreamingStarted", Qt::QueuedConnection);
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+
 namespace {
 
 struct TErrorText {
@@ -102,9 +104,30 @@ QString ComposeElementErrorText(EAudioEngineError code, const QString& displayNa
            QStringLiteral(" <b>%1</b>\n\n%2").arg(displayName, message);
 }
 
+namespace {
+
+std::atomic<int> gSlotClearing = 0;
+
+} // namespace
+
+TSlotClearingScope::TSlotClearingScope()
+{
+    ++gSlotClearing;
+}
+
+TSlotClearingScope::~TSlotClearingScope()
+{
+    --gSlotClearing;
+}
+
+bool TSlotClearingScope::Active()
+{
+    return gSlotClearing.load() > 0;
+}
+
 void ReportElementError(qint64 queueId, const TPluginKey& key, EAudioEngineError code, int value1, int value2)
 {
-    if (code == SilentFailure || code == SampleRateChangeNeeded)
+    if (code == SilentFailure || code == SampleRateChangeNeeded || TSlotClearingScope::Active())
         return;
     if (code == NoActiveAudioObject) {
         qCWarning(LogCategoryAudioStreaming) << "No Active Audio File or Montage";

@@ -48,3 +48,14 @@ QString ComposeElementErrorText(EAudioEngineError code, const QString& displayNa
 /// Tells the user that an element of a queue failed. Any thread: a report from another thread returns at once and
 /// takes effect later on the main thread, in the order of the reports. Never throws. Not for the real-time thread.
 void ReportElementError(qint64 queueId, const TPluginKey& key, EAudioEngineError code, int value1 = 0, int value2 = 0);
+
+/// While one exists, the master section is clearing its slots: element reports stay silent and the playback output
+/// skips its device check. Main thread.
+class TSlotClearingScope {
+public:
+    TSlotClearingScope();
+    ~TSlotClearingScope();
+    Q_DISABLE_COPY_MOVE(TSlotClearingScope)
+
+    static bool Active();
+};

@@ -348,6 +348,12 @@ void TMasterSection::aui_parametersChanged(const TPluginKey& key, TAbstractOpcod
     }
 }
 
+void TMasterSection::_liveStreamingStarted()
+{
+    if (++m_liveStreamingCount == 1)
+        resetMonitoringPoint();
+}
+
 void TMasterSection::clearMeterData()
 {
     m_meterData[0].fill(0.0);

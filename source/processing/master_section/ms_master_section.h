@@ -127,6 +127,10 @@ signals:
     void signalResamplerActive(bool status);
     void signalNeedSlotVisible(slotIndex_t slot);
 
+public slots:
+    /// The playback queue started a live-streaming run.
+    void _liveStreamingStarted();
+
 protected:
     void customEvent(QEvent* event) override;
     void onChannelChange() override;

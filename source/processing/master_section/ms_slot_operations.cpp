@@ -559,7 +559,7 @@ void TMasterSection::resetMonitoringPoint()
 
 void TMasterSection::removeAllPlugins(bool all)
 {
-    // TODO(audio_engine): raise the clearing counter that silences the error report while the slots are cleared.
+    const TSlotClearingScope clearing;
     // TODO(plugins): hide the shared plug-in window.
     for (int s = 0; s < kSlotCount; ++s) {
         TPluginReference* element = m_slots[size_t(s)];

@@ -279,3 +279,26 @@ TEST_F(MasterSectionTest, ChannelConfigurationCarriesGainsAndResetsMix)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MasterSectionTest, MonitoringPointMovesTheMeterTap)
+{
+    TPluginReference* element = section->insertPluginByName(2, DitherKey().Key());
+    ASSERT_NE(element, nullptr);
+    section->setMonitoringPoint(2, true);
+    EXPECT_EQ(section->monitoringSlot(), 2);
+    EXPECT_TRUE(element->element->monitorPoint);
+    section->setMonitoringPoint(-1, false);
+    EXPECT_EQ(section->monitoringSlot(), -1);
+    EXPECT_FALSE(element->element->monitorPoint);
+
+    section->setMonitoringPoint(2, true);
+    section->_liveStreamingStarted();
+    EXPECT_EQ(section->monitoringSlot(), -1) << "the first live run resets the point";
+    section->setMonitoringPoint(2, true);
+    section->_liveStreamingStarted();
+    EXPECT_EQ(section->monitoringSlot(), 2);
+}
+
+} // namespace
