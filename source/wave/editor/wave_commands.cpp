@@ -3,6 +3,7 @@
 #include "qtx/commands/action_germs.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/commands/registry_helpers.h"
+#include "wave/document/wave_notification_center.h"
 
 #include <QActionGroup>
 
@@ -211,6 +212,28 @@ const char* const kWaveCommands[] = {
     nullptr,
 };
 
+// The commands whose state follows the selection of the active file.
+const char* const kSelectionCommands[] = {"ActCutWave",
+                                          "ActCopyWave",
+                                          "ActRemoveWaveRange",
+                                          "ActSmoothRemoveWaveRange",
+                                          "ActTrimWave",
+                                          "ActFastMute",
+                                          "ActSwapChannels",
+                                          "ActCopySelectionLength",
+                                          "ActInvertPhase",
+                                          "ActReverseWave",
+                                          "ActEasyFade",
+                                          "ActXFadeLinear",
+                                          "ActXFadeSinus",
+                                          "ActXFadeSquareRoot",
+                                          "ActZoomSelection",
+                                          "ActScrollToSelectionStart",
+                                          "ActScrollToSelectionEnd",
+                                          "ActPasteWave",
+                                          "ActUndo",
+                                          "ActRedo"};
+
 // The exclusive choices of each ruler, for the main view and, with the suffix 2, for the overview.
 QList<QByteArray> Group(const char* const (&keys)[5], bool other)
 {
@@ -235,6 +258,14 @@ void RegisterWaveCommands(TActionRegistry* registry)
     for (const char* const* key = kWaveCommands; *key; ++key)
         if (FindActionDescriptor(TActionKey(*key)) && !registry->FindAction(TActionKey(*key)))
             registry->CreateAction(TActionKey(*key));
+    // The edits of the selection follow it, and the file that is active, in the menus and on the buttons.
+    TWaveNotificationCenter& centre = TWaveNotificationCenter::Instance();
+    QList<TActionKey> keys;
+    for (const char* key : kSelectionCommands)
+        keys << TActionKey(key);
+    for (const char* signal : {SIGNAL(signalWaveSelectionChanged(TWave*, BUserAction)), SIGNAL(signalNewActiveWave()),
+                               SIGNAL(signalNoActiveWave()), SIGNAL(signalUpdatedWave())})
+        registry->AddActionMap(&centre, signal, keys);
     for (const bool other : {false, true}) {
         CreateActionGroup(registry, Group(kTimeRulerFormats, other))->setExclusive(true);
         CreateActionGroup(registry, Group(kLevelRulerUnits, other))->setExclusive(true);

@@ -256,6 +256,10 @@ public:
     void ResetVerticalZoom();
     const TLogMap& VertZoomMapLog() const { return m_vertZoomMapLog; }
 
+    /// The commands of the audio selection at the mouse pointer; the scene shows it for the wave area.
+    void ShowAudioSelectionMenu();
+    // TODO(wave): the menu of the spectral region, with the spectral editing.
+
     /// 0 edits left and right, 1 mid and side.
     int EditMode() const { return m_editMode; }
     /// The range that the copy of the selection length remembered, with its sample rate; (0, -1) before.

@@ -4,6 +4,7 @@
 #include "qtx/style/icons/skin_icons.h"
 #include "qtx/style/painting/colored_caption.h"
 #include "wave/document/wave.h"
+#include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
 
 #include <QContextMenuEvent>
@@ -21,8 +22,11 @@ void TWaveScene::contextMenuEvent(QContextMenuEvent* e)
         ShowMarkerMenu(hit.marker->Id(), e->globalPos());
         return;
     }
-    // TODO(wave): the insert-marker menu on the marker line, the time-ruler menus "PopupMenuWaveTimeRuler" and
-    // "PopupMenuWaveTimeRuler2", and the control's wave context menu elsewhere.
+    // TODO(wave): the insert-marker menu on the marker line, and the time-ruler menus "PopupMenuWaveTimeRuler" and
+    // "PopupMenuWaveTimeRuler2".
+    // TODO(wave): the menu of the spectral region while spectral editing is shown.
+    if (auto* control = qobject_cast<TWaveControl*>(parentWidget()))
+        control->ShowAudioSelectionMenu();
 }
 
 void TWaveScene::ShowMarkerMenu(TMarkerId id, QPoint globalPos)
@@ -37,6 +41,7 @@ void TWaveScene::ShowMarkerMenu(TMarkerId id, QPoint globalPos)
         emit wave->signalMarkerSelection();
     }
     TMenu menu(TMenuLook::kOrdinaryMenu, this);
+    menu.caption.placement = ECaptionPlacement::InContentsMargin;
     InitColoredCaption(menu.caption, ECaptionColor::Orange, ECaptionOrientation::Horizontal,
                        QCoreApplication::translate("Audio", "Marker"));
     QAction* remove =
