@@ -13,6 +13,8 @@
 
 #include <QSignalSpy>
 
+#include <cmath>
+
 namespace {
 
 const TPluginKey& DitherKey()
@@ -299,6 +301,31 @@ TEST_F(MasterSectionTest, MonitoringPointMovesTheMeterTap)
     section->setMonitoringPoint(2, true);
     section->_liveStreamingStarted();
     EXPECT_EQ(section->monitoringSlot(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MasterSectionTest, ResamplingKeepsThePitch)
+{
+    section->setResampling(EResampling::FixedRate, 48000);
+    std::vector<double> output;
+    qint64 n = 0;
+    for (int block = 0; block < 40; ++block) {
+        std::vector<double> in(1024);
+        for (double& sample : in)
+            sample = 0.5 * std::sin(2 * M_PI * 440.0 * double(n++) / 44100.0);
+        const auto out = RunChain({in, in});
+        output.insert(output.end(), out[0].begin(), out[0].end());
+    }
+    std::vector<double> crossings;
+    for (size_t i = 4801; i < output.size(); ++i)
+        if (output[i - 1] < 0 && output[i] >= 0)
+            crossings.push_back(double(i - 1) + output[i - 1] / (output[i - 1] - output[i]));
+    ASSERT_GT(crossings.size(), 100u);
+    const double frequency = 48000.0 * double(crossings.size() - 1) / (crossings.back() - crossings.front());
+    EXPECT_NEAR(frequency, 440.0, 0.05);
 }
 
 } // namespace
