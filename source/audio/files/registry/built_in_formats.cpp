@@ -3,6 +3,7 @@
 #include "audio/formats/adpcm/adpcm_format.h"
 #include "audio/formats/flac/flac_format.h"
 #include "audio/formats/mp3/mp3_format.h"
+#include "audio/formats/sd2/sd2_format.h"
 #include "audio/formats/text/text_format.h"
 #include "audio/formats/vorbis/ogg_vorbis_format.h"
 #include "audio/formats/vox/vox_format.h"
@@ -13,8 +14,7 @@ std::vector<TFioInitFunction> GetBuiltInFormats()
 {
     return {
         // TODO(audio): the Ensoniq Paris format module.
-        // TODO(audio): the Sound Designer II format module.
-        Mp3_InitPlugin, Ogg_InitPlugin, Flac_InitPlugin,
+        SD2_InitPlugin, Mp3_InitPlugin, Ogg_InitPlugin, Flac_InitPlugin,
         // TODO(audio): the MP2 format module.
         WAVPACK_InitPlugin,
         // TODO(audio): the AAC format module.
