@@ -115,6 +115,11 @@ bool TActionInformer::GroupIdentifier(int group, int index, TActionKey& identifi
     return !identifier.IsEmpty();
 }
 
+int TActionInformer::GroupToolBarArea(int, int)
+{
+    return Qt::TopToolBarArea;
+}
+
 QString TActionInformer::GroupName(int group, int index)
 {
     const TGroupRow* row = FindGroup(group);

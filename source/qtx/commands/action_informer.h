@@ -23,6 +23,8 @@ public:
     /// False when the identifier is empty.
     virtual bool GroupIdentifier(int group, int index, TActionKey& identifier);
     virtual QString GroupName(int group, int index);
+    /// The tool-bar area of a group's command bar: 1 left, 2 right, 4 top or 8 bottom.
+    virtual int GroupToolBarArea(int group, int index);
     virtual Qt::ShortcutContext ShortcutContext(int context);
     virtual int GroupBarStyle(int group, int index, const QString& name, bool* out);
     virtual QString ArgumentCommandText(const TActionKey& key, const TAction::TGerm& germ, bool argumentInBrackets,
