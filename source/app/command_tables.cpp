@@ -393,6 +393,41 @@ const TActionDescriptor kWaveEditCommands[] = {
      .text = "Crossfade", .flags = EActionFlag::Menu},
     {},
 };
+// The magnets that the wave editor's mouse tools snap to, each a switch of the wave preferences.
+const TActionDescriptor kWaveSnapCommands[] = {
+    {.key = "ActSnapToUserMagnets", .context = kContextAudioFile, .group = kGroupEdit, .text = "Snap to Magnets",
+     .description = "When this is activated, edit drag operations are snaped to the enabled \"magnets\".",
+     .flags = EActionFlag::UpdatingSlot | EActionFlag::Checkable},
+    {.key = "ActMagnetizeStart", .context = kContextAudioFile, .group = kGroupEdit, .text = "Start of File",
+     .description = "When this is activated, moved elements will snap to the start of the file when they are moved "
+                    "near this position.",
+     .flags = EActionFlag::UpdatingSlot | EActionFlag::Checkable},
+    {.key = "ActMagnetizeEnd", .context = kContextAudioFile, .group = kGroupEdit, .text = "End of File",
+     .description = "When this is activated, moved elements will snap to the end of the file when they are moved "
+                    "near this position.",
+     .flags = EActionFlag::UpdatingSlot | EActionFlag::Checkable},
+    {.key = "ActMagnetizeTime", .context = kContextAudioFile, .group = kGroupEdit, .text = "Time Ruler Marks",
+     .description = "When this is activated, moved elements will snap to the time ruler grid when they are moved "
+                    "near these positions.",
+     .flags = EActionFlag::UpdatingSlot | EActionFlag::Checkable},
+    {.key = "ActMagnetizeMarkers", .context = kContextAudioFile, .group = kGroupEdit, .text = "Markers",
+     .description = "When this is activated, moved elements will snap to marker positions when they are moved near "
+                    "these positions.",
+     .flags = EActionFlag::UpdatingSlot | EActionFlag::Checkable},
+    {.key = "ActMagnetizeEditMarks", .context = kContextAudioFile, .group = kGroupEdit, .text = "Edit Indicators",
+     .description = "If this option is activated, elements snap to the selection edges of edit indicators when they "
+                    "are moved near these positions.",
+     .flags = EActionFlag::UpdatingSlot | EActionFlag::Checkable},
+    {.key = "ActMagnetizeSelectionEdges", .context = kContextAudioFile, .group = kGroupEdit,
+     .text = "Selection Edges",
+     .description = "When this is activated, moved elements will snap to selection edges when they are moved near "
+                    "these positions.",
+     .flags = EActionFlag::UpdatingSlot | EActionFlag::Checkable},
+    {.key = "ActMagnetizeCursor", .context = kContextAudioFile, .group = kGroupEdit, .text = "Cursor",
+     .description = "Set the edit cursor as magnetic or not, when moving near this position.",
+     .flags = EActionFlag::UpdatingSlot | EActionFlag::Checkable},
+    {},
+};
 const TActionDescriptor kRecordingCommands[] = {{}};
 const TActionDescriptor kBatchCommands[] = {{}};
 
@@ -702,8 +737,9 @@ const TMenuSeedEntry kMontageTimeRulerSeed[] = {{"PopupMenuMontageTimeRuler", kS
 void RegisterProductCommandTables()
 {
     for (const TActionDescriptor* table :
-         {kGeneralCommands, kToolWindowCommands, kWaveEditorCommands, kWaveEditCommands, kRecordingCommands,
-          kBatchCommands, kErrorCorrectionCommands, kMontageCommands, kPodcastCommands, kDvdAudioCommands})
+         {kGeneralCommands, kToolWindowCommands, kWaveEditorCommands, kWaveEditCommands, kWaveSnapCommands,
+          kRecordingCommands, kBatchCommands, kErrorCorrectionCommands, kMontageCommands, kPodcastCommands,
+          kDvdAudioCommands})
         RegisterActionDescriptors(table);
 }
 

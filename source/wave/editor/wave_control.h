@@ -174,6 +174,16 @@ public slots:
     void _ActNavigateForwards2(const TActionRegistry* registry) { _ActNavigateForwards(registry); }
     void _ActNavigateForwards3(const TActionRegistry* registry) { _ActNavigateForwards(registry); }
 
+    // The magnets of the mouse tools: switches shared by every wave view.
+    void _ActSnapToUserMagnets(const TActionRegistry* registry);
+    void _ActMagnetizeStart(const TActionRegistry* registry);
+    void _ActMagnetizeEnd(const TActionRegistry* registry);
+    void _ActMagnetizeTime(const TActionRegistry* registry);
+    void _ActMagnetizeMarkers(const TActionRegistry* registry);
+    void _ActMagnetizeEditMarks(const TActionRegistry* registry);
+    void _ActMagnetizeSelectionEdges(const TActionRegistry* registry);
+    void _ActMagnetizeCursor(const TActionRegistry* registry);
+
     // The audio clipboard, edits and the versions of the document.
     void _ActCutWave(const TActionRegistry* registry);
     void _ActCopyWave(const TActionRegistry* registry);

@@ -296,9 +296,17 @@ TEST_F(MouseToolsTest, MagnetSearchPrefersTheNearestThenTheStrongerKind)
     TMagnetSearchResult time;
     magnets.FindNearest(time, MagnetCursor, 100, 0, -1, ~0);
     EXPECT_EQ(time.point, nullptr);
-    gWavePreferences.magnetMask |= MagnetTimeMark;
+    view->MainControl()->_ActMagnetizeTime(nullptr);
     magnets.FindNearest(time, MagnetCursor, 100, 0, -1, ~0);
     EXPECT_NE(time.point, nullptr);
+
+    // Snapping switched off finds nothing at all.
+    view->MainControl()->_ActSnapToUserMagnets(nullptr);
+    TMagnetSearchResult off;
+    magnets.FindNearest(off, MagnetCursor, 100, 0, -1, ~0);
+    EXPECT_EQ(off.point, nullptr);
+    view->MainControl()->_ActSnapToUserMagnets(nullptr);
+    EXPECT_TRUE(gWavePreferences.useWaveUserMagnets);
 }
 
 TEST_F(MouseToolsTest, FixedMagnetsFollowTheViewAndTheSelection)
