@@ -192,6 +192,12 @@ public:
     std::shared_ptr<TAbstractFileFormat> GetDefaultFileFormat(const TSaveRequest& request, bool flag) override;
     /// Gives the name the extension of an audio file format.
     bool AdjustFileName(TFileName& fileName, const std::shared_ptr<TAbstractFileFormat>& format) override;
+    /// Runs the save-as dialog of audio files, which also chooses the format and may ask for a copy.
+    bool SelectNameAndFormat(TFileSelector& selector, const QString& extension, TSaveRequest& request, bool options,
+                             const std::shared_ptr<TAbstractFileFormat>& extraFormat,
+                             const QByteArray& dialogKey) override;
+    /// The format that the next saves of the wave propose, as "Keep This Format for Next Time" asks.
+    void KeepSaveFormat(std::shared_ptr<TAudioFileFormatConfig> format) { m_saveFormat = std::move(format); }
     /// Writes the wave to the file, here or on a saving thread. A save asked for while one runs starts nothing and
     /// fails.
     bool doc_streamDataOut(QWidget* parent, QWidget* window, const TFileName& fileName, const TSaveRequest& request,

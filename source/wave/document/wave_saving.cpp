@@ -3,10 +3,12 @@
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/wave_preferences.h"
 #include "base/file_names/file_type_filter.h"
+#include "qtx/dialogs/files/file_selector.h"
 #include "qtx/documents/doc_types.h"
 #include "shell/workspace/main_workspace.h"
 #include "wave/document/marker_side_file.h"
 #include "wave/document/saving/audio_file_saving_thread.h"
+#include "wave/document/saving/save_audio_file_as_dialog.h"
 #include "wave/document/saving/save_wave_file.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_notification_center.h"
@@ -139,6 +141,13 @@ std::shared_ptr<TAbstractFileFormat> TWave::GetDefaultFileFormat(const TSaveRequ
         format->extension = GetFirstExtension();
     format->Resolve();
     return format;
+}
+
+bool TWave::SelectNameAndFormat(TFileSelector& selector, const QString& extension, TSaveRequest& request, bool options,
+                                const std::shared_ptr<TAbstractFileFormat>&, const QByteArray&)
+{
+    TSaveAudioFileAsDialog dialog(selector, *this, TAString(extension.toLatin1().constData()), request, options);
+    return selector.Select(&dialog);
 }
 
 bool TWave::AdjustFileName(TFileName& fileName, const std::shared_ptr<TAbstractFileFormat>& format)

@@ -298,7 +298,7 @@ QString Probe(const QString& path)
     return QString::fromUtf8(probe.output.trimmed());
 }
 
-TEST_P(WaveFileSaving, SavingAsAnotherFormatWritesItAndTheWaveReadsIt)
+TEST_P(WaveFileSaving, SavingAsAnotherFormatWritesIt)
 {
     struct TRow {
         EFileType type;
@@ -322,12 +322,13 @@ TEST_P(WaveFileSaving, SavingAsAnotherFormatWritesItAndTheWaveReadsIt)
         EXPECT_EQ(Probe(target.ToQString()), "8000,2") << row.name;
         if (row.exact)
             EXPECT_EQ(SoxSamples(target.ToQString()), expected) << row.name;
-        EXPECT_FALSE(wave->IsModified()) << row.name;
+        // The wave reads a PCM file that it wrote; an encoded one leaves it its own audio for further editing.
+        const bool pcm = row.type == EFileType::Wav || row.type == EFileType::Aiff;
         ASSERT_EQ(wave->GetSourceFiles().size(), 1);
-        // A compressed file is read through its decoded copy.
-        if (row.type == EFileType::Wav || row.type == EFileType::Aiff)
-            EXPECT_EQ(wave->GetSourceFiles().first()->GetFileName(), target) << row.name;
-        EXPECT_GE(wave->GetLength(), 3000) << row.name;
+        EXPECT_EQ(wave->GetSourceFiles().first()->GetFileName(), pcm ? target : TFileName(path)) << row.name;
+        if (pcm || GetParam())
+            EXPECT_FALSE(wave->IsModified()) << row.name;
+        EXPECT_EQ(wave->GetLength(), 3000) << row.name;
         EXPECT_NE(SoxSamples(path), expected) << "the source stays as it was";
     }
 }

@@ -161,7 +161,7 @@ void TSaveFileAsDialog::done(int result)
                 return;
             }
         }
-        if (m_saveOptions && m_saveCopy->isVisible() && m_saveCopy->isChecked())
+        if (m_saveOptions && !m_saveCopy->isHidden() && m_saveCopy->isChecked())
             m_saveOptions->mode = 4;
     }
     TDialog::done(result);

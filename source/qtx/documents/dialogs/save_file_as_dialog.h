@@ -51,15 +51,15 @@ public:
                     TSaveAsOptions* options, bool allowCopy, const std::shared_ptr<TAbstractContextData>& context,
                     const QStringList* folderShortcuts, const QByteArray& dialogName, const QString& okText);
 
+    TSaveFileAsDialog(TFileSelector& selector, const QString& kindName, const TAString& extension,
+                      TSaveAsOptions* options, bool allowCopy);
+
     void SelectFile(QString& fileName) override;
     /// The path that the fields stand for.
     TFileName ComposeFileName() const;
     void done(int result) override;
 
 private:
-    TSaveFileAsDialog(TFileSelector& selector, const QString& kindName, const TAString& extension,
-                      TSaveAsOptions* options, bool allowCopy);
-
     TFileSelector* m_selector;
     TSaveAsOptions* m_saveOptions;
     TAString m_extension;
