@@ -3,6 +3,7 @@
 #include "audio/files/marks/edit_marks.h"
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/wave_options.h"
+#include "base/texts/time_texts.h"
 #include "qtx/commands/mouse_observer.h"
 #include "qtx/style/fonts/fonts.h"
 #include "qtx/style/wave/wave_style.h"
@@ -94,8 +95,11 @@ void TWaveScene::SetWave(TWave& wave, bool overview, const TWaveSceneMemento* st
                       << connect(&wave, &TDocument::signalDataChanged, this, [this] { _ForceUpdate(); });
     m_channelFlags = local ? local->channelFlags : TChannelFlags();
     fitChannelFlags(m_channelFlags, wave.GetChannelCount());
-    // TODO(qtx): the time ruler format of the memento, or the view kind's default one.
+    m_timeRulerFormat = local      ? local->timeRulerFormat
+                        : overview ? TAutoSetting_TimeRulerFormat::WaveAlternative()
+                                   : TAutoSetting_TimeRulerFormat::WaveMain();
     m_sampleRate = wave.GetSamplePattern().sampleRate;
+    m_timeRulerFormat.timeBase.sampleRate = m_sampleRate;
     OnBitFormatChanged();
     if (local) {
         m_visible[0] = local->visibleRange[0];
@@ -198,6 +202,7 @@ void TWaveScene::_UpdatedSampleRate()
 {
     if (m_wave)
         m_sampleRate = m_wave->GetSamplePattern().sampleRate;
+    m_timeRulerFormat.timeBase.sampleRate = m_sampleRate;
     _ForceUpdate();
 }
 
@@ -247,8 +252,8 @@ void TWaveScene::UpdateHover(QPoint pos, bool fromMouseMove)
 
 QString TWaveScene::MarkerLabel(const QString& name, frame_t position) const
 {
-    // TODO(qtx): the time unit and origin of the view's time ruler format.
-    const QString time = m_wave ? m_wave->FormatTime(position) : QString::number(position);
+    const QString time = TimeToQString(TTimeFlags(m_timeRulerFormat.formatFlags), m_timeRulerFormat.timeBase, 0,
+                                       double(position + m_timeRulerFormat.offset));
     return name.isEmpty() ? time : name + " (" + time + ")";
 }
 
@@ -300,5 +305,6 @@ TWaveSceneMemento TWaveScene::GetMemento() const
     memento.channelFlags = m_channelFlags;
     memento.verticalZoom = m_host.verticalZoom[int(m_displayType)];
     memento.editIndicators = m_host.editIndicators;
+    memento.timeRulerFormat = m_timeRulerFormat;
     return memento;
 }

@@ -119,6 +119,7 @@ public:
     static int BigStep(int width);
 
     TWaveSceneMemento GetMemento() const;
+    const TTimeRulerFormat& TimeRulerFormat() const { return m_timeRulerFormat; }
 
     // For the mouse tools
     QVector<QPoint>& PenStroke() { return m_penStroke; }
@@ -206,6 +207,7 @@ private:
     bool m_fullRedraw = false;
     bool m_showMainRange = true;
     double m_sampleRate = 44100.0;
+    TTimeRulerFormat m_timeRulerFormat;
     int m_bytesPerFrame = 4;
     TPositionSlot m_positions[2];
     EWaveDisplayType m_displayType = EWaveDisplayType::Waveform;

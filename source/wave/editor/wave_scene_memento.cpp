@@ -28,6 +28,7 @@ void TWaveSceneMemento::Write(TTaggedOutputStream& stream, const char* name) con
     }
     stream.WriteBool(editIndicators, "edm");
     stream.WriteInt32(displayType, "dis");
+    WriteTimeRulerFormat(timeRulerFormat, stream, "trf", 0);
 }
 
 bool TWaveSceneMemento::Read(TTaggedInputStream& stream, bool overview, const char* name)
@@ -55,5 +56,6 @@ bool TWaveSceneMemento::Read(TTaggedInputStream& stream, bool overview, const ch
     displayType = stream.ReadInt32(displayType, "dis");
     if (displayType > 3 || displayType < 0)
         displayType = 0;
+    ReadTimeRulerFormat(timeRulerFormat, stream, "trf", 0);
     return true;
 }

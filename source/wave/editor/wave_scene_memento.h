@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/widgets/time/time_ruler_format.h"
 #include "wave/editor/wave_zoning.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@ class TTaggedOutputStream;
 
 /// The view state of one wave scene: what it shows, where, how, and whether edit indicators are on. A copyable value.
 struct TWaveSceneMemento {
-    // TODO(qtx): the view's time ruler format ("trf"), once the time-ruler formats exist.
+    TTimeRulerFormat timeRulerFormat;
     double verticalZoom = 1.0;
     int64_t visibleRange[2] = {0, 44100};
     int32_t displayType = 0;

@@ -117,6 +117,8 @@ TEST(WaveSceneMemento, RoundTripsInBothForms)
         written.displayType = 3;
         written.channelFlags = TChannelFlags("\x01\x00\x02", 3);
         written.editIndicators = false;
+        written.timeRulerFormat.unit = TTimeRulerFormat::kUnitTimecode;
+        written.timeRulerFormat.offset = -44100;
         TTaggedOutputStream out(encoding, "test");
         written.Write(out, "wsm");
         TTaggedInputStream in(encoding, out.ToByteArray());
@@ -128,6 +130,7 @@ TEST(WaveSceneMemento, RoundTripsInBothForms)
         EXPECT_EQ(read.displayType, 3);
         EXPECT_EQ(read.channelFlags, written.channelFlags);
         EXPECT_FALSE(read.editIndicators);
+        EXPECT_EQ(read.timeRulerFormat, written.timeRulerFormat);
         EXPECT_FALSE(read.Read(in, false, "nothing"));
     }
 }

@@ -52,31 +52,6 @@ bool ReadTimeRulerFormat(TTimeRulerFormat& format, TTaggedInputStream& stream, c
     return true;
 }
 
-void WriteTimeRulerStyle(const TTimeRulerStyle& style, TTaggedOutputStream& stream, const char* name, int index)
-{
-    const auto chunk = stream.Chunk(name, index);
-    stream.WriteInt32(style.flags, "fla");
-    stream.WriteInt32(style.font, "fon");
-    stream.WriteInt32(style.rou, "rou");
-    stream.WriteInt32(int32_t(style.firstColor.rgba()), "cti");
-    stream.WriteInt32(int32_t(style.secondColor.rgba()), "ctx");
-    stream.WriteInt32(style.mode, "mod");
-}
-
-bool ReadTimeRulerStyle(TTimeRulerStyle& style, TTaggedInputStream& stream, const char* name, int index)
-{
-    const auto chunk = stream.Chunk(name, index);
-    if (!chunk)
-        return false;
-    style.flags = stream.ReadInt32(style.flags, "fla");
-    style.font = stream.ReadInt32(style.font, "fon");
-    style.rou = stream.ReadInt32(style.rou, "rou");
-    style.firstColor.setRgba(QRgb(stream.ReadInt32(int32_t(style.firstColor.rgba()), "cti")));
-    style.secondColor.setRgba(QRgb(stream.ReadInt32(int32_t(style.secondColor.rgba()), "ctx")));
-    style.mode = stream.ReadInt32(style.mode, "mod");
-    return true;
-}
-
 bool EditTimeRulerFormat(QWidget* parent, QObject* document, TTimeRulerFormat* format, int64_t cursorPosition, int tab)
 {
     TTimeFormatDialog dialog(parent, document, *format, cursorPosition, tab);

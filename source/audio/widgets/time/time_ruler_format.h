@@ -3,7 +3,6 @@
 #include "base/settings/auto_setting.h"
 #include "base/texts/time_context.h"
 
-#include <QColor>
 #include <QString>
 
 #include <cstdint>
@@ -41,22 +40,10 @@ struct TTimeRulerFormat {
     bool operator==(const TTimeRulerFormat&) const = default;
 };
 
-/// The display style of a time ruler, which the colour styles store. Its values belong to the ruler painting.
-struct TTimeRulerStyle {
-    int flags = 0;
-    int font = 0;
-    int rou = 0;
-    QColor firstColor;
-    QColor secondColor;
-    int mode = 0;
-};
-
 // Each is a chunk of the name and index. Reading keeps the values of missing tags and tells whether the chunk was
 // there.
 void WriteTimeRulerFormat(const TTimeRulerFormat& format, TTaggedOutputStream& stream, const char* name, int index);
 bool ReadTimeRulerFormat(TTimeRulerFormat& format, TTaggedInputStream& stream, const char* name, int index);
-void WriteTimeRulerStyle(const TTimeRulerStyle& style, TTaggedOutputStream& stream, const char* name, int index);
-bool ReadTimeRulerStyle(TTimeRulerStyle& style, TTaggedInputStream& stream, const char* name, int index);
 
 /// Runs the time-format dialog on a copy and takes it over when accepted, with the format flags of its unit. A
 /// negative cursor position offers no offset; `tab` -1 chooses the tab from the unit. Main thread.
