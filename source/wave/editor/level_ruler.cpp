@@ -2,12 +2,15 @@
 
 #include "audio/values/channels/channel_layouts.h"
 #include "audio/values/wave_options.h"
+#include "qtx/commands/mouse_observer.h"
 #include "qtx/style/fonts/fonts.h"
 #include "qtx/style/icons/skin_icons.h"
 #include "qtx/style/theme/color_theme.h"
 #include "qtx/style/wave/wave_style.h"
 #include "wave/document/wave.h"
 #include "wave/editor/level_ruler_format.h"
+#include "wave/editor/vert_zooming_action.h"
+#include "wave/editor/wave_control.h"
 #include "wave/editor/wave_mute_solo_handler.h"
 #include "wave/editor/wave_scene.h"
 
@@ -37,9 +40,9 @@ uint64_t GroupMask(const TWaveZoning& zoning, int group)
 
 } // namespace
 
-TLevelRuler::TLevelRuler(QWidget* parent, TWaveScene* scene) : QWidget(parent), m_scene(scene)
+TLevelRuler::TLevelRuler(QWidget* parent, TWaveScene* scene)
+    : QWidget(parent), m_scene(scene), m_mouseObserver(std::make_unique<TMouseObserver>(this))
 {
-    // TODO(qtx): the mouse observer of the ruler, which starts the vertical-zoom gesture on a press.
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_Hover);
@@ -209,6 +212,22 @@ void TLevelRuler::mousePressEvent(QMouseEvent* e)
         update();
     }
     // TODO(qtx): the customisable ruler menus "PopupMenuWaveLevelRulerMain" and "PopupMenuWaveLevelRulerOverview".
+}
+
+void TLevelRuler::customEvent(QEvent* e)
+{
+    if (e->type() != TMouseActionChanceEvent::EventType())
+        return QWidget::customEvent(e);
+    auto* chance = static_cast<TMouseActionChanceEvent*>(e);
+    if (!m_scene || m_scene->GetDisplayType() != EWaveDisplayType::Waveform || chance->button != Qt::LeftButton ||
+        (m_buttonColumn && chance->position.x() <= 47))
+        return;
+    e->accept();
+    for (QObject* object = parent(); object; object = object->parent())
+        if (auto* control = qobject_cast<TWaveControl*>(object)) {
+            chance->answer = new TVertZoomingAction(control, chance->position);
+            return;
+        }
 }
 
 void TLevelRuler::mouseReleaseEvent(QMouseEvent* e)

@@ -7,7 +7,9 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
+class TMouseObserver;
 class TWaveScene;
 
 /// One computed label of the scale of a channel area.
@@ -56,6 +58,7 @@ public slots:
 
 protected:
     bool event(QEvent* e) override;
+    void customEvent(QEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -68,6 +71,7 @@ private:
     int LabelHeight() const;
 
     QPointer<TWaveScene> m_scene;
+    std::unique_ptr<TMouseObserver> m_mouseObserver;
     QVector<TRulerButton> m_buttons;
     QVector<TRulerLabel> m_labels;
     QColor m_tickColor;

@@ -17,6 +17,7 @@
 #include "wave/mousetools/wave_magnets.h"
 
 #include <QLabel>
+#include <QSlider>
 #include <QTest>
 #include <QWindow>
 
@@ -562,4 +563,24 @@ TEST_F(MouseToolsTest, KeyboardStepsDragTheSelectionEdgeThroughTheRangeTool)
     EXPECT_EQ(wave->GetSelectedRange().start, selection.start);
     EXPECT_LT(wave->GetSelectedRange().Length(), bigger.Length());
     Settle();
+}
+
+TEST_F(MouseToolsTest, DraggingOnTheLevelRulerTurnsTheVerticalZoomWheel)
+{
+    Show(1);
+    TWaveControl& control = *view->MainControl();
+    QWidget* ruler = reinterpret_cast<QWidget*>(control.m_levelRuler);
+    const QPoint press(ruler->width() - 25, ruler->height() / 2);
+    auto at = [&](QPoint p) {
+        QCursor::setPos(ruler->mapToGlobal(p));
+        return ruler->mapTo(view->window(), p);
+    };
+    const int start = control.m_vertZoomWheel->value();
+    QTest::mousePress(Window(), Qt::LeftButton, {}, at(press));
+    QTest::mouseMove(Window(), at(press + QPoint(10, 0)));
+    QTest::mouseMove(Window(), at(press + QPoint(20, 0)));
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, at(press + QPoint(20, 0)));
+    ASSERT_LT(start + 10, control.m_vertZoomWheel->maximum());
+    EXPECT_EQ(control.m_vertZoomWheel->value(), start + 10);
+    EXPECT_NE(control.VerticalZoom(), 1.0);
 }
