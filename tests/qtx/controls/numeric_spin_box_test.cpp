@@ -305,6 +305,47 @@ TEST_F(NumericSpinBox, FindsSectionsInTheDisplayedText)
     }
 }
 
+TEST_F(NumericSpinBox, InterpretsAfterAPauseOnlyOnce)
+{
+    Configure(0, 1000, 0);
+    m_box.SetValue(0);
+    m_box.interpretAfterPause = true;
+    Focus();
+    QSignalSpy spy(&m_box, &TAbstractNumericSpinBox::signalNewValue);
+    TypeAll("123");
+    EXPECT_EQ(m_box.GetValue(), 0.0) << "nothing is read while typing";
+    ASSERT_TRUE(WaitUntil([this] { return m_box.GetValue() == 123.0; }));
+    EXPECT_EQ(spy.count(), 1);
+
+    TypeAll("45");
+    QTest::keyClick(&m_box, Qt::Key_Return);
+    EXPECT_EQ(m_box.GetValue(), 45.0) << "Return does not wait";
+    TypeAll("7");
+    QTest::keyClick(&m_box, Qt::Key_Return);
+    EXPECT_EQ(m_box.GetValue(), 7.0);
+    EXPECT_EQ(spy.count(), 3) << "the timers of earlier keystrokes interpret nothing more";
+}
+
+TEST_F(NumericSpinBox, SelectsThePreferredSectionOnFocus)
+{
+    Configure(-20, 20, 2, "dB");
+    m_box.SetValue(-3.5);
+    struct TCase {
+        int preferred;
+        int section;
+    };
+    for (const TCase& c : {TCase{0, 0}, TCase{2, 2}, TCase{5, 1}, TCase{-1, 1}}) {
+        m_box.setProperty("PreferredFocusSection", c.preferred);
+        Focus();
+        const auto [first, last] = m_box.GetSectionRange(c.section);
+        EXPECT_EQ(m_box.GetLineEdit()->selectionStart(), first) << c.preferred;
+        EXPECT_EQ(m_box.GetLineEdit()->selectedText().length(), last - first + 1) << c.preferred;
+        m_elsewhere.setFocus();
+        ASSERT_TRUE(WaitUntil([this] { return !m_box.hasFocus(); }));
+    }
+    EXPECT_EQ(m_box.GetLineEdit()->text(), "-3.50 dB") << "without focus the unit follows the value";
+}
+
 TEST_F(NumericSpinBox, RemoteStepsRoundHalfAwayFromZero)
 {
     Configure(0, 100, 0);
