@@ -20,6 +20,12 @@ enum class EChannelChoice : int32_t {
     MultiStereo = 11,    ///< A file for every two channels.
 };
 
+/// The choices that write one channel, taken or mixed from the source, into one file.
+constexpr bool IsMonoChoice(EChannelChoice choice)
+{
+    return choice >= EChannelChoice::Left && choice <= EChannelChoice::MonoMixMinus6dB;
+}
+
 /// The format in which a file is to be written: the plain part of TAudioFileFormatConfig.
 struct TFormatChoice {
     EFileType fileType = EFileType::Wav;

@@ -70,9 +70,7 @@ int32_t CountOutputFiles(EChannelChoice choice, const TChannelConfig& channels, 
     }
     // An odd count is rounded up: its last channel gets a file of its own.
     case MultiStereo: return (channels.count + 1) / 2;
-    default:
-        monoFiles = int32_t(choice) >= int32_t(Left) && int32_t(choice) <= int32_t(MonoMixMinus6dB) ? 1 : 0;
-        return 1;
+    default: monoFiles = IsMonoChoice(choice) ? 1 : 0; return 1;
     }
 }
 

@@ -17,11 +17,6 @@ namespace {
 using enum EFileType;
 using enum EChannelChoice;
 
-bool IsMonoChoice(EChannelChoice choice)
-{
-    return int(choice) >= int(Left) && int(choice) <= int(MonoMixMinus6dB);
-}
-
 bool IsSplitChoice(EChannelChoice choice)
 {
     return choice == MultiMono || choice == MultiStereoMono || choice == MultiStereo;
