@@ -1,5 +1,6 @@
 #include "qtx/application/application.h"
 #include "qtx/controls/edits/file_path_edit_box.h"
+#include "qtx/controls/numeric/numeric_spin_box.h"
 #include "qtx/dialogs/files/folder_preferences.h"
 #include "qtx/documents/text_document.h"
 #include "support/pictures.h"
@@ -7,7 +8,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QSpinBox>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>

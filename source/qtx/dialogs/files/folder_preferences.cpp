@@ -3,6 +3,7 @@
 #include "base/files/file.h"
 #include "qtx/application/application.h"
 #include "qtx/controls/edits/file_path_edit_box.h"
+#include "qtx/controls/numeric/numeric_spin_box.h"
 #include "qtx/dialogs/dialog_helpers.h"
 #include "qtx/dialogs/dialog_proxy.h"
 #include "qtx/dialogs/form.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QSpinBox>
 #include <QStackedWidget>
 
 namespace {
@@ -174,7 +174,9 @@ void Ui::FolderPreferencesDialog::setupUi(QWidget* form)
                                              .TextAlign(Qt::AlignRight | Qt::AlignVCenter)
                                              .Buddy(m_cacheDelay),
                                          CONTROL(m_cacheDelay)
-                                             .Range(kMinCacheDays, kMaxCacheDays)
+                                             .Set("min", kMinCacheDays)
+                                             .Set("max", kMaxCacheDays)
+                                             .Set("suffix", tr("Days"))
                                              .WhatsThis(tr("To prevent the cache folder to grow indefinitly, "
                                                            "$APP_NAME$ checks the date of each file in this folder, "
                                                            "and files which were created before this number of "
@@ -190,8 +192,6 @@ void Ui::FolderPreferencesDialog::setupUi(QWidget* form)
                          .Set("WhatsThisButton", "bottomLeft")},
                 })
               .ColumnStretch({1, 2}));
-    // TODO(qtx): our numeric spin box with the properties min, max and suffix in place of the toolkit's.
-    m_cacheDelay->setSuffix(" " + tr("Days"));
     m_list->setSpacing(1);
     m_list->setUniformItemSizes(true);
     QObject::connect(m_mustResetOnOpenApp, &QCheckBox::toggled, m_pathToReset, &QWidget::setEnabled);
@@ -317,7 +317,7 @@ void TFolderPreferences::_NewSelectedItem(int iRow)
     m_stackedWidget->setCurrentWidget(isCache ? m_cachePage : m_mainPage);
     if (isCache) {
         m_useCache->setChecked(entry.use);
-        m_cacheDelay->setValue(entry.days);
+        m_cacheDelay->SetValue(entry.days);
     }
 
     m_labelCurrentPath->setText(options.plainFolder ? tr("Folder") : tr("Current Folder"));
@@ -364,7 +364,7 @@ void TFolderPreferences::UiToPreset()
     entry.options.useForFileBrowser = m_useForFileBrowser->isChecked();
     entry.options.changeWithOther = m_changeWithOther->isChecked();
     entry.options.resetWhenAppOpens = m_mustResetOnOpenApp->isChecked();
-    entry.days = m_cacheDelay->value();
+    entry.days = m_cacheDelay->GetIntValue();
     entry.use = m_useCache->isChecked();
 }
 

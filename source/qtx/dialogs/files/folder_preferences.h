@@ -7,10 +7,10 @@ class QCheckBox;
 class QDialogButtonBox;
 class QLabel;
 class QListWidget;
-class QSpinBox;
 class QStackedWidget;
 class TDialogAdapter;
 class TFolderNameEditBox;
+class TNumericSpinBox;
 
 namespace Ui {
 struct FolderPreferencesDialog {
@@ -29,7 +29,7 @@ struct FolderPreferencesDialog {
     QWidget* m_cachePage = nullptr;
     QCheckBox* m_useCache = nullptr;
     QLabel* m_labCacheDelay = nullptr;
-    QSpinBox* m_cacheDelay = nullptr;
+    TNumericSpinBox* m_cacheDelay = nullptr;
     QDialogButtonBox* m_buttonBox = nullptr;
 
     Q_DECLARE_TR_FUNCTIONS(FolderPreferencesDialog)
