@@ -234,6 +234,23 @@ public slots:
     void _ActInvertPhase(const TActionRegistry* registry);
     void _ActReverseWave(const TActionRegistry* registry);
 
+    // The mouse tool of the window and the snapping of the wave editor.
+    // TODO(wave): the spectral tool commands, with the spectral tools.
+    void _ActWaveToolTimeRangeSelection(const TActionRegistry* registry);
+    void _ActWaveToolPlay(const TActionRegistry* registry);
+    void _ActWaveToolZoom(const TActionRegistry* registry);
+    void _ActWaveToolPen(const TActionRegistry* registry);
+    void _ActSnapToZeroCrossing(const TActionRegistry* registry);
+    void _ActSnapToUserMagnets(const TActionRegistry* registry);
+    void _ActMagnetizeTime(const TActionRegistry* registry);
+    void _ActMagnetizeMarkers(const TActionRegistry* registry);
+    void _ActMagnetizeSelectionEdges(const TActionRegistry* registry);
+    void _ActMagnetizeCursor(const TActionRegistry* registry);
+    void _ActMagnetizeStart(const TActionRegistry* registry);
+    void _ActMagnetizeEnd(const TActionRegistry* registry);
+    void _ActMagnetizeEditMarks(const TActionRegistry* registry);
+    void _ActRestrictMarkerLinesToChannels(const TActionRegistry* registry);
+
     // Vertical zoom.
     void _ActZoomResetVertical(const TActionRegistry* registry);
     void _ActZoomInVertical(const TActionRegistry* registry) { StepVerticalZoom(registry, 2); }
@@ -296,6 +313,7 @@ private:
     void CrossfadeCommand(const TActionRegistry* registry, int shape);
     /// Scrolls so that the sample is in the middle, unless it is visible; enabled when it is not.
     void ScrollToTarget(const TActionRegistry* registry, bool enabled, frame_t target);
+    void SelectTool(const TActionRegistry* registry, int tool, bool showSpectrogram);
     const IMathMap& VerticalMapOf(EWaveDisplayType type) const;
     void StoreVerticalZoom(double zoom);
     /// Repaints what shows the vertical zoom and tells the partner.

@@ -5,6 +5,7 @@
 #include "base/texts/frequency_texts.h"
 #include "base/texts/time_texts.h"
 #include "qtx/commands/action_germs.h"
+#include "qtx/commands/action_registry.h"
 #include "qtx/controls/zoom/zoom_factor.h"
 #include "qtx/docking/dock_space.h"
 #include "qtx/docking/file_tab_group.h"
@@ -14,6 +15,7 @@
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <utility>
 
 using namespace TimeFlags;
 
@@ -308,11 +311,33 @@ void TWaveView::_OperationDone(const QString& mess, int recommendedReadTimeAsMs,
 
 void TWaveView::_UpdatedMainControlXZoom()
 {
-    if (CurrentTool() == int(EWaveTool::Pen) && m_mainWaveControl->Scene()->Zoom().samplesPerPixel > 8) {
-        // TODO(wave): SetTool switches the window and its commands; until the tools exist the number changes.
-        m_tool = int(EWaveTool::TimeRangeSelection);
-        m_temporaryTool = -1;
-    }
+    // The pen is only kept while the main view shows 8 samples per pixel or fewer.
+    if (CurrentTool() == int(EWaveTool::Pen) && m_mainWaveControl->Scene()->Zoom().samplesPerPixel > 8)
+        SetTool(int(EWaveTool::TimeRangeSelection), true, true);
+}
+
+void TWaveView::SetTool(int tool, bool updateCommands, bool showSpectrogram)
+{
+    static int depth = 0;
+    if (depth > 0)
+        return;
+    ++depth;
+    const int old = std::exchange(m_tool, tool);
+    const auto spectral = [](int each) { return each >= int(EWaveTool::SpectrumRectangle); };
+    if (tool != old && (spectral(tool) || tool == int(EWaveTool::TimeRangeSelection)))
+        emit m_wave->signalPossibleStyleSwitch();
+    UpdateToolActions();
+    // TODO(wave): a spectral tool gets the main scene its spectral selection and, with showSpectrogram, the
+    // spectrogram display, once the spectral displays exist.
+    Q_UNUSED(showSpectrogram);
+    if (updateCommands && (spectral(old) || spectral(tool)))
+        if (TActionRegistry* registry = TActionRegistry::MainWindowRegistry())
+            emit registry->signalActiveDocChange();
+    for (TWaveControl* control : {m_mainWaveControl, m_overviewWaveControl})
+        if (control && control->Scene())
+            control->Scene()->update();
+    emit signalSpectrumEditing(spectral(CurrentTool()));
+    --depth;
 }
 
 void TWaveView::SetTemporaryTool(int tool)
@@ -323,7 +348,12 @@ void TWaveView::SetTemporaryTool(int tool)
 
 void TWaveView::UpdateToolActions()
 {
-    // TODO(wave): the checked states of the tool commands.
+    // TODO(wave): the spectral tool commands, with the spectral tools.
+    if (TActionRegistry* registry = TActionRegistry::MainWindowRegistry(); registry && !QCoreApplication::closingDown())
+        for (const char* key :
+             {"ActWaveToolTimeRangeSelection", "ActWaveToolPlay", "ActWaveToolZoom", "ActWaveToolPen"})
+            if (registry->FindAction(TActionKey(key)))
+                registry->UpdateAction(TActionKey(key));
     for (TWaveControl* control : {m_mainWaveControl, m_overviewWaveControl}) {
         if (!control || !control->Scene())
             continue;

@@ -52,6 +52,9 @@ public:
     int TemporaryTool() const { return m_temporaryTool; }
     /// The tool that a running mouse tool stands for, −1 for none; both views learn it.
     void SetTemporaryTool(int tool);
+    /// Selects a mouse tool (EWaveTool); `updateCommands` refreshes what depends on spectral editing. A nested call
+    /// does nothing.
+    void SetTool(int tool, bool updateCommands, bool showSpectrogram);
     /// Gives both views the tools in force.
     void UpdateToolActions();
     /// Repaints the edit cursor in both views after a mouse tool moved it.

@@ -1,4 +1,5 @@
 #include "audio/files/creating/create_audio_file.h"
+#include "audio/values/wave_preferences.h"
 #include "components/dsp/buffers/channel_buffers.h"
 #include "components/dsp/conversion/sample_format.h"
 #include "documents/audio_clipboard.h"
@@ -246,4 +247,38 @@ TEST_F(WaveEditCommandsTest, VerticalZoomKeepsTheWaveformCentredAndResets)
     bar->setValue(5000);
     Main()._ActZoomInVertical(nullptr);
     EXPECT_GT(Main().VerticalZoom(), 1.0);
+}
+
+TEST_F(WaveEditCommandsTest, ToolCommandsChooseTheWindowsToolAndThePenNeedsAZoomIn)
+{
+    Show(1);
+    Main()._ActWaveToolPlay(nullptr);
+    EXPECT_EQ(view->CurrentTool(), int(EWaveTool::Play));
+    Main()._ActWaveToolZoom(nullptr);
+    EXPECT_EQ(view->CurrentTool(), int(EWaveTool::Zoom));
+    EXPECT_EQ(view->SelectedTool(), int(EWaveTool::Play)) << "the zoom is a temporary tool";
+    view->SetTemporaryTool(-1);
+
+    Main()._ActZoom1_1(nullptr);
+    Main()._ActWaveToolPen(nullptr);
+    EXPECT_EQ(view->CurrentTool(), int(EWaveTool::Pen));
+    // Zoomed out beyond 8 samples per pixel, the window gives up the pen.
+    Main().SetZoom(64.0);
+    ASSERT_GT(Main().Scene()->Zoom().samplesPerPixel, 8);
+    EXPECT_EQ(view->CurrentTool(), int(EWaveTool::TimeRangeSelection));
+}
+
+TEST_F(WaveEditCommandsTest, SnappingSwitchesFlipTheirMagnetBits)
+{
+    Show(1);
+    const TWavePreferences saved = gWavePreferences;
+    gWavePreferences.magnetMask = MagnetSelectionStart;
+    Main()._ActMagnetizeSelectionEdges(nullptr);
+    EXPECT_EQ(gWavePreferences.magnetMask, uint32_t(MagnetSelectionEnd)) << "one edge set flips both";
+    Main()._ActMagnetizeCursor(nullptr);
+    EXPECT_EQ(gWavePreferences.magnetMask, uint32_t(MagnetSelectionEnd | MagnetCursor));
+    const bool snap = gWavePreferences.snapToZeroCrossing;
+    Main()._ActSnapToZeroCrossing(nullptr);
+    EXPECT_EQ(gWavePreferences.snapToZeroCrossing, !snap);
+    gWavePreferences = saved;
 }
