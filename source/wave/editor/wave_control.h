@@ -241,14 +241,6 @@ public slots:
     void _ActWaveToolZoom(const TActionRegistry* registry);
     void _ActWaveToolPen(const TActionRegistry* registry);
     void _ActSnapToZeroCrossing(const TActionRegistry* registry);
-    void _ActSnapToUserMagnets(const TActionRegistry* registry);
-    void _ActMagnetizeTime(const TActionRegistry* registry);
-    void _ActMagnetizeMarkers(const TActionRegistry* registry);
-    void _ActMagnetizeSelectionEdges(const TActionRegistry* registry);
-    void _ActMagnetizeCursor(const TActionRegistry* registry);
-    void _ActMagnetizeStart(const TActionRegistry* registry);
-    void _ActMagnetizeEnd(const TActionRegistry* registry);
-    void _ActMagnetizeEditMarks(const TActionRegistry* registry);
     void _ActRestrictMarkerLinesToChannels(const TActionRegistry* registry);
 
     // Vertical zoom.

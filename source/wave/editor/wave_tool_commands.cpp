@@ -35,17 +35,6 @@ void Toggle(const TActionRegistry* registry, bool& value)
         action->setChecked(value);
 }
 
-/// Flips the magnet bits: all of them are set when none was, else cleared.
-void ToggleMagnets(const TActionRegistry* registry, uint32_t bits)
-{
-    uint32_t& mask = gWavePreferences.magnetMask;
-    if (UpdatedChecked(registry, true, (mask & bits) != 0))
-        return;
-    mask ^= bits;
-    if (QAction* action = registry ? registry->GetExecutingAction() : nullptr)
-        action->setChecked((mask & bits) != 0);
-}
-
 } // namespace
 
 void TWaveControl::SelectTool(const TActionRegistry* registry, int tool, bool showSpectrogram)
@@ -87,46 +76,6 @@ void TWaveControl::_ActWaveToolPen(const TActionRegistry* registry)
 void TWaveControl::_ActSnapToZeroCrossing(const TActionRegistry* registry)
 {
     Toggle(registry, gWavePreferences.snapToZeroCrossing);
-}
-
-void TWaveControl::_ActSnapToUserMagnets(const TActionRegistry* registry)
-{
-    Toggle(registry, gWavePreferences.useWaveUserMagnets);
-}
-
-void TWaveControl::_ActMagnetizeTime(const TActionRegistry* registry)
-{
-    ToggleMagnets(registry, MagnetTimeMark);
-}
-
-void TWaveControl::_ActMagnetizeMarkers(const TActionRegistry* registry)
-{
-    ToggleMagnets(registry, MagnetMarker);
-}
-
-void TWaveControl::_ActMagnetizeSelectionEdges(const TActionRegistry* registry)
-{
-    ToggleMagnets(registry, MagnetSelectionStart | MagnetSelectionEnd);
-}
-
-void TWaveControl::_ActMagnetizeCursor(const TActionRegistry* registry)
-{
-    ToggleMagnets(registry, MagnetCursor);
-}
-
-void TWaveControl::_ActMagnetizeStart(const TActionRegistry* registry)
-{
-    ToggleMagnets(registry, MagnetFileStart);
-}
-
-void TWaveControl::_ActMagnetizeEnd(const TActionRegistry* registry)
-{
-    ToggleMagnets(registry, MagnetFileEnd);
-}
-
-void TWaveControl::_ActMagnetizeEditMarks(const TActionRegistry* registry)
-{
-    ToggleMagnets(registry, MagnetEditIndicator);
 }
 
 void TWaveControl::_ActRestrictMarkerLinesToChannels(const TActionRegistry* registry)

@@ -268,17 +268,18 @@ TEST_F(WaveEditCommandsTest, ToolCommandsChooseTheWindowsToolAndThePenNeedsAZoom
     EXPECT_EQ(view->CurrentTool(), int(EWaveTool::TimeRangeSelection));
 }
 
-TEST_F(WaveEditCommandsTest, SnappingSwitchesFlipTheirMagnetBits)
+TEST_F(WaveEditCommandsTest, SnappingToZeroCrossingAndMarkerLinesAreSwitches)
 {
     Show(1);
     const TWavePreferences saved = gWavePreferences;
-    gWavePreferences.magnetMask = MagnetSelectionStart;
-    Main()._ActMagnetizeSelectionEdges(nullptr);
-    EXPECT_EQ(gWavePreferences.magnetMask, uint32_t(MagnetSelectionEnd)) << "one edge set flips both";
-    Main()._ActMagnetizeCursor(nullptr);
-    EXPECT_EQ(gWavePreferences.magnetMask, uint32_t(MagnetSelectionEnd | MagnetCursor));
-    const bool snap = gWavePreferences.snapToZeroCrossing;
-    Main()._ActSnapToZeroCrossing(nullptr);
-    EXPECT_EQ(gWavePreferences.snapToZeroCrossing, !snap);
+    for (bool TWavePreferences::*flag :
+         {&TWavePreferences::snapToZeroCrossing, &TWavePreferences::restrictMarkerLinesToChannels}) {
+        const bool before = gWavePreferences.*flag;
+        if (flag == &TWavePreferences::snapToZeroCrossing)
+            Main()._ActSnapToZeroCrossing(nullptr);
+        else
+            Main()._ActRestrictMarkerLinesToChannels(nullptr);
+        EXPECT_EQ(gWavePreferences.*flag, !before);
+    }
     gWavePreferences = saved;
 }
