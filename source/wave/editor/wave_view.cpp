@@ -216,7 +216,8 @@ void TWaveView::BuildStatusBar()
 
 TTimeFlags TWaveView::TimeFormat() const
 {
-    // TODO(wave): the format of the main scene's time ruler, once the rulers keep one.
+    if (const TWaveScene* scene = m_mainWaveControl ? m_mainWaveControl->Scene() : nullptr)
+        return TTimeFlags(scene->TimeRulerFormat().formatFlags);
     return kClockToMilliseconds;
 }
 
