@@ -79,6 +79,16 @@ TWaveView::TWaveView(QWidget* parent, TWave* wave) : TAudioObjectWidget(parent, 
     connect(m_mainWaveControl->Scene(), &TWaveScene::signalNewDisplayType, this, displayTypes);
     connect(m_overviewWaveControl->Scene(), &TWaveScene::signalNewDisplayType, this, displayTypes);
     connect(m_mainWaveControl->Scene(), &TWaveScene::signalSceneZoomingX, this, &TWaveView::_UpdatedMainControlXZoom);
+    // The overview frames the main view's range, and the range tool drags that frame.
+    const auto frameMainRange = [this] {
+        const TWaveScene* main = m_mainWaveControl->Scene();
+        TWaveSceneHostState state = m_overviewWaveControl->Scene()->HostState();
+        state.otherFirst = main->FirstVisible();
+        state.otherLast = main->LastVisible();
+        m_overviewWaveControl->Scene()->SetHostState(state);
+    };
+    connect(m_mainWaveControl->Scene(), &TWaveScene::signalNewVisibleRange, this, frameMainRange);
+    frameMainRange();
     // TODO(wave): the wave style choice, the tools and the spectrum level slider of the window.
     BuildStatusBar();
     connect(wave, &TWave::signalOperationDone, this, &TWaveView::_OperationDone, Qt::QueuedConnection);

@@ -11,6 +11,7 @@
 #include "wave/editor/wave_view.h"
 #include "wave/mousetools/mouse_zooming_action.h"
 #include "wave/mousetools/move_wave_marker_action.h"
+#include "wave/mousetools/select_wave_range_action.h"
 #include "wave/mousetools/selection_actions.h"
 #include "wave/mousetools/view_actions.h"
 #include "wave/mousetools/wave_magnetic_action.h"
@@ -583,4 +584,36 @@ TEST_F(MouseToolsTest, DraggingOnTheLevelRulerTurnsTheVerticalZoomWheel)
     ASSERT_LT(start + 10, control.m_vertZoomWheel->maximum());
     EXPECT_EQ(control.m_vertZoomWheel->value(), start + 10);
     EXPECT_NE(control.VerticalZoom(), 1.0);
+}
+
+TEST_F(MouseToolsTest, TheOverviewFrameDragsTheMainViewAlong)
+{
+    Show(1, 10.0);
+    TWaveScene& overview = *view->OverviewControl()->Scene();
+    view->MainControl()->ZoomToRange(44100, 2 * 44100 - 1, 0, 0, true);
+    const int64_t first = Scene().FirstVisible(), last = Scene().LastVisible();
+    overview.repaint();
+    QPoint inside;
+    for (int y = 0; y < overview.Zoning().top && inside.isNull(); ++y)
+        for (int x = 0; x < overview.width() && inside.isNull(); ++x)
+            if (overview.hitTest({x, y}).kind & TWaveSceneHit::kRangeIndicatorInside)
+                inside = {x, y};
+    ASSERT_FALSE(inside.isNull());
+
+    auto at = [&](QPoint p) {
+        QCursor::setPos(overview.mapToGlobal(p));
+        return overview.mapTo(view->window(), p);
+    };
+    QTest::mousePress(Window(), Qt::LeftButton, {}, at(inside));
+    auto* tool = dynamic_cast<TSelectWaveRangeAction*>(overview.MouseObserver().CurrentAction());
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->Mode(), 2);
+    for (int dx = 10; dx <= 100; dx += 10)
+        QTest::mouseMove(Window(), at(inside + QPoint(dx, 0)));
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, at(inside + QPoint(100, 0)));
+    EXPECT_GT(Scene().FirstVisible(), first);
+    EXPECT_NEAR(double(Scene().LastVisible() - Scene().FirstVisible()), double(last - first),
+                double(last - first) * 0.02)
+        << "the main view keeps its length";
+    ASSERT_TRUE(WaitUntil([&] { return overview.MouseObserver().CurrentAction() == nullptr; }));
 }
