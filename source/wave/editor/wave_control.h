@@ -206,6 +206,14 @@ public slots:
     void _ActDeleteSelectedVersion(const TActionRegistry* registry);
     void _ActClearHistory(const TActionRegistry* registry);
 
+    // New files from this one.
+    // TODO(wave): the mono mixdowns "ActWaveCopyToMono" and "ActWaveCopyToMonoAlt", with the merge of channels.
+    void _ActWaveCopyAsIs(const TActionRegistry* registry);
+    void _ActWaveLeftChannelCopy(const TActionRegistry* registry);
+    void _ActWaveRightChannelCopy(const TActionRegistry* registry);
+    void _ActWaveCopyToStereo(const TActionRegistry* registry);
+    void _ActWaveEmptyCopy(const TActionRegistry* registry);
+
     // Scrolling to the edges, fades and the simple processes.
     void _ActScrollToEnd(const TActionRegistry* registry);
     void _ActScrollToSelectionStart(const TActionRegistry* registry);
@@ -306,6 +314,9 @@ private:
     /// Scrolls so that the sample is in the middle, unless it is visible; enabled when it is not.
     void ScrollToTarget(const TActionRegistry* registry, bool enabled, frame_t target);
     void SelectTool(const TActionRegistry* registry, int tool, bool showSpectrogram);
+    bool CanCopyRangeToNewWindow() const;
+    /// Copies the range to process, on the channels when they are given, into a new window.
+    void CopyToNewWindow(const TActionRegistry* registry, bool enabled, bool mono, uint64_t channels);
     const IMathMap& VerticalMapOf(EWaveDisplayType type) const;
     void StoreVerticalZoom(double zoom);
     /// Repaints what shows the vertical zoom and tells the partner.

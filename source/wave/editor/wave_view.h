@@ -11,6 +11,8 @@ class QToolButton;
 class TWave;
 class TWaveControl;
 class TWaveScene;
+struct TDocViewPlacement;
+struct TWaveCopyRange;
 
 /// The mouse tool of a wave view window; 4 to 7 are the spectral tools.
 enum class EWaveTool : int {
@@ -52,6 +54,10 @@ public:
     int TemporaryTool() const { return m_temporaryTool; }
     /// The tool that a running mouse tool stands for, −1 for none; both views learn it.
     void SetTemporaryTool(int tool);
+    /// Opens a new file made from the range of the source in the current project; with `mono` a mono range becomes
+    /// stereo. Errors are shown.
+    static void CreateDocumentFromRange(QWidget* target, TWave* source, bool mono, bool option,
+                                        const TDocViewPlacement& placement, TWaveCopyRange range);
     /// Selects a mouse tool (EWaveTool); `updateCommands` refreshes what depends on spectral editing. A nested call
     /// does nothing.
     void SetTool(int tool, bool updateCommands, bool showSpectrogram);

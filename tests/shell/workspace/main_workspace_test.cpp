@@ -27,8 +27,11 @@
 #include "support/environment.h"
 #include "support/tools.h"
 #include "support/waiting.h"
+#include "wave/document/versions/scoped_wave_transaction.h"
+#include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_notification_center.h"
+#include "wave/edit/sample_edits.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_view.h"
@@ -397,4 +400,41 @@ TEST_F(MainWorkspaceTest, TheAudioFileCommandsReachTheActiveWaveWindow)
     const double before = view->MainControl()->Scene()->Zoom().samplesPerPixel;
     zoomIn->trigger();
     EXPECT_LT(view->MainControl()->Scene()->Zoom().samplesPerPixel, before);
+}
+
+TEST_F(MainWorkspaceTest, ASelectionCopiedToANewWindowOpensAsAFileOfItsOwn)
+{
+    m_workspace->OnLayoutApplied(true);
+    m_workspace->show();
+    TProject* project = TGuiApplication::GetInstance()->GetProject();
+    const TRef<TWave> wave(new TWave(kDefaultSamplePattern, false, QString()));
+    {
+        const TScopedWaveTransaction transaction(*wave, kAudioPastedKind);
+        AppendSilence(*wave, 0, 1000);
+    }
+    ASSERT_NE(project->InsertDoc(wave.get(), 0, TDocViewPlacement::Ordinary(), true), nullptr);
+    auto* view = qobject_cast<TWaveView*>(wave->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    wave->SetSelectedRange(100, 299, 2, true);
+
+    const auto openWaves = [project] {
+        std::vector<TWave*> waves;
+        for (const auto& group : project->FileGroups())
+            for (const auto& item : group->Items())
+                if (auto* each = qobject_cast<TWave*>(item->Document()))
+                    waves.push_back(each);
+        return waves;
+    };
+    const size_t before = openWaves().size();
+    view->MainControl()->_ActWaveRightChannelCopy(nullptr);
+    const std::vector<TWave*> after = openWaves();
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_EQ(after.back()->GetLength(), 200);
+    EXPECT_EQ(after.back()->GetChannelCount(), 1);
+    EXPECT_EQ(wave->GetLength(), 1000) << "the file itself is unchanged";
+
+    view->MainControl()->_ActWaveEmptyCopy(nullptr);
+    ASSERT_EQ(openWaves().size(), before + 2);
+    EXPECT_EQ(openWaves().back()->GetLength(), 0);
+    EXPECT_EQ(openWaves().back()->GetSamplePattern(), wave->GetSamplePattern());
 }
