@@ -31,20 +31,8 @@ void PaintTimeTicks(QPainter& p, const QRect& band, const TWavePaintRequest& r, 
 {
     // TODO(qtx): the time ruler of the shared widgets, with the view's time ruler format.
     const TWaveMapping mapping{r.firstSample, r.zoom};
-    const double secondsPerPixel = r.zoom.samplesPerPixel / std::max(1.0, sampleRate);
-    const int labelWidth = p.fontMetrics().horizontalAdvance(r.zoom.IsZoomedIn() ? "00:00.000000" : "00:00.000") + 12;
-    const double minimum = secondsPerPixel * labelWidth;
-    double step = 1e-6;
-    for (double base : {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1.0, 10.0, 60.0, 600.0, 3600.0}) {
-        for (double factor : {1.0, 2.0, 5.0}) {
-            if (base * factor >= minimum) {
-                step = base * factor;
-                goto found;
-            }
-        }
-    }
-    step = 3600.0 * std::ceil(minimum / 3600.0);
-found:
+    const int labelWidth = TimeRulerLabelWidth(p.fontMetrics(), r.zoom);
+    const double step = TimeRulerStep(r.zoom, sampleRate, labelWidth);
     const double firstSecond = double(r.firstSample) / sampleRate;
     const double lastSecond = double(r.lastSample + 1) / sampleRate;
     p.setPen(text);
@@ -64,6 +52,22 @@ found:
 }
 
 } // namespace
+
+int TimeRulerLabelWidth(const QFontMetrics& metrics, const TWaveZoom& zoom)
+{
+    return metrics.horizontalAdvance(zoom.IsZoomedIn() ? "00:00.000000" : "00:00.000") + 12;
+}
+
+double TimeRulerStep(const TWaveZoom& zoom, double sampleRate, int labelWidth)
+{
+    const double secondsPerPixel = zoom.samplesPerPixel / std::max(1.0, sampleRate);
+    const double minimum = secondsPerPixel * labelWidth;
+    for (double base : {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1.0, 10.0, 60.0, 600.0, 3600.0})
+        for (double factor : {1.0, 2.0, 5.0})
+            if (base * factor >= minimum)
+                return base * factor;
+    return 3600.0 * std::ceil(minimum / 3600.0);
+}
 
 void paintWaveOverlay(const TWavePaintRequest& r, bool narrow)
 {

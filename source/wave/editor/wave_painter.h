@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 
+class QFontMetrics;
 class QImage;
 class QPainter;
 class TMarkerSequence;
@@ -80,6 +81,9 @@ void paintWaveChannels(const TWavePaintRequest& request);
 
 /// The ruler strip above the channels: time ruler, markers, edit marks and the end-of-audio line.
 void paintWaveOverlay(const TWavePaintRequest& request, bool narrow);
+/// The room a time label of the ruler takes, and the seconds between two labelled grid lines at a zoom.
+int TimeRulerLabelWidth(const QFontMetrics& metrics, const TWaveZoom& zoom);
+double TimeRulerStep(const TWaveZoom& zoom, double sampleRate, int labelWidth);
 
 /// One vertical line of fillVerticalLines: a device x and two logical y.
 struct TVerticalLine {

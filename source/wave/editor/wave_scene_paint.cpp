@@ -1,5 +1,6 @@
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/wave_preferences.h"
+#include "qtx/style/fonts/fonts.h"
 #include "qtx/style/wave/wave_style.h"
 #include "wave/document/wave.h"
 #include "wave/editor/wave_painter.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 int TWaveScene::VerticalOffset() const
 {
@@ -69,8 +71,20 @@ void TWaveScene::RenderPicture(QPainter& painter, const QRect& rect)
 void TWaveScene::RegisterMagnets()
 {
     m_magnets->Update(~0, false, 0);
-    // TODO(wave): the grid lines of the time ruler (MagnetTimeMark) and the edit indicators (MagnetEditIndicator),
-    // registered by their painters.
+    // TODO(wave): the edit indicators (MagnetEditIndicator), once their painter reports the boundaries it draws.
+    if (m_zoning.rulerHeight != 0 && m_magnets->TakeRegistration(MagnetTimeMark)) {
+        const QFontMetrics metrics(TAutoSetting_Fonts::GetFont(EFontId(Style().tru.fon)));
+        const double step = TimeRulerStep(m_zoom, m_sampleRate, TimeRulerLabelWidth(metrics, m_zoom));
+        const TWaveMapping grid = Mapping();
+        const double last = double(m_visible[1] + 1) / m_sampleRate;
+        for (double t = std::floor(double(m_visible[0]) / m_sampleRate / step) * step; t <= last; t += step) {
+            const int64_t frame = int64_t(std::llround(t * m_sampleRate));
+            if (frame < m_visible[0])
+                continue;
+            const int x = grid.XOfFrame(frame);
+            m_magnets->Add(MagnetTimeMark, frame, QRect(QPoint(x, m_zoning.top), QPoint(x, m_zoning.bottom - 1)), 0);
+        }
+    }
     const TMarkerSequence& markers = m_wave->GetMarkers();
     const TWaveMapping mapping = Mapping();
     for (int i = 0; i < markers.Count(); ++i) {

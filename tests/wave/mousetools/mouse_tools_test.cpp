@@ -326,6 +326,17 @@ TEST_F(MouseToolsTest, FixedMagnetsFollowTheViewAndTheSelection)
     EXPECT_EQ(point(MagnetFileStart).position, 0);
     EXPECT_EQ(point(MagnetSelectionStart).position, 100);
     EXPECT_EQ(point(MagnetSelectionEnd).position, 200);
+    // Every paint registers the grid lines of the time ruler, evenly spaced.
+    Scene().repaint();
+    std::vector<int64_t> grid;
+    for (const TMagnetPoint& p : magnets.Points())
+        if (p.kind == MagnetTimeMark)
+            grid.push_back(p.position);
+    ASSERT_GE(grid.size(), 3u);
+    EXPECT_EQ(grid[0], 0);
+    EXPECT_EQ(grid[2] - grid[1], grid[1] - grid[0]);
+    EXPECT_EQ(grid[1] % 441, 0) << "a round fraction of a second";
+
     wave->SetSelectedRange(0, -1, 1, false);
     magnets.Update(~0, false, 0);
     EXPECT_LT(point(MagnetSelectionStart).position, 0);
