@@ -1,3 +1,4 @@
+#include "audio/files/marks/edit_marks.h"
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/wave_preferences.h"
 #include "qtx/style/fonts/fonts.h"
@@ -71,7 +72,17 @@ void TWaveScene::RenderPicture(QPainter& painter, const QRect& rect)
 void TWaveScene::RegisterMagnets()
 {
     m_magnets->Update(~0, false, 0);
-    // TODO(wave): the edit indicators (MagnetEditIndicator), once their painter reports the boundaries it draws.
+    if (m_host.editIndicators && m_zoning.rulerHeight != 0) {
+        const TWaveMapping marks = Mapping();
+        for (const TEditMarks& channel : m_wave->GetEditMarks())
+            for (const TEditMark& mark : channel) {
+                if (mark.position < m_visible[0] || mark.position > m_visible[1] + 1)
+                    continue;
+                const int x = marks.XOfFrame(mark.position);
+                m_magnets->Add(MagnetEditIndicator, mark.position,
+                               QRect(QPoint(x, m_zoning.top), QPoint(x, m_zoning.bottom - 1)), uintptr_t(this));
+            }
+    }
     if (m_zoning.rulerHeight != 0 && m_magnets->TakeRegistration(MagnetTimeMark)) {
         const QFontMetrics metrics(TAutoSetting_Fonts::GetFont(EFontId(Style().tru.fon)));
         const double step = TimeRulerStep(m_zoom, m_sampleRate, TimeRulerLabelWidth(metrics, m_zoom));

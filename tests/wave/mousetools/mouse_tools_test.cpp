@@ -6,6 +6,7 @@
 #include "support/tools.h"
 #include "support/waiting.h"
 #include "wave/document/wave.h"
+#include "wave/edit/pencil_drawing.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_view.h"
@@ -627,4 +628,19 @@ TEST_F(MouseToolsTest, TheOverviewFrameDragsTheMainViewAlong)
                 double(last - first) * 0.02)
         << "the main view keeps its length";
     ASSERT_TRUE(WaitUntil([&] { return overview.MouseObserver().CurrentAction() == nullptr; }));
+}
+
+TEST_F(MouseToolsTest, EditIndicatorsBecomeMagnetsAfterAnEdit)
+{
+    Show(1);
+    const TPencilPoint points[] = {{SampleAt(200), 0.5f}, {SampleAt(300), -0.5f}};
+    CommitPencilDrawing(*wave, points, 2, 0);
+    ASSERT_FALSE(wave->GetEditMarks().empty());
+    ASSERT_FALSE(wave->GetEditMarks().front().empty());
+    Scene().repaint();
+    std::vector<int64_t> found;
+    for (const TMagnetPoint& p : Scene().Magnets().Points())
+        if (p.kind == MagnetEditIndicator)
+            found.push_back(p.position);
+    EXPECT_NE(std::find(found.begin(), found.end(), SampleAt(200)), found.end());
 }

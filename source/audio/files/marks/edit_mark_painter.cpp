@@ -61,7 +61,6 @@ void DrawEditMarks(QPainter& painter, const std::vector<TEditMarks>& marks, cons
     if (marks.empty())
         return;
     const std::array<QPixmap, 4>& pixmaps = PixmapsFor(drawing.markColour);
-    // TODO(wave): offer the marks to the snapping collector of the mouse tools.
     const TWaveViewScale& scale = drawing.scale;
     const int64_t margin = scale.pixelsPerSample != 0
                                ? (scale.pixelsPerSample + kMarginPixels - 1) / scale.pixelsPerSample
