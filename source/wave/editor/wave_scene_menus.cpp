@@ -12,8 +12,8 @@
 
 void TWaveScene::contextMenuEvent(QContextMenuEvent* e)
 {
-    // TODO(qtx): the right button reaches the scene through the mouse observer's chance event; until the observer
-    // exists the toolkit's context-menu event stands in for it.
+    // TODO(wave): answer the right button in the mouse observer's chance event, as the other buttons are; the
+    // toolkit's context-menu event stands in for it.
     e->accept();
     if (!m_wave)
         return;

@@ -1,5 +1,6 @@
 #include "wave/mousetools/select_wave_range_action.h"
 
+#include "audio/files/marks/edit_marks.h"
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/wave_preferences.h"
 #include "wave/document/wave.h"
@@ -355,7 +356,14 @@ int TSelectWaveRangeAction::MarkerRangeAt(TFrameRange& out) const
     } else if (const TFoundMarker next = markers.FindNext(d, kinds)) {
         g = next.marker->Position();
     }
-    // TODO(wave): the edit-indicator boundaries narrow the range when the control shows edit indicators.
+    if (m_scene->HostState().editIndicators)
+        for (const TEditMarks& channel : wave.GetEditMarks())
+            for (const TEditMark& mark : channel) {
+                if (mark.position < d)
+                    f = std::max(f, mark.position);
+                else if (mark.position > d)
+                    g = std::min(g, mark.position);
+            }
     if (g != 0 && f < g) {
         out = {f, g - 1};
         return 3;

@@ -644,3 +644,17 @@ TEST_F(MouseToolsTest, EditIndicatorsBecomeMagnetsAfterAnEdit)
             found.push_back(p.position);
     EXPECT_NE(std::find(found.begin(), found.end(), SampleAt(200)), found.end());
 }
+
+TEST_F(MouseToolsTest, ADoubleClickStopsAtEditIndicatorsToo)
+{
+    Show(1);
+    const TPencilPoint points[] = {{SampleAt(300), 0.5f}, {SampleAt(500), -0.5f}};
+    CommitPencilDrawing(*wave, points, 2, 0);
+    wave->AddMarker(EMarkerType::kGeneric, SampleAt(100), "a", 0);
+    Scene().repaint();
+    QTest::mouseDClick(Window(), Qt::LeftButton, {}, InWindow({200, Y()}));
+    EXPECT_EQ(wave->GetSelectedRange().start, SampleAt(100));
+    EXPECT_EQ(wave->GetSelectedRange().end, SampleAt(300) - 1);
+    QTest::mouseClick(Window(), Qt::LeftButton, {}, InWindow({200, Y()}), 0);
+    Settle();
+}
