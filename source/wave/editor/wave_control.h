@@ -20,6 +20,7 @@ class QTabBar;
 class QToolButton;
 class QVBoxLayout;
 class TActionRegistry;
+class TFileNameList;
 class TLevelRuler;
 class TOp_ApplyWaveControlSnapshot;
 class TWave;
@@ -282,6 +283,12 @@ public:
     void ScrollVerticalBy(int kind, double amount);
     void ResetVerticalZoom();
     const TLogMap& VertZoomMapLog() const { return m_vertZoomMapLog; }
+
+    /// Inserts all of the first file into the wave of the active wave window at its start (0), its end (1) or its
+    /// cursor (2), as one step "Audio Pasted". Nothing without an active wave window; errors are shown.
+    static void InsertFilesIntoActiveWave(const TFileNameList& files, int where);
+    // TODO(qtx): InsertAudioFile and the commands "ActInsertWaveAtStart", "ActInsertWaveAtEnd" and
+    // "ActInsertWaveAtCursor", which ask for the file with the program's open-files dialog, once it exists.
 
     /// The commands of the audio selection at the mouse pointer; the scene shows it for the wave area.
     void ShowAudioSelectionMenu();

@@ -1,10 +1,14 @@
 #include "audio/files/creating/create_audio_file.h"
 #include "audio/values/wave_preferences.h"
+#include "base/file_names/file_name_list.h"
 #include "components/dsp/buffers/channel_buffers.h"
 #include "components/dsp/conversion/sample_format.h"
 #include "documents/audio_clipboard.h"
+#include "support/environment.h"
+#include "support/tools.h"
 #include "support/waiting.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_notification_center.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_view.h"
@@ -282,4 +286,31 @@ TEST_F(WaveEditCommandsTest, SnappingToZeroCrossingAndMarkerLinesAreSwitches)
         EXPECT_EQ(gWavePreferences.*flag, !before);
     }
     gWavePreferences = saved;
+}
+
+TEST_F(WaveEditCommandsTest, AFileIsInsertedWholeIntoTheActiveWave)
+{
+    Show(1);
+    TScratchFolder folder;
+    const QString path = folder.Path("insert.wav");
+    const TToolResult made = RunTool("sox", {"-D", "-n", "-r", QString::number(wave->GetSamplePattern().sampleRate),
+                                             "-c", "1", "-b", "16", path, "synth", "500s", "sine", "300"});
+    ASSERT_EQ(made.exitCode, 0) << made.errors.data();
+    TFileNameList files;
+    files.Append(TFileName(path));
+    const int64_t inserted = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false)->GetLength();
+    ASSERT_GT(inserted, 400);
+
+    // Without an active wave window nothing happens.
+    TWaveNotificationCenter::Instance().SetActiveView(nullptr);
+    TWaveControl::InsertFilesIntoActiveWave(files, 1);
+    EXPECT_EQ(wave->GetLength(), 3000);
+
+    TWaveNotificationCenter::Instance().SetActiveView(view);
+    TWaveControl::InsertFilesIntoActiveWave(files, 1);
+    EXPECT_EQ(wave->GetLength(), 3000 + inserted);
+    const std::vector<int> values = Channel(*wave, 0);
+    EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + 3000), Counting(0, 0, 2999));
+    EXPECT_EQ(wave->VersionControl().Repository().Entries().back().label, "Audio Pasted");
+    TWaveNotificationCenter::Instance().SetActiveView(nullptr);
 }
