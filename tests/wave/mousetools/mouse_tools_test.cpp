@@ -434,18 +434,18 @@ TEST_F(MouseToolsTest, ChannelEdgesResizeOrMoveTheChannelBlock)
         wave->SetSelectedRange(start, end, 0b0110, false);
         const int y =
             c.edge == TWaveSceneHit::kChannelSelectionTop ? zoning.areas[0].bottom + 1 : zoning.areas[2].bottom + 1;
-        TWaveVerticalSelectionAction action(&Scene(), {300, y}, start, end, wave->GetEffectiveChannelMask(),
-                                            c.modifiers != (Qt::ShiftModifier | Qt::ControlModifier),
-                                            c.edge == TWaveSceneHit::kChannelSelectionTop ? 128 : 256);
+        auto* action = new TWaveVerticalSelectionAction(&Scene(), {300, y}, start, end, wave->GetEffectiveChannelMask(),
+                                                        c.modifiers != (Qt::ShiftModifier | Qt::ControlModifier),
+                                                        c.edge == TWaveSceneHit::kChannelSelectionTop ? 128 : 256);
         TMouseObserver& observer = Scene().MouseObserver();
-        observer.AdoptMouseAction(&action, {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {300, y}, 0});
-        action.SetUseCursorPosition(false);
+        observer.AdoptMouseAction(action, {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {300, y}, 0});
+        action->SetUseCursorPosition(false);
         for (const int l : c.lanes)
             observer.MoveMouseAction({QEvent::MouseMove, Qt::LeftButton, Qt::LeftButton, {300, lane(l)}, 0}, true);
         EXPECT_EQ(wave->GetSelectedChannels(), c.expected) << c.lanes.front();
         EXPECT_EQ(wave->GetSelectedRange().start, start);
         EXPECT_EQ(wave->GetSelectedRange().end, end);
-        action.SetReleased(true);
+        observer.EndMouseAction(0);
     }
 }
 
@@ -456,11 +456,11 @@ TEST_F(MouseToolsTest, ShiftControlDragMovesTheSelectionAndItsChannels)
     const int64_t start = SampleAt(200), end = SampleAt(300) - 1;
     wave->SetSelectedRange(start, end, 0b0011, false);
     gWavePreferences.useWaveUserMagnets = false;
-    TMoveWaveSelectionAction action(&Scene(), {250, zoning.areas[0].middleY});
+    auto* action = new TMoveWaveSelectionAction(&Scene(), {250, zoning.areas[0].middleY});
     TMouseObserver& observer = Scene().MouseObserver();
     observer.AdoptMouseAction(
-        &action, {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {250, zoning.areas[0].middleY}, 0});
-    action.SetUseCursorPosition(false);
+        action, {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {250, zoning.areas[0].middleY}, 0});
+    action->SetUseCursorPosition(false);
     auto move = [&](int x, int channel) {
         observer.MoveMouseAction(
             {QEvent::MouseMove, Qt::LeftButton, Qt::LeftButton, {x, zoning.areas[channel].middleY}, 0}, true);
@@ -477,7 +477,7 @@ TEST_F(MouseToolsTest, ShiftControlDragMovesTheSelectionAndItsChannels)
     EXPECT_EQ(wave->GetSelectedRange().start, 0);
     EXPECT_EQ(wave->GetSelectedRange().Length(), end - start + 1);
     EXPECT_EQ(wave->GetSelectedChannels(), 0b0011u);
-    action.SetReleased(true);
+    observer.EndMouseAction(0);
 }
 
 namespace {
@@ -538,15 +538,15 @@ TEST_F(MouseToolsTest, TheSlideToolMovesTheViewWithThePointer)
     Show(1, 20.0);
     view->MainControl()->ScrollTo(SampleAt(0) + 100000, 0, false);
     const int64_t first = Scene().FirstVisible();
-    TSlideWaveAction slide(0, 0, &Scene(), first, {500, 10});
+    auto* slide = new TSlideWaveAction(0, 0, &Scene(), first, {500, 10});
     TMouseObserver& observer = Scene().MouseObserver();
-    observer.AdoptMouseAction(&slide, At(QEvent::MouseButtonPress, {500, 10}));
-    slide.SetUseCursorPosition(false);
+    observer.AdoptMouseAction(slide, At(QEvent::MouseButtonPress, {500, 10}));
+    slide->SetUseCursorPosition(false);
     observer.MoveMouseAction(At(QEvent::MouseMove, {510, 10}), true);
     EXPECT_EQ(Scene().FirstVisible(), first - 10 * Scene().Zoom().wholeSamplesPerPixel);
     observer.MoveMouseAction(At(QEvent::MouseMove, {5000, 10}), true);
     EXPECT_EQ(Scene().FirstVisible(), 0) << "pinned at the file start";
-    slide.SetReleased(true);
+    observer.EndMouseAction(0);
 }
 
 TEST_F(MouseToolsTest, KeyboardStepsDragTheSelectionEdgeThroughTheRangeTool)
