@@ -5,6 +5,7 @@
 #include "audio/formats/mp3/mp3_format.h"
 #include "audio/formats/sd2/sd2_format.h"
 #include "audio/formats/text/text_format.h"
+#include "audio/formats/video/audio_in_video_format.h"
 #include "audio/formats/vorbis/ogg_vorbis_format.h"
 #include "audio/formats/vox/vox_format.h"
 #include "audio/formats/wave64/wave64_format.h"
@@ -19,8 +20,7 @@ std::vector<TFioInitFunction> GetBuiltInFormats()
         WAVPACK_InitPlugin,
         // TODO(audio): the AAC format module.
         // TODO(audio): the ALAC format module.
-        // TODO(audio): the audio-in-video format module.
-        Ascii_InitPlugin, W64_InitPlugin, Adpcm_InitPlugin, Vox_InitPlugin,
+        Aiv_InitPlugin, Ascii_InitPlugin, W64_InitPlugin, Adpcm_InitPlugin, Vox_InitPlugin,
         // TODO(audio): the ZIR format module.
     };
 }
