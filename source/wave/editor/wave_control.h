@@ -252,6 +252,21 @@ public slots:
     void _ActSnapToZeroCrossing(const TActionRegistry* registry);
     void _ActRestrictMarkerLinesToChannels(const TActionRegistry* registry);
 
+    // The units of the level rulers; the commands ending in 2 act on the other view of the window.
+    void _ActLevelRulerDB(const TActionRegistry* registry) { LevelUnitCommand(registry, 0, false); }
+    void _ActLevelRulerPercent(const TActionRegistry* registry) { LevelUnitCommand(registry, 1, false); }
+    void _ActLevelRulerNorm(const TActionRegistry* registry) { LevelUnitCommand(registry, 2, false); }
+    void _ActLevelRuler16bit(const TActionRegistry* registry) { LevelUnitCommand(registry, 3, false); }
+    void _ActLevelRuler24bit(const TActionRegistry* registry) { LevelUnitCommand(registry, 4, false); }
+    void _ActLevelRulerSaveDef(const TActionRegistry* registry) { SaveLevelUnitAsDefault(registry, false); }
+    void _ActLevelRulerDB2(const TActionRegistry* registry) { LevelUnitCommand(registry, 0, true); }
+    void _ActLevelRulerPercent2(const TActionRegistry* registry) { LevelUnitCommand(registry, 1, true); }
+    void _ActLevelRulerNorm2(const TActionRegistry* registry) { LevelUnitCommand(registry, 2, true); }
+    void _ActLevelRuler16bit2(const TActionRegistry* registry) { LevelUnitCommand(registry, 3, true); }
+    void _ActLevelRuler24bit2(const TActionRegistry* registry) { LevelUnitCommand(registry, 4, true); }
+    void _ActLevelRulerSaveDef2(const TActionRegistry* registry) { SaveLevelUnitAsDefault(registry, true); }
+    // TODO(wave): the time-ruler formats, offsets and defaults, once the time-ruler formats exist.
+
     // Vertical zoom.
     void _ActZoomResetVertical(const TActionRegistry* registry);
     void _ActZoomInVertical(const TActionRegistry* registry) { StepVerticalZoom(registry, 2); }
@@ -321,6 +336,10 @@ private:
     /// Scrolls so that the sample is in the middle, unless it is visible; enabled when it is not.
     void ScrollToTarget(const TActionRegistry* registry, bool enabled, frame_t target);
     void SelectTool(const TActionRegistry* registry, int tool, bool showSpectrogram);
+    /// The other view of the window: the overview of a main view and the other way round.
+    TWaveControl* OtherControl() const;
+    void LevelUnitCommand(const TActionRegistry* registry, int unit, bool other);
+    void SaveLevelUnitAsDefault(const TActionRegistry* registry, bool other);
     bool CanCopyRangeToNewWindow() const;
     /// Copies the range to process, on the channels when they are given, into a new window.
     void CopyToNewWindow(const TActionRegistry* registry, bool enabled, bool mono, uint64_t channels);

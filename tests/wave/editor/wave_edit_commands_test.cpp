@@ -9,6 +9,8 @@
 #include "support/waiting.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_notification_center.h"
+#include "wave/editor/level_ruler.h"
+#include "wave/editor/level_units.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_view.h"
@@ -313,4 +315,16 @@ TEST_F(WaveEditCommandsTest, AFileIsInsertedWholeIntoTheActiveWave)
     EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + 3000), Counting(0, 0, 2999));
     EXPECT_EQ(wave->VersionControl().Repository().Entries().back().label, "Audio Pasted");
     TWaveNotificationCenter::Instance().SetActiveView(nullptr);
+}
+
+TEST_F(WaveEditCommandsTest, LevelUnitsGoToTheViewThatTheCommandNames)
+{
+    Show(1);
+    ASSERT_NE(view->OverviewControl(), nullptr);
+    Main()._ActLevelRulerPercent(nullptr);
+    EXPECT_EQ(Main().m_levelRuler->Unit(), int(kUnitPercent));
+    // The commands ending in 2 act on the other view of the window.
+    Main()._ActLevelRuler16bit2(nullptr);
+    EXPECT_EQ(view->OverviewControl()->m_levelRuler->Unit(), int(kUnit16Bit));
+    EXPECT_EQ(Main().m_levelRuler->Unit(), int(kUnitPercent));
 }
