@@ -9,6 +9,7 @@
 #include "qtx/presets/abstract_preset.h"
 #include "qtx/style/cursors/wait_cursor.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
+#include "qtx/tool/windows/popup_arrow.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -34,7 +35,8 @@ QMetaMethod FindChangeSignal(const QObject& control)
 TDialogBase::TDialogBase(QDialog* dialog, QWidget* parent)
     : m_dialog(dialog), m_proxy(std::make_unique<TDialogProxy>(*this))
 {
-    // TODO(qtx): close the TPopupText with ShowText of an empty text, and delete every TPopupArrow.
+    // TODO(qtx): close the TPopupText with ShowText of an empty text.
+    TPopupArrow::CloseAll();
     if (parent && (parent->isModal() || parent->inherits("TMainWindow")))
         m_forcedOpenPosition = k_op_parentCenterOrSo;
 }

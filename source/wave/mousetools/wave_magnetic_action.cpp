@@ -1,10 +1,8 @@
 #include "wave/mousetools/wave_magnetic_action.h"
 
+#include "qtx/tool/windows/popup_arrow.h"
 #include "wave/document/wave.h"
 #include "wave/editor/wave_scene.h"
-
-#include <QLabel>
-#include <QTimer>
 
 TWaveMagneticAction::TWaveMagneticAction(TWaveScene* scene) : m_magnetScene(scene) {}
 
@@ -74,21 +72,9 @@ int64_t TWaveMagneticAction::SnapPosition(const QPoint& pointer, const TMagnetPo
             }
             const int x = roundUp ? magnet->rect.left() + 1 : magnet->rect.left() - 1;
             if (!InsideProtected(m_snappedPosition, channels)) {
-                // TODO(qtx): show through TPopupArrow (direction roundUp, style 5, reusing an identical label that
-                // differs only in y); until then a plain tool-tip label stands beside the magnet line.
-                auto* label = new QLabel(TWaveMagnetArray::LabelOf(magnet->kind), m_magnetScene,
-                                         Qt::ToolTip | Qt::FramelessWindowHint);
-                label->setObjectName("magnetLabel");
-                label->setAttribute(Qt::WA_ShowWithoutActivating);
-                label->adjustSize();
-                QPoint global = m_magnetScene->mapToGlobal(QPoint(x, y));
-                if (!roundUp)
-                    global.rx() -= label->width();
-                label->move(global.x(), global.y() - label->height() / 2);
-                label->show();
-                m_snapLabel = label;
-                if (labelTimeout > 0)
-                    QTimer::singleShot(labelTimeout, label, &QObject::deleteLater);
+                const int sameButY[2] = {0, 1};
+                m_snapLabel = TPopupArrow::Show(TWaveMagnetArray::LabelOf(magnet->kind), roundUp ? 1 : 0, 5,
+                                                m_magnetScene->mapToGlobal(QPoint(x, y)), labelTimeout, true, sameButY);
             }
             m_lastSnap = *magnet;
             m_lastSnapOwner = magnet->owner;
@@ -116,11 +102,15 @@ void TWaveMagneticAction::EndSnapping(bool keepLabel)
         CloseLabel();
 }
 
+TPopupArrow* TWaveMagneticAction::SnapLabel() const
+{
+    return static_cast<TPopupArrow*>(m_snapLabel.data());
+}
+
 void TWaveMagneticAction::CloseLabel()
 {
-    if (QLabel* label = m_snapLabel) {
+    if (TPopupArrow* label = SnapLabel()) {
         m_snapLabel = nullptr;
-        label->hide();
-        label->deleteLater();
+        label->Close();
     }
 }

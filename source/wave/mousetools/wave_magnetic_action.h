@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class QLabel;
+class TPopupArrow;
 class TWaveScene;
 
 /// The snapping part of the wave tools that drag a time position: turns a pointer position into a time position,
@@ -28,11 +28,11 @@ public:
 
     /// The first sample of column x (the last one when roundUp), plus the first visible sample, at least 0.
     static int64_t SampleOfPixel(const TWaveScene& scene, int x, bool roundUp);
-    QLabel* SnapLabel() const { return m_snapLabel; }
+    TPopupArrow* SnapLabel() const;
 
 protected:
     QPointer<TWaveScene> m_magnetScene;
-    QPointer<QLabel> m_snapLabel;
+    QPointer<QWidget> m_snapLabel; ///< A TPopupArrow.
     TMagnetPoint m_lastSnap{0, -1, 0, QRect(), 0};
     uintptr_t m_lastSnapOwner = 0;
     int64_t m_protectedStart = 0;

@@ -2,6 +2,7 @@
 #include "audio/values/wave_preferences.h"
 #include "components/dsp/buffers/channel_buffers.h"
 #include "qtx/commands/mouse_observer.h"
+#include "qtx/tool/windows/popup_arrow.h"
 #include "support/environment.h"
 #include "support/tools.h"
 #include "support/waiting.h"
@@ -359,9 +360,9 @@ TEST_F(MouseToolsTest, SnappingShowsOneLabelAlongTheSameMagnet)
     } probe(&Scene());
     const QRect area(QPoint(0, Scene().Zoning().top), QPoint(999, Scene().Zoning().bottom - 1));
     EXPECT_EQ(probe.SnapPosition({201, Y()}, &magnets.Points().back(), false, area, 0, false, nullptr), 777);
-    QLabel* label = probe.SnapLabel();
+    TPopupArrow* label = probe.SnapLabel();
     ASSERT_TRUE(label);
-    EXPECT_EQ(label->text(), "Marker");
+    EXPECT_EQ(label->Text(), "Marker");
     probe.SnapPosition({199, Y() + 5}, &magnets.Points().back(), false, area, 0, false, nullptr);
     EXPECT_EQ(probe.SnapLabel(), label);
     EXPECT_EQ(probe.SnapPosition({500, Y()}, nullptr, false, area, 0, false, nullptr), SampleAt(500));

@@ -11,6 +11,7 @@
 #include "qtx/style/icons/skin_pixmaps.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/window_activation.h"
+#include "qtx/tool/windows/popup_arrow.h"
 
 #include <QDockWidget>
 #include <QMdiSubWindow>
@@ -212,8 +213,9 @@ QWidget* TGuiApplication::ShowToolWindow(const QByteArray&, int, bool)
 void TGuiApplication::CloseTransientPopups()
 {
     // TODO(qtx): close the TTipLabel and the What's This popup before the rich tool tip, and a TPopupText that is not
-    // pinned and every TPopupArrow after it.
+    // pinned after it.
     TRichToolTip::CloseCurrent();
+    TPopupArrow::CloseAll();
 }
 
 bool TGuiApplication::IsStartupScreenEnabled() const
