@@ -7,6 +7,7 @@
 #include "qtx/application/widget_properties.h"
 #include "qtx/controls/edits/line_edit.h"
 #include "qtx/presets/abstract_preset.h"
+#include "qtx/presets/preset_box.h"
 #include "qtx/style/cursors/wait_cursor.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/windows/popup_arrow.h"
@@ -178,7 +179,10 @@ void TDialogBase::BindPresetBox(TPresetBox* box, TPresetGetter getter)
 {
     m_presetBox = box;
     m_presetGetter = std::move(getter);
-    // TODO(qtx): connect signalLoadedPreset of the TPresetBox, uniquely, to the proxy's _LoadedPreset.
+    if (box) {
+        QObject::connect(box, &TPresetBox::signalLoadedPreset, m_proxy.get(), &TDialogProxy::_LoadedPreset,
+                         Qt::UniqueConnection);
+    }
 }
 
 TAbstractPreset* TDialogBase::GetCurrentPreset() const
@@ -192,8 +196,7 @@ bool TDialogBase::LoadPresetByName(const QString& name)
     if (!m_presetBox || !preset)
         return false;
     const TFileName file = TFile::Exists(name) ? TFileName(name) : preset->MakePresetFilePath(name);
-    // TODO(qtx): return TPresetBox::LoadPresetFile(file, true, kUserPreset, kLoadByUser | kLoadByName).
-    return false;
+    return m_presetBox->LoadPresetFile(file, true, kUserPreset, kLoadByUser | kLoadByName);
 }
 
 void TDialogBase::ApplyPreset(TTaggedInputStream&)
@@ -217,7 +220,7 @@ void TDialogBase::StoreSettings(TTaggedOutputStream&, int result)
     if (cancelled && m_lastPresetPolicy != ELastPresetPolicy::Always)
         return;
     UiToPreset();
-    GetCurrentPreset()->SaveLast(); // TODO(qtx): pass the TPresetBox as the requester.
+    GetCurrentPreset()->SaveLast(m_presetBox);
 }
 
 void TDialogBase::TrackChanges(std::initializer_list<QObject*> controls)
@@ -262,7 +265,8 @@ void TDialogBase::StopPresetWatch()
 
 void TDialogBase::_UpdateTitle()
 {
-    // TODO(qtx): TPresetBox::RefreshTitle, when there is a box and a current preset.
+    if (m_presetBox && GetCurrentPreset())
+        m_presetBox->RefreshTitle();
 }
 
 void TDialogBase::_LoadedPreset(ETypePreset type, FPresetLoadContexts context)

@@ -122,9 +122,10 @@ public:
     /// Runs after UiToPreset.
     virtual void OnAccepted() {}
     virtual void OnRejected() {}
-    /// Asked by the preset box for the options of its menu and for the context of its loads.
-    virtual int PresetMenuFlags(int flags) { return flags; }
-    virtual FPresetLoadContexts PresetLoadContexts() { return {}; }
+    /// Asked by the preset box for the reset mode of the preset before a load, and for the context of the loads that
+    /// its menu starts.
+    virtual int GetPresetResetMode() { return 0; }
+    virtual FPresetLoadContexts GetPresetLoadContext(FPresetLoadContexts context) { return context; }
 
     // Reached through the proxy's slots of the same names.
     virtual void _OnFinished(int result);

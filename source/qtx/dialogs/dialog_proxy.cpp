@@ -1,6 +1,7 @@
 #include "qtx/dialogs/dialog_proxy.h"
 
 #include "qtx/dialogs/dialog_base.h"
+#include "qtx/presets/preset_box.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 
 #include <QDialog>
@@ -15,7 +16,7 @@ void TDialogProxy::_OnNewSetting()
     if (m_base.IsUpdateLocked() || !m_base.m_presetBox)
         return;
     m_base.UiToPreset();
-    // TODO(qtx): TPresetBox::_UpdateTitleFromPreset(true).
+    m_base.m_presetBox->_UpdateTitleFromPreset(true);
 }
 
 void TDialogProxy::_LoadedPreset(ETypePreset type, FPresetLoadContexts context)

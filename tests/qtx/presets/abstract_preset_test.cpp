@@ -12,21 +12,6 @@ using Preset = TPresetFixture;
 TAutoSetting_AutoRegisterPreset<TLevelConfig> gRegistration("AutoRegisterPresetActLevel", "ActLevel",
                                                             "ActExplicitLevel");
 
-/// Answers the save dialog with a fixed file.
-class TUnaskedConfig : public TLevelConfig {
-public:
-    bool ap_askSaveFile(QWidget*, const char*, const TFileName& presetFolder, const QString& name,
-                        TSavePresetRequest& request) override
-    {
-        proposed = name;
-        request.chosenFile = choice;
-        return CheckValidPresetPath(presetFolder, choice);
-    }
-
-    TFileName choice;
-    QString proposed;
-};
-
 TEST_F(Preset, TitleFollowsTheFileAndMarksChanges)
 {
     TLevelConfig preset;

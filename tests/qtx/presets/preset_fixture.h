@@ -5,6 +5,7 @@
 #include "qtx/application/application.h"
 #include "qtx/application/settings/app_settings.h"
 #include "qtx/presets/preset_of.h"
+#include "qtx/presets/save_preset_request.h"
 #include "support/printers.h"
 #include "support/waiting.h"
 
@@ -20,6 +21,23 @@ public:
     auto Values() const { return std::tie(level); }
 
     int level;
+};
+
+/// Answers the save dialog with a fixed file.
+class TUnaskedConfig : public TLevelConfig {
+public:
+    bool ap_askSaveFile(QWidget*, const char*, const TFileName& presetFolder, const QString& name,
+                        TSavePresetRequest& request) override
+    {
+        proposed = name;
+        ++asked;
+        request.chosenFile = choice;
+        return CheckValidPresetPath(presetFolder, choice);
+    }
+
+    TFileName choice;
+    QString proposed;
+    int asked = 0;
 };
 
 /// Closes every message box with the given button and keeps its text.

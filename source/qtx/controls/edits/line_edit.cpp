@@ -4,11 +4,16 @@
 #include "base/streams/tagged_output_stream.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCompleter>
+#include <QCursor>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -17,10 +22,26 @@ constexpr int kHistoryLength = 25;
 
 } // namespace
 
-TLineEdit::TLineEdit(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(this))
+TLineEdit::TLineEdit(QWidget* parent, bool labelForm) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    if (labelForm) {
+        m_label = new QLabel(this);
+        m_label->setAttribute(Qt::WA_Hover);
+        m_label->setContentsMargins(2, 2, 2, 2);
+        m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_label->setAutoFillBackground(true);
+        m_label->setBackgroundRole(QPalette::Base);
+        m_label->setFrameShape(QFrame::StyledPanel);
+        m_label->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(m_label);
+        setSizePolicy(m_label->sizePolicy());
+        m_label->installEventFilter(this);
+        return;
+    }
+    m_edit = new QLineEdit(this);
     layout->addWidget(m_edit);
     setFocusProxy(m_edit);
     setSizePolicy(m_edit->sizePolicy());
@@ -33,13 +54,18 @@ TLineEdit::~TLineEdit() = default;
 
 QString TLineEdit::GetText() const
 {
-    return m_edit->text();
+    return m_edit ? m_edit->text() : m_label->text();
 }
 
 void TLineEdit::SetText(const QString& text, int cursor, bool replace, bool recordHistory)
 {
-    if (m_edit->text() == text)
+    if (GetText() == text)
         return;
+    if (m_label) {
+        m_label->setText(text);
+        m_recordHistory = recordHistory;
+        return;
+    }
     QCompleter* completer = m_edit->completer();
     const auto mode = completer ? completer->completionMode() : QCompleter::PopupCompletion;
     if (completer)
@@ -61,12 +87,14 @@ void TLineEdit::SetText(const QString& text, int cursor, bool replace, bool reco
 
 bool TLineEdit::HasEraseButton() const
 {
-    return m_edit->isClearButtonEnabled();
+    return m_edit && m_edit->isClearButtonEnabled();
 }
 
 void TLineEdit::SetEraseButton(bool on)
 {
-    m_edit->setClearButtonEnabled(on);
+    // The label form has no text of its own to erase.
+    if (m_edit)
+        m_edit->setClearButtonEnabled(on);
 }
 
 void TLineEdit::SetHintButton(bool on)
@@ -77,11 +105,26 @@ void TLineEdit::SetHintButton(bool on)
 
 QIcon TLineEdit::GetLeftIcon() const
 {
+    if (m_label)
+        return m_leftLabelIconValue;
     return m_leftIcon ? m_leftIcon->icon() : QIcon();
 }
 
 void TLineEdit::SetLeftIcon(const QIcon& icon)
 {
+    if (m_label) {
+        m_leftLabelIconValue = icon;
+        if (icon.isNull()) {
+            delete std::exchange(m_leftLabelIcon, nullptr);
+            return;
+        }
+        if (!m_leftLabelIcon) {
+            m_leftLabelIcon = new QLabel(this);
+            static_cast<QHBoxLayout*>(layout())->insertWidget(0, m_leftLabelIcon);
+        }
+        m_leftLabelIcon->setPixmap(icon.pixmap(16, 16));
+        return;
+    }
     if (icon.isNull()) {
         delete std::exchange(m_leftIcon, nullptr);
         return;
@@ -93,6 +136,8 @@ void TLineEdit::SetLeftIcon(const QIcon& icon)
 
 QWidget* TLineEdit::GetLeftButton() const
 {
+    if (m_label)
+        return m_leftLabelIcon;
     if (!m_leftIcon)
         return nullptr;
     const QList<QWidget*> widgets = m_leftIcon->associatedWidgets();
@@ -103,9 +148,70 @@ QWidget* TLineEdit::GetLeftButton() const
     return nullptr;
 }
 
+QAbstractButton* TLineEdit::SetRightIcon(const QIcon& icon)
+{
+    if (icon.isNull()) {
+        delete std::exchange(m_rightButton, nullptr);
+        return nullptr;
+    }
+    if (!m_rightButton) {
+        auto* button = new QToolButton(this);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setObjectName(QStringLiteral("rightIcon"));
+        layout()->addWidget(button);
+        connect(button, &QToolButton::pressed, this, [this] { emit signalRightButtonPressed(RightButtonRect()); });
+        m_rightButton = button;
+    }
+    m_rightButton->setIcon(icon);
+    return m_rightButton;
+}
+
+QRect TLineEdit::RightButtonRect() const
+{
+    if (!m_rightButton)
+        return {};
+    return {m_rightButton->mapToGlobal(QPoint(0, 0)), m_rightButton->size()};
+}
+
+QPoint TLineEdit::PopupPosition(QWidget* widget, const QRect& rect, QMenu* menu, int alignment, bool above)
+{
+    const bool right = alignment & Qt::AlignRight;
+    const bool centre = alignment & Qt::AlignHCenter;
+    int x = 0;
+    int y = 0;
+    bool extendsLeft = false;
+    if (rect.isEmpty()) {
+        y = widget->mapToGlobal(QPoint(0, widget->height())).y();
+        x = QCursor::pos().x();
+        extendsLeft = right;
+    } else if (right) {
+        x = rect.left();
+        extendsLeft = true;
+        y = rect.bottom();
+    } else {
+        x = centre ? rect.left() + rect.width() / 2 : rect.right();
+        y = rect.bottom();
+    }
+    const QSize size = menu ? menu->sizeHint() : QSize();
+    if (extendsLeft)
+        x -= size.width();
+    else if (centre)
+        x -= size.width() / 2;
+    if (above)
+        y = y - size.height() - 1 - (rect.bottom() - rect.top());
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(x, y));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen && centre &&
+        !screen->geometry().contains(QPoint(x, std::min(screen->geometry().height(), y + size.height()))))
+        x += size.width() / 2;
+    return {x, y};
+}
+
 void TLineEdit::UpdateHistory()
 {
-    if (!m_recordHistory)
+    if (!m_recordHistory || !m_edit)
         return;
     const QString text = m_edit->text().trimmed();
     if (text.isEmpty())
@@ -131,6 +237,19 @@ void TLineEdit::LoadHistory(TTaggedInputStream& stream, const char* name)
 
 bool TLineEdit::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_label && watched == m_label) {
+        // A press anywhere on the label acts as a press of the right-icon button.
+        if (event->type() == QEvent::MouseButtonPress && isEnabled() && m_rightButton) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton) {
+                emit signalRightButtonPressed(RightButtonRect());
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseMove) {
+            return m_rightButton != nullptr;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != m_edit)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::ShortcutOverride && !qobject_cast<QDialog*>(window())) {

@@ -7,16 +7,19 @@
 
 #include <memory>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class TAbstractContextData;
 struct TLineEditMenuGerm;
 using TAbstractContextDataPtr = std::shared_ptr<TAbstractContextData>;
 using FLineEditMenuParts = int;
 
 /// The single-line text field of the application: one inner QLineEdit with an optional left icon and erase
-/// button, the editor's text signals relayed, special keys reported, and a history of the texts entered.
-/// Main thread.
+/// button, the editor's text signals relayed, special keys reported, and a history of the texts entered. In the
+/// label form a QLabel takes the editor's place: it shows a text that cannot be typed into, and mouse presses on it
+/// act as presses of the right-icon button. Main thread.
 class TLineEdit : public QWidget, public IHistoryControl {
     Q_OBJECT
     Q_PROPERTY(bool EraseButton READ HasEraseButton WRITE SetEraseButton)
@@ -25,12 +28,13 @@ class TLineEdit : public QWidget, public IHistoryControl {
     Q_PROPERTY(QIcon LeftIcon READ GetLeftIcon WRITE SetLeftIcon)
 
 public:
-    explicit TLineEdit(QWidget* parent = nullptr);
+    explicit TLineEdit(QWidget* parent = nullptr, bool labelForm = false);
     ~TLineEdit() override;
 
+    /// Null in the label form.
     QLineEdit* GetLineEdit() const { return m_edit; }
-    /// Null: this box has no label form.
-    QLabel* GetLabel() const { return nullptr; }
+    /// Null unless in the label form.
+    QLabel* GetLabel() const { return m_label; }
     QString GetText() const;
 
     /// Nothing when the box shows the text already. `cursor`: 2 to the end, 1 to the start, else unchanged.
@@ -46,6 +50,13 @@ public:
     void SetLeftIcon(const QIcon& icon);
     /// The button of the left icon, or null.
     QWidget* GetLeftButton() const;
+    /// A null icon removes the button. There is one right-icon button; it emits signalRightButtonPressed.
+    QAbstractButton* SetRightIcon(const QIcon& icon);
+    QAbstractButton* GetRightButton() const { return m_rightButton; }
+
+    /// The global position at which a menu opens beside `rect` (global; an empty one means below the widget at the
+    /// cursor). `alignment` takes Qt::AlignLeft, Qt::AlignRight and Qt::AlignHCenter; `above` opens it upward.
+    static QPoint PopupPosition(QWidget* widget, const QRect& rect, QMenu* menu, int alignment, bool above);
 
     /// Puts the trimmed text at the front of the history, which keeps 25 entries.
     void UpdateHistory();
@@ -63,6 +74,8 @@ public:
     bool m_keepEnter = false;
 
 signals:
+    void signalLeftButtonPressed(const QRect& rectButtonGlobal);
+    void signalRightButtonPressed(const QRect& rectButtonGlobal);
     void signalTextEdited(const QString& text);
     void signalTextChanged(const QString& text);
     void signalWantLineEditMenuGerm(TLineEdit* le, TLineEditMenuGerm* germ, TAbstractContextDataPtr* ppContextData,
@@ -76,8 +89,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* m_edit;
+    QRect RightButtonRect() const;
+
+    QLineEdit* m_edit = nullptr;
+    QLabel* m_label = nullptr;
     QAction* m_leftIcon = nullptr;
+    QLabel* m_leftLabelIcon = nullptr; ///< The left icon of the label form.
+    QIcon m_leftLabelIconValue;
+    QAbstractButton* m_rightButton = nullptr;
     QStringList m_history;
     bool m_recordHistory = true;
     bool m_hintButton = false;
