@@ -132,10 +132,13 @@ void TWaveScene::paintEvent(QPaintEvent* e)
             }
             RenderPicture(*cachePainter, rect());
         }
+        // The picture replaces what the last paint left, the cursor of an earlier position included.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         if (!m_cache->image.isNull())
             painter.drawImage(0, 0, m_cache->image);
         else
             painter.drawPixmap(0, 0, m_cache->pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     if (IsOverview())
         PaintMainRange(painter);
