@@ -193,6 +193,7 @@ public slots:
     void _ActPasteAppend(const TActionRegistry* registry);
     void _ActPastePrepend(const TActionRegistry* registry);
     void _ActPasteMultipleCopies(const TActionRegistry* registry);
+    void _ActPasteMix(const TActionRegistry* registry);
     void _ActTrimWave(const TActionRegistry* registry);
     void _ActRemoveWaveRange(const TActionRegistry* registry);
     void _ActSmoothRemoveWaveRange(const TActionRegistry* registry);

@@ -4,12 +4,16 @@
 #include "base/core/exception.h"
 #include "documents/audio_clipboard.h"
 #include "qtx/commands/action_registry.h"
+#include "wave/document/versions/scoped_wave_transaction.h"
+#include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
+#include "wave/edit/audio_process_misc.h"
 #include "wave/edit/clipboard_edits.h"
 #include "wave/edit/paste_into_wave.h"
 #include "wave/edit/remove_range.h"
 #include "wave/edit/sample_edits.h"
 #include "wave/edit/wave_edit_support.h"
+#include "wave/editor/paste_mix_dialog.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_view.h"
@@ -154,6 +158,42 @@ void TWaveControl::_ActPasteMultipleCopies(const TActionRegistry* registry)
     gLastNumberOfCopies = copies;
     Reported([this, copies] { PasteClipboard(*m_wave, 0, copies); });
     RevealCurrentPosition();
+    m_scene->update();
+}
+
+void TWaveControl::_ActPasteMix(const TActionRegistry* registry)
+{
+    const TRef<TWave> clipboard = TAudioClipboard::AudioDocument();
+    const bool enabled =
+        m_wave && !SpectralToolActive() && !m_wave->IsLocked() && clipboard && clipboard->GetLength() != 0;
+    if (Updated(registry, enabled) || !enabled)
+        return;
+    if (!AcceptsChange(*m_wave) || !TWave::ConfirmPasteSampleRate(*m_wave, *clipboard))
+        return;
+    try {
+        TPasteMixDialog dialog(this);
+        TPasteMixSettings& values = TAutoSetting_AudioProcessMisc::Values();
+        dialog.Load(values);
+        if (dialog.Exec() != 1)
+            return;
+        TScopedWaveTransaction transaction(*m_wave, kAudioMixedInKind);
+        try {
+            dialog.Store(values);
+            // TODO(audio_io): without a selection, the jog position while jog and shuttle runs, or the playback
+            // position while the file plays.
+            const int64_t position = HasSelection() ? m_wave->GetSelectedRange().start : m_wave->GetCursorPosition();
+            const float destinationGain = values.invertDest ? -values.mixDestGain : values.mixDestGain;
+            const float clipboardGain = values.invertClipboard ? -values.mixClipboardGain : values.mixClipboardGain;
+            MixIntoWave(this, *m_wave, position, m_wave->GetEffectiveChannelMask(),
+                        clipboard->VersionControl().CurrentHandle(), true, destinationGain, clipboardGain, 0,
+                        clipboard->GetLength() - 1, clipboard->GetEffectiveChannelMask());
+        } catch (...) {
+            transaction.Abandon();
+            throw;
+        }
+    } catch (const TException& exception) {
+        ReportEditError(exception);
+    }
     m_scene->update();
 }
 

@@ -1,5 +1,6 @@
 #include "audio/files/creating/create_audio_file.h"
 #include "audio/values/wave_preferences.h"
+#include "audio/widgets/levels/audio_level_spin_box.h"
 #include "base/file_names/file_name_list.h"
 #include "components/dsp/buffers/channel_buffers.h"
 #include "components/dsp/conversion/sample_format.h"
@@ -9,14 +10,19 @@
 #include "support/waiting.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_notification_center.h"
+#include "wave/edit/audio_process_misc.h"
 #include "wave/editor/level_ruler.h"
 #include "wave/editor/level_units.h"
+#include "wave/editor/paste_mix_dialog.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_view.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -327,4 +333,42 @@ TEST_F(WaveEditCommandsTest, LevelUnitsGoToTheViewThatTheCommandNames)
     Main()._ActLevelRuler16bit2(nullptr);
     EXPECT_EQ(view->OverviewControl()->m_levelRuler->Unit(), int(kUnit16Bit));
     EXPECT_EQ(Main().m_levelRuler->Unit(), int(kUnitPercent));
+}
+
+TEST(PasteMixDialog, GainsGoBetweenDecibelsAndFactors)
+{
+    EXPECT_EQ(TPasteMixDialog::GainToDecibels(1.0), 0.0);
+    EXPECT_EQ(TPasteMixDialog::GainToDecibels(1e-60), -144.0);
+    EXPECT_EQ(TPasteMixDialog::GainToDecibels(1e-9), -144.0);
+    EXPECT_EQ(TPasteMixDialog::DecibelsToGain(0.0), 1.0);
+    EXPECT_EQ(TPasteMixDialog::DecibelsToGain(-144.0), 0.0);
+    EXPECT_NEAR(TPasteMixDialog::DecibelsToGain(-6.0), 0.501, 1e-3);
+
+    TPasteMixDialog dialog(nullptr);
+    dialog.Load(TPasteMixSettings{});
+    EXPECT_EQ(dialog.m_mixClipboard->GetValue(), 0.0);
+    EXPECT_EQ(dialog.m_mixDest->GetValue(), 0.0);
+    EXPECT_FALSE(dialog.m_invertClipboard->isChecked());
+    EXPECT_FALSE(dialog.m_invertDest->isChecked());
+}
+
+TEST_F(WaveEditCommandsTest, PasteMixWithTheClipboardInvertedLeavesTheDifference)
+{
+    Show(1);
+    Select(0, 9);
+    Main()._ActCopyWave(nullptr);
+    wave->SetSelectedRange(1, 0, 1, true);
+    wave->SetCursorPosition(0, 0);
+    const TPasteMixSettings saved = TAutoSetting_AudioProcessMisc::Values();
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<TPasteMixDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->m_invertClipboard->setChecked(true);
+        dialog->accept();
+    });
+    Main()._ActPasteMix(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Join(std::vector<int>(10, 0), Counting(0, 10, 2999)));
+    EXPECT_EQ(wave->VersionControl().Repository().Entries().back().label, "Audio Mixed-in");
+    EXPECT_TRUE(TAutoSetting_AudioProcessMisc::Values().invertClipboard);
+    TAutoSetting_AudioProcessMisc::Values() = saved;
 }
