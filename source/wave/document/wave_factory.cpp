@@ -1,6 +1,8 @@
 #include "wave/document/wave_factory.h"
 
+#include "audio/files/registry/file_types.h"
 #include "audio/values/sample_pattern.h"
+#include "base/file_names/file_type_filter.h"
 #include "base/core/exception.h"
 #include "base/logging/log.h"
 #include "base/settings/auto_setting.h"
@@ -17,6 +19,16 @@ namespace {
 QString FileText(const char* text)
 {
     return QCoreApplication::translate("QFile", text);
+}
+
+/// Every audio file type that can be read, built when first asked, once the format modules are registered.
+TFileTypeFilterList BuildOpenFilters(int, int)
+{
+    const QString patterns = BuildExtensionPatterns(';').ToQString();
+    const QString text = FileText("{wav}Wave (*.wav;*.bwf)|*.wav;*.bwf") + QLatin1Char('|') +
+                         QStringLiteral("{audio}") + FileText("Audio Files") + QStringLiteral(" (") + patterns +
+                         QStringLiteral(")|") + patterns + QLatin1Char('|');
+    return TFileTypeFilterList(TWString(text), nullptr, nullptr, true);
 }
 
 // The factory lives from the loading of the settings, when the document manager exists, to their saving at quit.
@@ -41,7 +53,7 @@ TAutoSetting_WaveFactory gWaveFactorySetting;
 
 TWaveFactory::TWaveFactory() : TDocFactory("Wave", kDocWave, "100")
 {
-    // TODO(wave): the rest of the kind's description: filters of every readable format, folders, icon, templates.
+    // TODO(wave): the rest of the kind's description: the filters of each format, folders, icon, templates.
     displayName = FileText("Audio File");
     pluralDisplayName = FileText("Audio Files");
     recentFilesTitle = "Recent Audio Files";
@@ -49,8 +61,8 @@ TWaveFactory::TWaveFactory() : TDocFactory("Wave", kDocWave, "100")
     displayOrder = 100;
     defaultExtension = "wav";
     templateExtension = "aft";
-    openFilterText = FileText("{wav}Wave (*.wav;*.bwf)|*.wav;*.bwf") + QLatin1Char('|');
-    saveFilterText = openFilterText;
+    openFilterBuilder = BuildOpenFilters;
+    saveFilterText = FileText("{wav}Wave (*.wav;*.bwf)|*.wav;*.bwf") + QLatin1Char('|');
     allTypesLabel = FileText("All known file types");
     acceptedKinds.append("Wave");
     flags.multipleSelection = true;

@@ -44,7 +44,7 @@ uint16_t Read16(IFile* file, int64_t position, bool& ok)
     return qFromBigEndian<uint16_t>(bytes);
 }
 
-int32_t Detect(TFioSource, const char* header, int32_t headerBytes, const char*)
+int32_t SD2_Detect(TFioSource, const char* header, int32_t headerBytes, const char*)
 {
     return headerBytes >= 70 && std::memcmp(header + 65, "Sd2f", 4) == 0 && header[69] == 'S';
 }
@@ -82,7 +82,7 @@ bool ReadStrings(IFile* file, int64_t data, int64_t typeList, uint16_t lastResou
     return true;
 }
 
-int32_t GetFileProperties(TFioSource source, TFIO_FileProperties* properties, const TFIO_ReadRequest*)
+int32_t SD2_GetFileProperties(TFioSource source, TFIO_FileProperties* properties, const TFIO_ReadRequest*)
 {
     if (!source.file || !properties)
         return -1;
@@ -200,7 +200,7 @@ QByteArray ResourceFork(int bytesPerSample, int channels, int sampleRate)
     return fork;
 }
 
-void* InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QString*, IAudioFileStreamer*)
+void* SD2_InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QString*, IAudioFileStreamer*)
 {
     if (!target.stream || !properties || properties->channels < 1 || properties->channels > 9)
         return nullptr;
@@ -214,7 +214,7 @@ void* InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QString*,
     return state.release();
 }
 
-int32_t EndEncoding(void* handle, int64_t frames, int64_t* size, QString*)
+int32_t SD2_EndEncoding(void* handle, int64_t frames, int64_t* size, QString*)
 {
     std::unique_ptr<TSd2EncodeState> state(static_cast<TSd2EncodeState*>(handle));
     if (size)
@@ -246,12 +246,12 @@ int32_t EndEncoding(void* handle, int64_t frames, int64_t* size, QString*)
     return 0;
 }
 
-double Query(EFioValue what, const TFIO_FileProperties*)
+double SD2_Query(EFioValue what, const TFIO_FileProperties*)
 {
     return what == EFioValue::CompressionRatio ? 1.0 : 0.0;
 }
 
-int32_t EncoderCan(int32_t*, int32_t* channels)
+int32_t SD2_EncoderCan(int32_t*, int32_t* channels)
 {
     if (channels && *channels >= 3) {
         *channels = 2;
@@ -279,11 +279,11 @@ int SD2_InitPlugin(int index, const FIO_THostInfo* host, FIO_TPluginInfo* record
     record->description = QStringLiteral("Sound Designer II");
     record->openDescription = record->description;
     record->saveDescription = record->description;
-    record->Probe = Detect;
-    record->GetFileProperties = GetFileProperties;
-    record->InitEncoding = InitEncoding;
-    record->EndEncoding = EndEncoding;
-    record->GetValue = Query;
-    record->EncoderCan = EncoderCan;
+    record->Probe = SD2_Detect;
+    record->GetFileProperties = SD2_GetFileProperties;
+    record->InitEncoding = SD2_InitEncoding;
+    record->EndEncoding = SD2_EndEncoding;
+    record->GetValue = SD2_Query;
+    record->EncoderCan = SD2_EncoderCan;
     return 1;
 }

@@ -152,17 +152,17 @@ void TakeMarkers(const QByteArray& payload, TFIO_FileProperties& properties)
     }
 }
 
-int32_t Detect(TFioSource, const char* header, int32_t headerBytes, const char*)
+int32_t W64_Detect(TFioSource, const char* header, int32_t headerBytes, const char*)
 {
     return headerBytes >= 16 && IsGuid(header, kRiffGuid);
 }
 
-uint32_t GetFlags(const TFIO_FileProperties* properties)
+uint32_t W64_GetFlags(const TFIO_FileProperties* properties)
 {
     return properties && properties->bits == 8 ? kW64Flags | kFioUnsigned8 : kW64Flags;
 }
 
-int32_t GetFileProperties(TFioSource source, TFIO_FileProperties* properties, const TFIO_ReadRequest*)
+int32_t W64_GetFileProperties(TFioSource source, TFIO_FileProperties* properties, const TFIO_ReadRequest*)
 {
     if (!source.file || !properties)
         return -1;
@@ -225,7 +225,7 @@ void Put32(char* to, uint32_t value)
     qToLittleEndian<uint32_t>(value, to);
 }
 
-void* InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QString*, IAudioFileStreamer*)
+void* W64_InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QString*, IAudioFileStreamer*)
 {
     if (!target.stream || !properties || properties->channels < 1)
         return nullptr;
@@ -252,7 +252,7 @@ void* InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QString*,
     return state.release();
 }
 
-int32_t EndEncoding(void* handle, int64_t frames, int64_t* bytesWritten, QString*)
+int32_t W64_EndEncoding(void* handle, int64_t frames, int64_t* bytesWritten, QString*)
 {
     std::unique_ptr<TW64EncodeState> state(static_cast<TW64EncodeState*>(handle));
     if (bytesWritten)
@@ -271,12 +271,12 @@ int32_t EndEncoding(void* handle, int64_t frames, int64_t* bytesWritten, QString
     return riff && chunk ? 0 : -1;
 }
 
-double Query(EFioValue what, const TFIO_FileProperties*)
+double W64_Query(EFioValue what, const TFIO_FileProperties*)
 {
     return what == EFioValue::CompressionRatio ? 1.0 : 0.0;
 }
 
-int32_t EncoderCan(int32_t*, int32_t* channels)
+int32_t W64_EncoderCan(int32_t*, int32_t* channels)
 {
     if (channels && *channels >= 65) {
         *channels = 64;
@@ -305,12 +305,12 @@ int W64_InitPlugin(int index, const FIO_THostInfo* host, FIO_TPluginInfo* record
     record->description = QStringLiteral("Wave 64");
     record->openDescription = record->description;
     record->saveDescription = record->description;
-    record->Probe = Detect;
-    record->GetFlags = GetFlags;
-    record->GetFileProperties = GetFileProperties;
-    record->InitEncoding = InitEncoding;
-    record->EndEncoding = EndEncoding;
-    record->GetValue = Query;
-    record->EncoderCan = EncoderCan;
+    record->Probe = W64_Detect;
+    record->GetFlags = W64_GetFlags;
+    record->GetFileProperties = W64_GetFileProperties;
+    record->InitEncoding = W64_InitEncoding;
+    record->EndEncoding = W64_EndEncoding;
+    record->GetValue = W64_Query;
+    record->EncoderCan = W64_EncoderCan;
     return 1;
 }

@@ -128,12 +128,12 @@ WavpackContext* OpenInput(const char* path, std::unique_ptr<QFile>& file)
     return WavpackOpenFileInputEx(&gReader, file.get(), nullptr, error, kOpenFlags, 0);
 }
 
-int32_t Detect(TFioSource, const char* header, int32_t headerBytes, const char*)
+int32_t WAVPACK_Detect(TFioSource, const char* header, int32_t headerBytes, const char*)
 {
     return headerBytes >= 4 && std::memcmp(header, "wvpk", 4) == 0;
 }
 
-int32_t GetFileProperties(TFioSource source, TFIO_FileProperties* properties, const TFIO_ReadRequest*)
+int32_t WAVPACK_GetFileProperties(TFioSource source, TFIO_FileProperties* properties, const TFIO_ReadRequest*)
 {
     if (!source.path || !properties)
         return -1;
@@ -154,7 +154,7 @@ int32_t GetFileProperties(TFioSource source, TFIO_FileProperties* properties, co
     return 0;
 }
 
-void* InitDecoding(TFioSource source, const TFIO_FileProperties* properties, EFioDecodeMode, IFile*)
+void* WAVPACK_InitDecoding(TFioSource source, const TFIO_FileProperties* properties, EFioDecodeMode, IFile*)
 {
     if (!source.path || !properties || properties->channels < 1)
         return nullptr;
@@ -173,7 +173,7 @@ void* InitDecoding(TFioSource source, const TFIO_FileProperties* properties, EFi
     return state.release();
 }
 
-int32_t Decode(void* handle, char* out, int32_t frames, double* progress, int32_t)
+int32_t WAVPACK_Decode(void* handle, char* out, int32_t frames, double* progress, int32_t)
 {
     auto* state = static_cast<TWavPackDecodeState*>(handle);
     if (!state || frames < 0)
@@ -212,7 +212,7 @@ int32_t Decode(void* handle, char* out, int32_t frames, double* progress, int32_
     return n;
 }
 
-int32_t EndDecoding(void* handle)
+int32_t WAVPACK_EndDecoding(void* handle)
 {
     delete static_cast<TWavPackDecodeState*>(handle);
     return 0;
@@ -231,7 +231,7 @@ int LevelFlags(int level)
     return level == 2 ? CONFIG_HIGH_FLAG | CONFIG_VERY_HIGH_FLAG : level == 1 ? CONFIG_HIGH_FLAG : CONFIG_FAST_FLAG;
 }
 
-int WriteBlock(void* id, void* data, int32_t count)
+int WAVPACK_WriteBlock(void* id, void* data, int32_t count)
 {
     auto* state = static_cast<TWavPackEncodeState*>(id);
     if (state->file->write(static_cast<const char*>(data), count) != count) {
@@ -243,7 +243,7 @@ int WriteBlock(void* id, void* data, int32_t count)
     return 1;
 }
 
-void* InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QString*, IAudioFileStreamer*)
+void* WAVPACK_InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QString*, IAudioFileStreamer*)
 {
     if (!target.path || !properties || properties->channels < 1)
         return nullptr;
@@ -251,7 +251,7 @@ void* InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QString*,
     state->file = std::make_unique<QFile>(QString::fromUtf8(target.path));
     if (!state->file->open(QIODevice::ReadWrite | QIODevice::Truncate))
         return nullptr;
-    state->context = WavpackOpenFileOutput(WriteBlock, state.get(), nullptr);
+    state->context = WavpackOpenFileOutput(WAVPACK_WriteBlock, state.get(), nullptr);
     if (!state->context)
         return nullptr;
     WavpackConfig config;
@@ -272,7 +272,7 @@ void* InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QString*,
     return state.release();
 }
 
-int32_t Encode(void* handle, const void* samples, int32_t frames, int32_t* framesTaken, int64_t*, QString*)
+int32_t WAVPACK_Encode(void* handle, const void* samples, int32_t frames, int32_t* framesTaken, int64_t*, QString*)
 {
     auto* state = static_cast<TWavPackEncodeState*>(handle);
     if (!state || frames < 0)
@@ -311,7 +311,7 @@ int32_t Encode(void* handle, const void* samples, int32_t frames, int32_t* frame
     return finished ? 0 : -1;
 }
 
-int32_t EndEncoding(void* handle, int64_t framesWritten, int64_t* bytesWritten, QString*)
+int32_t WAVPACK_EndEncoding(void* handle, int64_t framesWritten, int64_t* bytesWritten, QString*)
 {
     std::unique_ptr<TWavPackEncodeState> state(static_cast<TWavPackEncodeState*>(handle));
     if (!state)
@@ -328,7 +328,7 @@ int32_t EndEncoding(void* handle, int64_t framesWritten, int64_t* bytesWritten, 
     return flushed && closed ? 0 : -1;
 }
 
-int32_t EncodingOptions(uint64_t parentWindowId, TFIO_FileProperties* properties, EFioEncodingAction action,
+int32_t WAVPACK_EncodingOptions(uint64_t parentWindowId, TFIO_FileProperties* properties, EFioEncodingAction action,
                         QString* text)
 {
     if (!properties)
@@ -357,12 +357,12 @@ int32_t EncodingOptions(uint64_t parentWindowId, TFIO_FileProperties* properties
     return 0;
 }
 
-double Query(EFioValue, const TFIO_FileProperties*)
+double WAVPACK_Query(EFioValue, const TFIO_FileProperties*)
 {
     return 0.0;
 }
 
-int32_t EncoderCan(int32_t*, int32_t*)
+int32_t WAVPACK_EncoderCan(int32_t*, int32_t*)
 {
     return 1;
 }
@@ -427,16 +427,16 @@ int WAVPACK_InitPlugin(int index, const FIO_THostInfo*, FIO_TPluginInfo* record)
     record->openDescription = record->description;
     record->saveDescription = record->description;
     record->credit = QString::fromUtf8(WavpackGetLibraryVersionString());
-    record->Probe = Detect;
-    record->GetFileProperties = GetFileProperties;
-    record->InitDecoding = InitDecoding;
-    record->Decode = Decode;
-    record->EndDecoding = EndDecoding;
-    record->InitEncoding = InitEncoding;
-    record->Encode = Encode;
-    record->EndEncoding = EndEncoding;
-    record->EditEncoding = EncodingOptions;
-    record->GetValue = Query;
-    record->EncoderCan = EncoderCan;
+    record->Probe = WAVPACK_Detect;
+    record->GetFileProperties = WAVPACK_GetFileProperties;
+    record->InitDecoding = WAVPACK_InitDecoding;
+    record->Decode = WAVPACK_Decode;
+    record->EndDecoding = WAVPACK_EndDecoding;
+    record->InitEncoding = WAVPACK_InitEncoding;
+    record->Encode = WAVPACK_Encode;
+    record->EndEncoding = WAVPACK_EndEncoding;
+    record->EditEncoding = WAVPACK_EncodingOptions;
+    record->GetValue = WAVPACK_Query;
+    record->EncoderCan = WAVPACK_EncoderCan;
     return 1;
 }
