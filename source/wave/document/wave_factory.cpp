@@ -2,8 +2,8 @@
 
 #include "audio/files/registry/file_types.h"
 #include "audio/values/sample_pattern.h"
-#include "base/file_names/file_type_filter.h"
 #include "base/core/exception.h"
+#include "base/file_names/file_type_filter.h"
 #include "base/logging/log.h"
 #include "base/settings/auto_setting.h"
 #include "qtx/documents/doc_manager.h"

@@ -329,7 +329,7 @@ int32_t WAVPACK_EndEncoding(void* handle, int64_t framesWritten, int64_t* bytesW
 }
 
 int32_t WAVPACK_EncodingOptions(uint64_t parentWindowId, TFIO_FileProperties* properties, EFioEncodingAction action,
-                        QString* text)
+                                QString* text)
 {
     if (!properties)
         return -1;
