@@ -1,4 +1,7 @@
 #include "app/sonarix_application.h"
+#include "audio_io/connections/audio_device_mediator.h"
+#include "audio_io/devices/kovio_system.h"
+#include "audio_io/playback/playback_control.h"
 
 #include "app/command_tables.h"
 #include "app/startup_switches.h"
@@ -224,7 +227,9 @@ void TSonarixApplication::PreDtorDeinit()
     LogQuitStep(8);
     // TODO(disc): end the disc-writing engine.
     LogQuitStep(9);
-    // TODO(audio_io): end the audio device layer.
+    StopPlayback();
+    TAudioDeviceMediator::Destroy();
+    DestroyKovioSystem();
     LogQuitStep(10);
     // TODO(processing): stop the recording of the recording dialog and delete it.
     LogQuitStep(11);
@@ -238,7 +243,7 @@ void TSonarixApplication::PreDtorDeinit()
     // TODO(batch): end the watch-folder service.
     // TODO(wave): save the registry of file information for the last time.
     TAudioFileLog::Save();
-    // TODO(audio_io): delete the playback controller; set the quitting flag that audio files read.
+    // TODO(audio): set the quitting flag that audio files read.
     // TODO(app): delete the action informer.
     // TODO(pxn): release the plug-in modules, the component factory and the component-services globals.
     ProcessOneApplicationEvent();

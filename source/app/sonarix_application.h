@@ -47,6 +47,8 @@ public:
     /// Worker threads push events here; the main thread handles one of them on each timer tick. Any thread.
     TApplicationEventQueue& GetEventQueue() { return *m_eventQueue; }
     void ProcessOneApplicationEvent();
+    /// Hands the playing document the position heard now, and tells documents when playback of them starts and ends.
+    void DeliverPlayPosition();
 
     /// An application-wide command by its key; null when there is none.
     QObject* GetGlobalCommand(const QByteArray& key) const;
@@ -179,6 +181,8 @@ private:
     QString m_lastCommandLineError;
     QByteArray m_httpReplyBody;
     QPointer<QWidget> m_transientPopup;
+    /// The document whose playback position was delivered last.
+    QPointer<QObject> m_followedDocument;
     int m_popupKeep = 0;
     bool m_popupPressedInside = false;
     bool m_popupEntered = false;

@@ -1,4 +1,7 @@
 #include "app/sonarix_application.h"
+#include "audio_io/connections/audio_device_mediator.h"
+#include "audio_io/playback/playback_control.h"
+#include "documents/audio_object.h"
 
 #include "app/global_play_keys.h"
 #include "app/messages/open_wave_file_message.h"
@@ -217,6 +220,32 @@ void TSonarixApplication::ProcessOneApplicationEvent()
     LOG_NO_GO_ZONE() << "application event of an unknown type" << event->type().name();
 }
 
+void TSonarixApplication::DeliverPlayPosition()
+{
+    // TODO(audio_io): advance jog and shuttle.
+    TPlaybackControl* control = TPlaybackControl::Instance();
+    const TAudioDeviceMediator* mediator = TAudioDeviceMediator::Existing();
+    if (!control || !mediator)
+        return;
+    control->TransferStreamerAnchors();
+    TAudioObject* playing =
+        control->document && mediator->isPlayingDocument(control->document.get()) ? control->document.get() : nullptr;
+    auto* followed = static_cast<TAudioObject*>(m_followedDocument.data());
+    if (followed && followed != playing) {
+        followed->OnPlaybackPosition(-1);
+        followed->OnPlayingStateChanged(1);
+    }
+    if (playing && followed != playing)
+        playing->OnPlayingStateChanged(0);
+    m_followedDocument = playing;
+    TAudioObject::SetPlayingAudioObject(playing);
+    if (playing) {
+        const qint64 position = GetCurrentPlayPosition(*control);
+        if (position >= 0)
+            playing->OnPlaybackPosition(position);
+    }
+}
+
 void TSonarixApplication::OnGuiTimerTick()
 {
     TGuiApplication::OnGuiTimerTick();
@@ -225,8 +254,7 @@ void TSonarixApplication::OnGuiTimerTick()
         facade->Idle();
     }
     DeferredReleases::Drain();
-    // TODO(audio_io): drain the playback controller's notification ring, advance jog and shuttle, track the playing
-    // document and deliver the play position.
+    DeliverPlayPosition();
     // TODO(integration): send the remote-control devices their periodic feedback.
     ProcessOneApplicationEvent();
 }

@@ -1,4 +1,5 @@
 #include "app/sonarix_application.h"
+#include "audio_io/playback/playback_control.h"
 
 #include "audio/values/wave_preferences.h"
 #include "base/logging/log.h"
@@ -203,7 +204,7 @@ void TSonarixApplication::MainWindowAboutToClose()
 
 void TSonarixApplication::_StopPlayback()
 {
-    // TODO(audio_io): StopPlayback.
+    StopPlayback();
 }
 
 void TSonarixApplication::_AboutToQuitGui()

@@ -176,6 +176,7 @@ public:
     void setStreamValue(qint32 value) override { m_Process.streamValue = value; }
     void clearStreamFlag() override { m_Process.streamFlag = false; }
     qint32 counterValue() const override { return m_ElementCounter.load(); }
+    quint8 playSession() const override { return m_PlaySession; }
     void appendHistory(qint64 key, qint64 value) override;
     THistoryPair findHistory(qint64 key) const override;
 
@@ -245,6 +246,7 @@ private:
     qint32 m_BlockSize = 128;
     std::atomic<qint32> m_ElementCounter = 0;
     bool m_HoldFlag = false;
+    quint8 m_PlaySession = 0;
     TMetaPassInfo m_MetaPass;
     TStopwatch m_LifeTime{EStopwatchUnit::Seconds};
     qint32 m_ReportedStatus = 0;

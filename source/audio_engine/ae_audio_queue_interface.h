@@ -49,6 +49,8 @@ public:
     virtual void setStreamValue(qint32 value) = 0;
     virtual void clearStreamFlag() = 0;
     virtual qint32 counterValue() const = 0;
+    /// The play session that the queue's blocks belong to, 0 for none; the device plays only the current one's.
+    virtual quint8 playSession() const = 0;
     virtual void appendHistory(qint64 key, qint64 value) = 0;
     virtual THistoryPair findHistory(qint64 key) const = 0;
 

@@ -5,6 +5,7 @@
 #include "audio_engine/ae_plugin_reference.h"
 #include "audio_engine/ae_realtime_threads.h"
 #include "audio_io/devices/streaming_events.h"
+#include "audio_io/streaming/patch_bay.h"
 #include "base/core/event_ids.h"
 #include "base/logging/monitored_channels.h"
 #include "base/threads/main_thread.h"
@@ -35,7 +36,7 @@ void TAudioQueueThread::loopEntry()
     if (m_Context.realTime) {
         if (TAudioEngine* engine = TAudioEngine::Instance())
             engine->realTimeBufferPool().PrepareThread();
-        // TODO(audio_io): prepare this thread's stock in the patch bay's buffer pool.
+        TPatchBay::Instance().Pool().PrepareThread();
         RealTimeThreads::Add(UniqueId());
         if (!m_Context.rendering)
             RealTimeThreads::SetPlaybackThreadId(UniqueId());
@@ -125,9 +126,10 @@ qint32 TAudioQueueThread::handleCommand(TInplaceAny& command)
         m_Cancelled = true;
     } else if (Holds<EventId::FinishProcessingWithSuccess_tag>(command)) {
         finishStreaming(true);
-    } else if (Holds<EventId::BuildPortIndexCache_tag>(command) ||
-               Holds<EventId::PrepareThreadObjectPool_tag>(command)) {
-        // TODO(audio_io): rebuild the patch bay's port index cache; prepare this thread's stock of the object pool.
+    } else if (Holds<EventId::BuildPortIndexCache_tag>(command)) {
+        TPatchBay::Instance().BuildPortIndexCache();
+    } else if (Holds<EventId::PrepareThreadObjectPool_tag>(command)) {
+        // TODO(audio_io): prepare this thread's stock of the device layer's object pool.
     } else if (const auto* add = command.GetIf<TEventRegisterEventQueue>()) {
         registerCommandRing(add->key, add->ring);
         return 1;
@@ -141,6 +143,7 @@ qint32 TAudioQueueThread::handleCommand(TInplaceAny& command)
         m_Process.readMapSystem = std::move(update->system);
     } else if (const auto* session = command.GetIf<TEventNewPlaySession>()) {
         m_HoldFlag = session->session != 0;
+        m_PlaySession = session->session;
     } else if (const auto* mask = command.GetIf<TEventUpdateMutedChannelMask>()) {
         m_Process.mutedChannels = mask->mask;
         m_Process.channelMode = mask->channelMode;

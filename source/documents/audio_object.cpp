@@ -1,5 +1,8 @@
 #include "documents/audio_object.h"
 
+#include "audio_io/connections/audio_device_mediator.h"
+#include "audio_io/playback/playback_control.h"
+
 #include "audio/markers/marker_sequence.h"
 #include "base/logging/log.h"
 
@@ -59,25 +62,34 @@ void TAudioObject::SetMetadataDocument(TAudioObject* document)
 
 bool TAudioObject::PlayOrStop()
 {
-    // TODO(audio_io): stop the global playback and, when this document was not playing, start it with an ordinary
-    // play request (mode 1).
-    return false;
+    const bool playing = IsPlaying();
+    StopPlayback();
+    if (!playing) {
+        TPlaybackRequest request;
+        request.moveCursor = request.userCommand = true;
+        StartPlayback(request);
+    }
+    return true;
 }
 
 void TAudioObject::StopDocumentPlayback()
 {
-    // TODO(audio_io): stop the global playback.
+    StopPlayback();
 }
 
 bool TAudioObject::IsPlaying()
 {
-    // TODO(audio_io): ask the device mediator whether the playback queue streams this document.
-    return false;
+    const TAudioDeviceMediator* mediator = TAudioDeviceMediator::Existing();
+    return mediator && mediator->isPlayingDocument(this);
 }
 
 void TAudioObject::StopUsing()
 {
-    // TODO(audio_io): when the playback queue streams this document, stop playback and suspend the queue.
+    TAudioDeviceMediator* mediator = TAudioDeviceMediator::Existing();
+    if (!mediator || !mediator->isStreamingDocument(this))
+        return;
+    StopPlayback();
+    mediator->executePlaybackAction(3);
 }
 
 void TAudioObject::UpdateReferenceTrackMonitoring()
@@ -115,8 +127,8 @@ void TAudioObject::RelocatePlaybackTo(int64_t position)
 {
     if (!IsPlaying())
         return;
-    // TODO(audio_io): move running playback to the position.
-    Q_UNUSED(position);
+    if (TPlaybackControl* control = TPlaybackControl::Instance())
+        RelocatePlayback(*control, position);
 }
 
 void TAudioObject::RestartPlaybackAfter(const std::function<void()>& change)
@@ -294,7 +306,8 @@ void TAudioObject::UpdatePlaybackReadMap()
 {
     if (!IsPlaying())
         return;
-    // TODO(audio_io): build the read map for the document's play settings and hand it to the playback control.
+    if (TPlaybackControl* control = TPlaybackControl::Instance())
+        UpdateReadMapSystem(*control);
 }
 
 TMarkerNavigation TAudioObject::GoToPreviousMarker(TMarkerKinds kinds)

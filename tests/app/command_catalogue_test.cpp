@@ -58,10 +58,11 @@ std::vector<TActionKey> CommandsOf(const char* menuKey, std::vector<TActionKey>*
 }
 
 // Commands that a window runs itself, without the command registry: the split buttons of the file tab groups, the
-// activation that the layout code calls, a state answer without a command, and tool windows that do not exist yet.
+// activation that the layout code calls, a state answer without a command, tool windows that do not exist yet, and
+// the global play steps that keys and the playback commands call.
 const char* const kSlotsWithoutCommand[] = {
-    "ActActivateWindow", "ActSplitVertically", "ActSplitHorizontally",
-    "ActCreateFileLink", "ActShowClipEditor",  "ActShowHideMasterSection",
+    "ActActivateWindow",        "ActSplitVertically", "ActSplitHorizontally", "ActCreateFileLink", "ActShowClipEditor",
+    "ActShowHideMasterSection", "ActGlobalPlayStart", "ActGlobalPlay",        "ActGlobalPlayStop",
 };
 
 class CommandCatalogue : public testing::Test {

@@ -2,14 +2,21 @@
 
 #include <QtGlobal>
 
-/// What the producer of device blocks reads port audio from: the patch bay renders it.
+/// What the producer of device blocks reads port audio from: the patch bay renders it. The producer thread calls the
+/// three operations in turn for every block: the context, one read per piece of each port's buffers, the advance.
+/// None of them may block.
 class IAudioStreamReader {
 public:
-    virtual ~IAudioStreamReader() = default;
+    /// Mode 0 normal, 1 reference; the timeline position and the frames of the block being read.
+    virtual void SetReadContext(qint32 mode, qint64 position, qint32 frames) = 0;
+    /// Writes `frames` samples of buffer `buffer` of a device output port, at a stream position or in sequence, into
+    /// `destination`. `done` frames of the read context are delivered already and `left` frames remain in the
+    /// device block. False when it wrote nothing, so that the caller silences the buffer.
+    virtual bool ReadPort(qint16 port, qint32 buffer, qint64 position, bool byPosition, double* destination,
+                          qint32 frames, qint32 done, qint32 left) = 0;
+    /// Consumes the frames of the read context.
+    virtual void Advance(bool byPosition) = 0;
 
-    /// Writes `frames` samples of buffer `variant` of a device output port at a stream position into `destination`.
-    /// `done` frames of the request are already written and `room` frames are left in the block. Returns false when
-    /// it wrote nothing, so that the caller silences the buffer. Producer thread; must not block.
-    virtual bool ReadPortSamples(qint32 port, qint32 variant, qint64 position, quint8 advance, double* destination,
-                                 qint32 frames, qint32 done, qint32 room) = 0;
+protected:
+    ~IAudioStreamReader() = default;
 };

@@ -231,8 +231,7 @@ void TPortBufferExchange::writeFromSource(IAudioStreamReader& source, qint64 pos
             auto& channel = fillContainer->channels[entry.channel];
             for (int k = 0; k < channel.size(); ++k) {
                 double* destination = channel[k].samples + fillPosition;
-                if (!source.ReadPortSamples(entry.port, k, pos, advance, destination, n, done,
-                                            blockSize - fillPosition) &&
+                if (!source.ReadPort(entry.port, k, pos, advance, destination, n, done, blockSize - fillPosition) &&
                     !IsSilentBuffer(destination, n))
                     std::memset(destination, 0, size_t(n) * sizeof(double));
             }

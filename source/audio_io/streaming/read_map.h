@@ -193,8 +193,3 @@ void BuildReadMapSystem(TReadMapSystem& system, const TReadMapContext& context, 
 /// A system that reads exactly the frames [first, last], without the marked exclusion ranges when asked.
 TReadMapSystem MakeRenderReadMapSystem(TFrameRange range, const TQuickMarkers* markers, TMarkerKinds markerFilter,
                                        qint64 length, qint64 selectionStart, qint64 selectionEnd, bool skipExclusions);
-
-/// Hands a new read map to a running playback queue thread.
-struct TEventUpdateReadMapSystem {
-    std::shared_ptr<TReadMapSystem> system;
-};

@@ -14,6 +14,8 @@
 
 class QMimeData;
 class TAbstractDockable;
+class TActionRegistry;
+class TAudioObject;
 class TDocument;
 class TEditArea;
 class TMenu;
@@ -174,6 +176,13 @@ public slots:
     void _ActOpenSpecifiedDvda();
     void _ActOpenSpecifiedRssFeed();
     void _ActOpenSpecifiedScript();
+    void _ActStartPlayback();
+    void _ActTogglePlayback();
+    void _ActStopPlayback();
+    void _ActGlobalPlayStart();
+    void _ActGlobalPlay(int playRangeOptions);
+    void _ActGlobalPlayStop();
+    void _ActStop(const TActionRegistry* registry);
     void _ActNewProject1() { NewProject(1); }
     void _ActNewProject2() { NewProject(2); }
     void _ActNewProject3() { NewProject(3); }
@@ -204,6 +213,10 @@ private:
     /// Opens a backstage page for a kind; nothing without a backstage view.
     void ShowBackstagePage(int page, int kind);
     void RefreshDocumentsAfterPlayback();
+    /// The document that play and stop commands act on: that of the active wave view, else of the last one.
+    TAudioObject* GetPlaybackAudioObject();
+    /// Offers the request to the `_Play` handler of the focused widget or its parents; true when one took it.
+    bool DelegatePlayToFocusedWidget(const QString& context, int options);
     /// A new file group with one of the arrangements 1 (as the active one) to 7, made current.
     void NewFileGroup(int arrangement);
 
@@ -211,6 +224,8 @@ private:
 
     QPointer<QWidget> m_backstageView;
     QMap<int, QUuid> m_leadSequences;
+    /// What the last `_Play` handler of a focused widget answered; handed to the next one.
+    QString m_playContext;
     TEditArea* m_editArea = nullptr;
     std::unique_ptr<TDockFactories> m_dockFactories;
     QList<QPointer<QWidget>> m_lastEditedList;

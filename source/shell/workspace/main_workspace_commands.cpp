@@ -68,7 +68,7 @@ const char* const kTransportKeys[] = {
     "ActTranspAnchRegionEnd", "ActPlayFromAnchor", "ActPlayTillAnchor", "ActTogglePreRoll", "ActTogglePostRoll",
     "ActSkipMode", "ActAutoSelectAnchor", "ActAutoSelectRange", "ActMoveCursorBack", "ActJogAndShuttle",
     "ActMoveCursorLeftBigStep", "ActMoveCursorRightBigStep", "ActToggleTransportExtension", "ActPlayRange2",
-    "ActNextAnchor", "ActPrevAnchor", "ActLoop", "ActRecord", "ActLiveInputAndRender", "ActZoomInAudio2",
+    "ActNextAnchor", "ActPrevAnchor", "ActStop", "ActLoop", "ActRecord", "ActLiveInputAndRender", "ActZoomInAudio2",
     "ActZoomOutAudio2", "ActMoveCursorLeftOnePoint", "ActMoveCursorRightOnePoint", "ActMoveCursorLeftOnePointSel",
     "ActMoveCursorRightOnePointSel", "ActMoveCursorLeftBigStepSel", "ActMoveCursorRightBigStepSel",
     "ActMoveCursorToStartSel", "ActMoveCursorToEndSel", "ActPlayToggle", "ActPlayAtMouse", "ActNavigateBackwards2",

@@ -1,4 +1,5 @@
 #include "audio/files/objects/audio_file.h"
+#include "audio_io/playback/playback_control.h"
 #include "base/texts/time_texts.h"
 #include "documents/audio_object_ranges.h"
 #include "qtx/dialogs/message_boxes.h"
@@ -25,10 +26,49 @@ void TWave::OnPlaybackMarkerChanged(TMarkerId id)
     emit signalPlayedAccrossMarker(id);
 }
 
-bool TWave::StartPlayback(const TPlaybackRequest&)
+bool TWave::StartPlayback(const TPlaybackRequest& request)
 {
-    // TODO(audio_io): start playback of the wave for the request.
-    return false;
+    TPlaybackControl* control = TPlaybackControl::Instance();
+    if (!control)
+        return false;
+    if (!GetFirstView())
+        SetCursorPosition(0, 0);
+    // TODO(processing): refuse while a live input plays through the master section.
+    deactivateJogAndShuttle();
+    const int64_t length = GetLength();
+    if (length <= 0)
+        return true;
+    TPlayStartRequest start;
+    start.document = this;
+    start.pattern = GetSamplePattern();
+    start.userData = request.userData;
+    TPlaySettings& settings = start.playSettings;
+    // TODO(shell): loops and rolls from the transport settings of audio files.
+    switch (request.kind) {
+    case TPlaybackRequest::kRange:
+        settings.startKind = TPlaySettings::kStartAtRangeBegin;
+        settings.endKind = TPlaySettings::kEndAtRangeEnd;
+        settings.rangeBegin = std::clamp<int64_t>(request.position, 0, length);
+        settings.rangeEnd = std::clamp<int64_t>(request.position + request.length, settings.rangeBegin, length);
+        start.startPosition = start.returnPosition = settings.rangeBegin;
+        break;
+    case TPlaybackRequest::kFromPosition:
+        if (request.position >= length)
+            return true;
+        settings.startKind = TPlaySettings::kStartAtGivenPosition;
+        settings.givenStart = std::max<int64_t>(request.position, 0);
+        start.startPosition = start.returnPosition = settings.givenStart;
+        break;
+    default:
+        if (request.position >= 0) {
+            settings.startKind = TPlaySettings::kStartAtGivenPosition;
+            settings.givenStart = std::min<int64_t>(request.position, length - 1);
+            start.startPosition = settings.givenStart;
+        }
+        break;
+    }
+    StartPlaySession(*control, start);
+    return true;
 }
 
 TMarkerSequence& TWave::MutableMarkers()

@@ -1,5 +1,7 @@
 #include "wave/editor/wave_control.h"
 
+#include "audio_io/playback/playback_control.h"
+
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/style/fonts/fonts.h"
@@ -157,11 +159,15 @@ void TWaveControl::Setup(TWaveView* view, TWave* wave, int isOverview, const TWa
     for (const QMetaObject::Connection& connection : std::as_const(m_waveConnections))
         disconnect(connection);
     m_waveConnections.clear();
+    if (m_wave)
+        m_wave->RemovePositionListeners(this);
     m_isOverview = isOverview;
     m_wave = wave;
     m_view = view;
     if (!wave)
         return;
+    // The playback position follows the sound; -1 hides it when playback ends.
+    wave->AddPositionListener(this, [this](int64_t position) { m_scene->SetPlayPosition(position, 1, !m_isOverview); });
     m_sceneSwitches->setTabToolTip(0, tr("Waveform Display"));
     if (wave->GetChannelCount() == 2) {
         m_midSide->setToolTip(tr("Mid/Side or Left/Right Editing"));
@@ -470,9 +476,12 @@ void TWaveControl::RevealPosition(frame_t sample)
 
 void TWaveControl::RevealCurrentPosition()
 {
-    // TODO(audio_io): the playback and jog positions take the place of the cursor while the wave plays.
-    if (m_wave)
-        RevealPosition(m_wave->GetCursorPosition());
+    // TODO(audio_io): the jog position takes the place of the cursor while jog and shuttle is active.
+    if (!m_wave)
+        return;
+    const TPlaybackControl* control = TPlaybackControl::Instance();
+    const frame_t played = control && m_wave->IsPlaying() ? control->cachedPosition.load() : -1;
+    RevealPosition(played >= 0 ? played : m_wave->GetCursorPosition());
 }
 
 void TWaveControl::ZoomBy(int speed, double amount)

@@ -41,8 +41,10 @@ public:
 
 class TConstant : public IAudioStreamReader {
 public:
-    bool ReadPortSamples(qint32 port, qint32, qint64 position, quint8, double* destination, qint32 frames, qint32,
-                         qint32) override
+    void SetReadContext(qint32, qint64, qint32) override {}
+    void Advance(bool) override {}
+    bool ReadPort(qint16 port, qint32, qint64 position, bool, double* destination, qint32 frames, qint32,
+                  qint32) override
     {
         for (qint32 i = 0; i < frames; ++i)
             destination[i] = double(position + i) / 1000 + port;

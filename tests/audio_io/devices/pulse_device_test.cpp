@@ -92,8 +92,9 @@ private:
 /// A quarter on the left, nothing on the right.
 class TQuarter : public IAudioStreamReader {
 public:
-    bool ReadPortSamples(qint32 port, qint32, qint64, quint8, double* destination, qint32 frames, qint32,
-                         qint32) override
+    void SetReadContext(qint32, qint64, qint32) override {}
+    void Advance(bool) override {}
+    bool ReadPort(qint16 port, qint32, qint64, bool, double* destination, qint32 frames, qint32, qint32) override
     {
         std::fill_n(destination, frames, port == 0 ? 0.25 : 0.0);
         return true;

@@ -66,8 +66,9 @@ public:
 
 class TSine : public IAudioStreamReader {
 public:
-    bool ReadPortSamples(qint32, qint32, qint64 position, quint8, double* destination, qint32 frames, qint32,
-                         qint32) override
+    void SetReadContext(qint32, qint64, qint32) override {}
+    void Advance(bool) override {}
+    bool ReadPort(qint16, qint32, qint64 position, bool, double* destination, qint32 frames, qint32, qint32) override
     {
         for (qint32 i = 0; i < frames; ++i)
             destination[i] = double((position + i) % 100) / 100;

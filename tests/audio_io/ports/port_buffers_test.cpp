@@ -24,8 +24,10 @@ bool Aligned(const double* samples)
 /// Writes, on port p, buffer k, the value p * 1000 + k * 100 + frame position, or nothing on the ports it skips.
 class TRamp : public IAudioStreamReader {
 public:
-    bool ReadPortSamples(qint32 port, qint32 variant, qint64 position, quint8, double* destination, qint32 frames,
-                         qint32, qint32) override
+    void SetReadContext(qint32, qint64, qint32) override {}
+    void Advance(bool) override {}
+    bool ReadPort(qint16 port, qint32 variant, qint64 position, bool, double* destination, qint32 frames, qint32,
+                  qint32) override
     {
         requests.push_back(position);
         if (port == skippedPort)

@@ -1,0 +1,339 @@
+#include "audio_engine/elements/playback_source_plugin.h"
+
+#include "audio/values/channels/channel_layouts.h"
+#include "audio_engine/ae_audio_queue_block.h"
+#include "audio_engine/ae_audio_queue_context.h"
+#include "audio_engine/ae_audio_queue_interface.h"
+#include "audio_engine/ae_audio_queue_status.h"
+#include "audio_engine/ae_engine_error.h"
+#include "audio_engine/ae_plugin_reference.h"
+#include "audio_io/playback/playback_control.h"
+#include "audio_io/streaming/input_streamer.h"
+#include "base/settings/auto_setting.h"
+#include "documents/audio_object.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::atomic<TPlaybackSourcePlugin*> gCurrentSource = nullptr;
+QMutex gCurrentSourceMutex;
+
+qint32 gLastPlaybackChannels = 0;
+
+TAutoSetting gPlaybackInputSetting(200, "PlaybackInputPlugin", [](auto& stream) {
+    stream.Field(gLastPlaybackChannels, "numChannelsLastPlaybackStart");
+});
+
+const TSpeakerMap& StereoMap()
+{
+    static const TSpeakerMap map{ESpeaker::L, ESpeaker::R};
+    return map;
+}
+
+const TSpeakerMap& MonoFileMap()
+{
+    static const TSpeakerMap map{ESpeaker::Mono};
+    return map;
+}
+
+void Zero(double* const* channels, qint32 count, qint32 frames)
+{
+    for (qint32 c = 0; c < count; ++c)
+        std::fill_n(channels[c], std::max(frames, 0), 0.0);
+}
+
+TPluginReference* Create(const TPluginNodeGerm&, IAudioQueue* queue, quint64 serial)
+{
+    return (new TPlaybackSourcePlugin(queue, serial))->Reference();
+}
+
+const bool kRegistered = [] {
+    RegisterQueueElementKind(TPlaybackSourcePlugin::Key(), &Create);
+    return true;
+}();
+
+} // namespace
+
+const TPluginKey& TPlaybackSourcePlugin::Key()
+{
+    return PlaybackSourceKey();
+}
+
+TPlaybackSourcePlugin::TPlaybackSourcePlugin(IAudioQueue* queue, quint64 serial)
+    : TAbstractSourcePlugin(Key(), queue, 0, -1, serial)
+{
+    kind = EPluginKind::Source;
+    m_storedPattern.channels.layout = EChannelLayout::None;
+    QMutexLocker lock(&gCurrentSourceMutex);
+    gCurrentSource = this;
+}
+
+TPlaybackSourcePlugin::~TPlaybackSourcePlugin()
+{
+    QMutexLocker lock(&gCurrentSourceMutex);
+    if (gCurrentSource == this)
+        gCurrentSource = nullptr;
+}
+
+TPlaybackSourcePlugin* TPlaybackSourcePlugin::Current()
+{
+    return gCurrentSource.load();
+}
+
+qint32 TPlaybackSourcePlugin::LastPlaybackChannelCount()
+{
+    return gLastPlaybackChannels;
+}
+
+TAudioObject* TPlaybackSourcePlugin::FindDocument()
+{
+    if (TPlaybackControl* control = TPlaybackControl::Instance())
+        if (control->document)
+            return control->document.get();
+    return GetActiveAudioObject();
+}
+
+qint32 TPlaybackSourcePlugin::ap_dispatch(qint32 command, void* data, qint32 value, void* extra)
+{
+    if (command == qint32(EPluginCommand::RefreshChannelSelection))
+        refreshFromDocument();
+    return TAbstractSourcePlugin::ap_dispatch(command, data, value, extra);
+}
+
+void TPlaybackSourcePlugin::refreshFromDocument()
+{
+    TRef<TAudioObject> document(FindDocument());
+    if (!document)
+        return;
+    const TSamplePattern& pattern = document->GetSamplePattern();
+    m_documentLayout = qint32(pattern.channels.layout);
+    inputChannels = pattern.channels.count;
+    outputSampleRate = inputSampleRate = pattern.sampleRate;
+    if (!m_channelSelection.IsEmpty()) {
+        outputChannels = 2;
+        speakerMap = StereoMap();
+    } else {
+        outputChannels = pattern.channels.count;
+        speakerMap = GetLayoutSpeakerMap(pattern.channels.layout);
+        if (outputChannels <= 2 && speakerMap.GetCount() == 1)
+            speakerMap = MonoFileMap();
+    }
+    rebuildSelectedChannels();
+}
+
+qint32 TPlaybackSourcePlugin::ap_insertInQueue(qint32* sampleRate, qint32* channelCount, TSpeakerMap* speakers)
+{
+    TRef<TAudioObject> document(FindDocument());
+    if (document) {
+        const TSamplePattern& pattern = document->GetSamplePattern();
+        outputSampleRate = pattern.sampleRate;
+        inputChannels = pattern.channels.count > 0 ? pattern.channels.count : 2;
+        m_documentLayout = qint32(pattern.channels.layout);
+        // The speakers that the chain's output carries: those of the document's layout.
+        TSpeakerMap map = pattern.channels.GetSpeakerMap();
+        if (map.GetCount() == inputChannels)
+            *speakers = map.GetCount() == 1 ? MonoFileMap() : map;
+    } else {
+        outputSampleRate = 44100;
+        inputChannels = gLastPlaybackChannels > 0 ? gLastPlaybackChannels : 2;
+    }
+    *sampleRate = outputSampleRate;
+    if (!m_channelSelection.IsEmpty()) {
+        *speakers = StereoMap();
+        outputChannels = m_channelSelection.GetCount();
+    } else {
+        outputChannels = inputChannels;
+    }
+    *channelCount = outputChannels;
+    rebuildSelectedChannels();
+    return 0;
+}
+
+void TPlaybackSourcePlugin::rebuildSelectedChannels()
+{
+    m_selectedChannels.clear();
+    if (m_channelSelection.IsEmpty())
+        return;
+    const TSpeakerMap layout = GetLayoutSpeakerMap(EChannelLayout(m_documentLayout));
+    quint64 mask = 0;
+    for (ESpeaker speaker : m_channelSelection) {
+        const int index = layout.IndexOf(speaker);
+        if (index >= 0 && index < 64)
+            mask |= quint64(1) << index;
+    }
+    for (int bit = 0; bit < 64; ++bit)
+        if (mask & (quint64(1) << bit))
+            m_selectedChannels.append(quint8(bit));
+}
+
+qint32 TPlaybackSourcePlugin::ap_prepareProcessing(TAudioQueueContext* context)
+{
+    if (m_preparationDepth++ > 0) {
+        --m_preparationDepth;
+        return OperationCancelled;
+    }
+    QMutexLocker lock(&m_mutex);
+    skipNextBlock = false;
+    // A live run streams no document: the device keeps running for inputs and meters.
+    m_live = context && context->action == 3;
+    TRef<TAudioObject> document;
+    TPlaybackControl* control = TPlaybackControl::Instance();
+    if (control && !m_live && control->document)
+        document = control->document;
+    if (!m_live && context && !context->documentId.IsNull() && !document) {
+        --m_preparationDepth;
+        return NoActiveAudioObject;
+    }
+    TSamplePattern pattern = document ? document->GetSamplePattern() : TSamplePattern();
+    if (control && document) {
+        TSamplePattern format;
+        if (!PreparePlaybackStreaming(*control, document.get(), control->mode, 0, 1.0, false, format)) {
+            --m_preparationDepth;
+            return OperationCancelled;
+        }
+        pattern = format;
+    }
+    m_framesDelivered = 0;
+    qint32 result = 0;
+    if (document) {
+        if (context && !context->speakerMap.IsEmpty()) {
+            m_channelSelection = context->speakerMap;
+            context->speakerMap = TSpeakerMap();
+        }
+        m_documentLayout = qint32(pattern.channels.layout);
+        rebuildSelectedChannels();
+        const bool unchanged = pattern.sampleRate == outputSampleRate && pattern.channels.count == inputChannels;
+        if (!unchanged) {
+            // TODO(plugins): ask the queue to rebuild itself for the new format once it can rearrange its chain.
+            inputSampleRate = outputSampleRate;
+            result = OperationCancelled;
+        }
+        m_storedPattern = pattern;
+        m_storedSampleRate = pattern.sampleRate;
+        gLastPlaybackChannels = inputChannels;
+    }
+    m_tailFramesLeft = -1;
+    --m_preparationDepth;
+    return result;
+}
+
+qint32 TPlaybackSourcePlugin::ap_resetCounters(void* startRecord)
+{
+    TAbstractSourcePlugin::ap_resetCounters(startRecord);
+    return ap_prepareProcessing(static_cast<TAudioQueueContext*>(startRecord));
+}
+
+qint32 TPlaybackSourcePlugin::readDocument(TAudioQueueBlock& block, double* const* channels, qint32 frames,
+                                           qint64& position)
+{
+    TPlaybackControl* control = TPlaybackControl::Instance();
+    TAbstractAudioInputStreamer* streamer = control ? control->inputStreamer.get() : nullptr;
+    if (!streamer) {
+        Zero(channels, inputChannels, frames);
+        return frames;
+    }
+    TStreamBlock request;
+    request.channels = channels;
+    request.frames = frames;
+    request.firstPosition = &position;
+    // The read map that playback control sent last is taken over for this block.
+    if (block.readMapSystem)
+        request.newReadMap = std::move(block.readMapSystem);
+    const int read = streamer->ReadBlock(request);
+    if (read <= 0)
+        return read < 0 ? -1 : 0;
+    if (control)
+        control->readPosition.store(position + read, std::memory_order_relaxed);
+    return read;
+}
+
+qint32 TPlaybackSourcePlugin::ap_process(TAudioQueueBlock* block)
+{
+    if (skipNextBlock.exchange(false))
+        return -2;
+    double* const* channels = block->outputBuffers ? block->outputBuffers : block->inputBuffers;
+    const qint32 requested = block->requestedFrames;
+    if (m_tailFramesLeft == -1)
+        m_tailFramesLeft = qint32(queue ? queue->queueRequest(EAudioQueueRequest::GetLatency) : 0);
+    // TODO(processing): size the wet/dry combiner's dry ring once the combiner exists.
+    qint64 position = -2;
+    qint32 result = 0;
+    if (m_live) {
+        Zero(channels, std::max(inputChannels, outputChannels), requested);
+        block->frames = requested;
+        block->blockPosition = -1;
+        return requested;
+    }
+    if (block->status == MediaStreaming)
+        result = readDocument(*block, channels, requested, position);
+    else
+        result = -1;
+    if (result > 0 && !m_selectedChannels.isEmpty()) {
+        const qint32 n = m_selectedChannels.size();
+        for (qint32 i = 0; i < n; ++i)
+            if (channels[i] != channels[m_selectedChannels[i]])
+                std::memcpy(channels[i], channels[m_selectedChannels[i]], size_t(result) * sizeof(double));
+        for (qint32 c = n; c < inputChannels; ++c)
+            std::fill_n(channels[c], result, 0.0);
+    }
+    block->blockPosition = position;
+    if (block->chainPosition < 0)
+        block->chainPosition = position;
+    if (queue)
+        queue->appendHistory(qint64(m_framesDelivered), position);
+    if (result < 0) {
+        block->frames = 0;
+        return result == -3 ? -3 : -1;
+    }
+    if (result > 0) {
+        m_framesDelivered += quint64(result);
+    } else {
+        if (m_tailFramesLeft <= 0) {
+            block->frames = 0;
+            return -1;
+        }
+        // Silence after the stream, so that the tails of the effects reach the output.
+        const qint32 n = std::min(requested, m_tailFramesLeft);
+        Zero(channels, std::max(inputChannels, outputChannels), requested);
+        m_tailFramesLeft -= n;
+        result = n;
+        block->blockPosition = -1;
+    }
+    if (block->frameCapacity >= result)
+        block->frames = result;
+    return result;
+}
+
+qint32 TPlaybackSourcePlugin::ap_afterProcessing(bool, bool runFailed)
+{
+    if (!m_reconnecting)
+        if (TPlaybackControl* control = TPlaybackControl::Instance())
+            ::afterProcessingPass(*control, !runFailed);
+    return 0;
+}
+
+qint32 TPlaybackSourcePlugin::ap_stopMediaStreaming()
+{
+    if (TPlaybackControl* control = TPlaybackControl::Instance())
+        onStopMediaStreaming(*control);
+    return 0;
+}
+
+void TPlaybackSourcePlugin::ap_setSourceSpeakerMap(const TSpeakerMap& selection)
+{
+    if (selection == m_channelSelection)
+        return;
+    m_channelSelection = selection;
+    rebuildSelectedChannels();
+    m_reconnecting = true;
+    // TODO(plugins): set the context's busy byte and ask the queue to rebuild itself for the selection.
+    m_reconnecting = false;
+}
+
+void TPlaybackSourcePlugin::ap_clearSourceSpeakerMap()
+{
+    m_channelSelection = TSpeakerMap();
+    rebuildSelectedChannels();
+}

@@ -1,0 +1,264 @@
+#include "audio_io/connections/audio_device_mediator.h"
+
+#include "audio_engine/ae_audio_engine.h"
+#include "audio_engine/ae_audio_queue.h"
+#include "audio_engine/ae_audio_queue_context.h"
+#include "audio_engine/elements/playback_output_plugin.h"
+#include "audio_engine/elements/playback_source_plugin.h"
+#include "audio_engine/elements/post_input_dispatcher_plugin.h"
+#include "audio_io/connections/audio_connections_config.h"
+#include "audio_io/devices/kovio_facade.h"
+#include "audio_io/devices/kovio_system.h"
+#include "audio_io/ports/port_buffer_exchange.h"
+#include "audio_io/streaming/patch_bay.h"
+#include "base/core/exception.h"
+#include "documents/audio_object.h"
+#include "qtx/application/log/product_log_categories.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace {
+
+TAudioDeviceMediator* gMediator = nullptr;
+
+// TODO(audio_io): the key "agd" of the audio connections.
+constexpr double kGuardMilliseconds = 75;
+
+bool PlaysDocument(qint32 mode)
+{
+    return (mode & 3) != 0;
+}
+
+TQueueDocumentId QueueIdOf(const QUuid& id)
+{
+    TQueueDocumentId result;
+    result.data1 = id.data1;
+    result.data2 = id.data2;
+    result.data3 = id.data3;
+    std::copy(std::begin(id.data4), std::end(id.data4), result.data4.begin());
+    return result;
+}
+
+} // namespace
+
+void ComputeQueueBuffering(qint32 sampleRate, qint32 blockSize, double guardMilliseconds, qint32& queueBlockFrames,
+                           qint32& bufferedBlocks)
+{
+    if (sampleRate == 0 || blockSize == 0) {
+        queueBlockFrames = bufferedBlocks = 0;
+        return;
+    }
+    const qint32 b = std::max(std::max(128, sampleRate / 200), blockSize);
+    qint32 frames = 1;
+    while (frames < b)
+        frames *= 2;
+    queueBlockFrames = std::min(frames, 4096);
+    const double blocks = double(sampleRate) * (guardMilliseconds / 1000.0) / blockSize;
+    bufferedBlocks = std::max(3, qint32(blocks >= 0 ? blocks + 0.5 : blocks - 0.5));
+}
+
+TAudioDeviceMediator::TAudioDeviceMediator()
+{
+    CreateKovioSystem();
+    if (TKovioFacade* facade = TKovioFacade::Instance())
+        connect(facade, &TKovioFacade::signalStateChange, this, &TAudioDeviceMediator::onDeviceState);
+}
+
+TAudioDeviceMediator::~TAudioDeviceMediator()
+{
+    if (gMediator == this)
+        gMediator = nullptr;
+}
+
+TAudioDeviceMediator& TAudioDeviceMediator::Instance()
+{
+    if (!gMediator)
+        gMediator = new TAudioDeviceMediator();
+    return *gMediator;
+}
+
+TAudioDeviceMediator* TAudioDeviceMediator::Existing()
+{
+    return gMediator;
+}
+
+void TAudioDeviceMediator::Destroy()
+{
+    delete std::exchange(gMediator, nullptr);
+}
+
+void TAudioDeviceMediator::onDeviceState(int blockSize, int sampleRate)
+{
+    if (blockSize != 0) {
+        m_deviceState = 2;
+        if (blockSize != m_lastKnownBrixBlockSize) {
+            m_lastKnownBrixBlockSize = blockSize;
+            qCInfo(LogCategoryAudioStreaming, "m_lastKnownBrixBlockSize %d", blockSize);
+        }
+    } else {
+        m_deviceState = 1;
+    }
+    if (sampleRate > 0)
+        m_activeSampleRate = sampleRate;
+    ComputeQueueBuffering(m_activeSampleRate, m_lastKnownBrixBlockSize, kGuardMilliseconds, m_queueBlockFrames,
+                          m_bufferedBlocks);
+}
+
+void TAudioDeviceMediator::onQueueStatus(qint32 status)
+{
+    m_playbackQueueStatus = status;
+    const bool playing = isPlaying();
+    if (playing != m_wasPlaying) {
+        m_wasPlaying = playing;
+        emit signalPlaybackStartOrStopped(playing);
+    }
+}
+
+bool TAudioDeviceMediator::isPlaying() const
+{
+    return m_deviceState == 2 && m_playbackQueueStatus == MediaStreaming;
+}
+
+bool TAudioDeviceMediator::isPlayingDocument(const TAudioObject* document) const
+{
+    return isPlaying() && document && m_playbackQueue &&
+           m_playbackQueue->context().documentId == QueueIdOf(document->GetId());
+}
+
+bool TAudioDeviceMediator::isStreamingDocument(const TAudioObject* document) const
+{
+    if (m_deviceState != 2 || !document || !m_playbackQueue)
+        return false;
+    const TQueueDocumentId& id = m_playbackQueue->context().documentId;
+    if (m_playbackQueueStatus == MediaStreaming || (m_playbackQueueStatus == LiveStreaming && !id.IsNull()))
+        return id == QueueIdOf(document->GetId());
+    return false;
+}
+
+TAudioQueueThread* TAudioDeviceMediator::ensurePlaybackQueue()
+{
+    if (m_playbackQueue)
+        return m_playbackQueue;
+    TAudioEngine* engine = TAudioEngine::Instance();
+    if (!engine)
+        return nullptr;
+    if (TAudioQueueThread* existing = engine->playbackQueue()) {
+        m_playbackQueue = existing;
+    } else {
+        TAudioQueueContext context;
+        context.realTime = true;
+        TAudioQueueThread* queue = engine->createAudioQueue(context);
+        engine->setPlaybackQueue(queue);
+        QVector<TPluginNodeGerm> germs;
+        germs.append({TPlaybackSourcePlugin::Key()});
+        germs.append({TPostInputDispatcherPlugin::Key()});
+        // TODO(processing): the master section's processors enter the chain here, once the master section builds the
+        // playback queue itself.
+        germs.append({TPlaybackOutputPlugin::Key()});
+        if (!queue->setupPluginsAndLaunchThread(germs, 6)) {
+            queue->destroyQueue();
+            return nullptr;
+        }
+        m_playbackQueue = queue;
+    }
+    connect(m_playbackQueue, &TAudioQueueThread::signalNewStatus, this,
+            [this](EAudioQueueStatus status) { onQueueStatus(status); });
+    m_playbackQueueStatus = m_playbackQueue->status();
+    return m_playbackQueue;
+}
+
+bool TAudioDeviceMediator::queueFitsFormat(const TSamplePattern& format) const
+{
+    if (!m_playbackQueue)
+        return false;
+    for (const TPluginNode& node : m_playbackQueue->elements())
+        if (node.element->key == TPlaybackSourcePlugin::Key())
+            return node.element->element->outputSampleRate == format.sampleRate &&
+                   node.element->element->inputChannels == format.channels.count;
+    return false;
+}
+
+void TAudioDeviceMediator::replacePlaybackQueue()
+{
+    // TODO(plugins): rearrange the running chain for the new format instead of replacing the queue.
+    TAudioEngine* engine = TAudioEngine::Instance();
+    if (!engine || !m_playbackQueue)
+        return;
+    const TThreadSessionId id = m_playbackQueue->queueId();
+    disconnect(m_playbackQueue, nullptr, this, nullptr);
+    m_playbackQueue->destroyQueue();
+    engine->waitAudioQueueAlmostKilled(id);
+    m_playbackQueue = nullptr;
+    engine->setPlaybackQueue(nullptr);
+    m_playbackQueueStatus = 0;
+}
+
+bool TAudioDeviceMediator::executePlaybackAction(qint32 action, const TAudioQueueContext* context)
+{
+    if (!m_playbackQueue)
+        return false;
+    const EAudioQueueStatus expected = action == 1 ? MediaStreaming : action == 2 ? LiveStreaming : Suspended;
+    const EAudioQueueStatus reached = m_playbackQueue->executeAction(action, context);
+    onQueueStatus(reached);
+    return reached == expected;
+}
+
+bool TAudioDeviceMediator::startDeviceAt(qint32 sampleRate)
+{
+    TKovioFacade* facade = TKovioFacade::Instance();
+    if (!facade)
+        return false;
+    if (facade->activeSampleRate() != sampleRate) {
+        qCInfo(LogCategorySampleRate, "Call async_setSampleRate from triggerPlayback (active sr: %d)",
+               facade->activeSampleRate());
+        executePlaybackAction(3);
+        facade->stopProcessCallback(false);
+        if (!facade->setKovioSampleRate(sampleRate) || facade->activeSampleRate() != sampleRate)
+            return false;
+    }
+    TKovioSystem* system = TKovioSystem::Instance();
+    if (!(system && system->isProcessStarted())) {
+        if (!facade->startProcessCallback(false))
+            return false;
+        TPatchBay::Instance().Rebuild(TAudioConnectionsConfig::Current(), facade->activeSampleRate());
+    }
+    return true;
+}
+
+void TAudioDeviceMediator::triggerPlayback(const TAudioQueueContext& context, EStreamingSource source,
+                                           std::function<void(bool)> done)
+{
+    qCInfo(LogCategoryAudioStreaming) << "TAudioDeviceMediator::triggerPlayback";
+    TPlaybackControl* control = TPlaybackControl::Instance();
+    TAudioObject* document = control ? control->document.get() : nullptr;
+    if (source == EStreamingSource::Media && !document && control && PlaysDocument(control->mode))
+        return;
+    TKovioFacade* facade = TKovioFacade::Instance();
+    if (!facade || !facade->ensureActiveAudioDevice()) {
+        TException::ThrowUnless(
+            true, QCoreApplication::translate("Audio", "The audio connections are not valid. Check the <b>Audio "
+                                                       "Connections</b> dialog."));
+        return;
+    }
+    const TSamplePattern format = document ? document->GetSamplePattern() : TSamplePattern();
+    const qint32 rate = format.sampleRate > 0 ? format.sampleRate : 44100;
+    if (m_playbackQueue && document && !queueFitsFormat(format)) {
+        executePlaybackAction(3);
+        replacePlaybackQueue();
+    }
+    bool ok = startDeviceAt(rate) && ensurePlaybackQueue();
+    if (ok && m_lastKnownBrixBlockSize == 0) {
+        qCWarning(LogCategoryAudioStreaming) << "triggerPlayback -> BrixBlockSize == 0!!!";
+        return;
+    }
+    if (ok) {
+        TAudioQueueContext copy = context;
+        if (copy.blockSize == 0)
+            copy.blockSize = m_queueBlockFrames;
+        ok = executePlaybackAction(source == EStreamingSource::Media ? 1 : 2, &copy);
+    }
+    if (done)
+        done(ok);
+}
