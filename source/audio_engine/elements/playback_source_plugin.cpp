@@ -206,7 +206,10 @@ qint32 TPlaybackSourcePlugin::ap_prepareProcessing(TAudioQueueContext* context)
         rebuildSelectedChannels();
         const bool unchanged = pattern.sampleRate == outputSampleRate && pattern.channels.count == inputChannels;
         if (!unchanged) {
-            // TODO(plugins): ask the queue to rebuild itself for the new format once it can rearrange its chain.
+            // The queue inserts this element again later, and so takes the new format; this pass cannot.
+            reinsertRequested = true;
+            if (queue)
+                queue->queueRequest(EAudioQueueRequest::Rearrange);
             inputSampleRate = outputSampleRate;
             result = OperationCancelled;
         }

@@ -3,6 +3,7 @@
 #include "audio_engine/ae_audio_queue_block.h"
 #include "audio_engine/ae_audio_queue_context.h"
 #include "audio_engine/ae_audio_queue_interface.h"
+#include "audio_engine/ae_builtin_keys.h"
 #include "audio_engine/ae_engine_error.h"
 #include "audio_engine/ae_plugin_reference.h"
 
@@ -24,8 +25,7 @@ const bool kRegistered = [] {
 
 const TPluginKey& TPostInputDispatcherPlugin::Key()
 {
-    static const TPluginKey key("Sys: Post-Input Dispatcher", QStringLiteral("Sys: Post-Input Dispatcher"), 64);
-    return key;
+    return BuiltInKey(EBuiltInKey::PostInputDispatcher);
 }
 
 TPostInputDispatcherPlugin::TPostInputDispatcherPlugin(IAudioQueue* queue, quint64 serial)

@@ -1,11 +1,10 @@
 #include "audio_io/connections/audio_device_mediator.h"
 
+#include "audio_engine/ae_abstract_plugin.h"
 #include "audio_engine/ae_audio_engine.h"
 #include "audio_engine/ae_audio_queue.h"
 #include "audio_engine/ae_audio_queue_context.h"
-#include "audio_engine/elements/playback_output_plugin.h"
 #include "audio_engine/elements/playback_source_plugin.h"
-#include "audio_engine/elements/post_input_dispatcher_plugin.h"
 #include "audio_io/connections/audio_connections_config.h"
 #include "audio_io/devices/kovio_facade.h"
 #include "audio_io/devices/kovio_system.h"
@@ -13,6 +12,7 @@
 #include "audio_io/streaming/patch_bay.h"
 #include "base/core/exception.h"
 #include "documents/audio_object.h"
+#include "processing/master_section/ms_master_section.h"
 #include "qtx/application/log/product_log_categories.h"
 
 #include <QCoreApplication>
@@ -144,55 +144,40 @@ TAudioQueueThread* TAudioDeviceMediator::ensurePlaybackQueue()
     TAudioEngine* engine = TAudioEngine::Instance();
     if (!engine)
         return nullptr;
-    if (TAudioQueueThread* existing = engine->playbackQueue()) {
-        m_playbackQueue = existing;
-    } else {
-        TAudioQueueContext context;
-        context.realTime = true;
-        TAudioQueueThread* queue = engine->createAudioQueue(context);
-        engine->setPlaybackQueue(queue);
-        QVector<TPluginNodeGerm> germs;
-        germs.append({TPlaybackSourcePlugin::Key()});
-        germs.append({TPostInputDispatcherPlugin::Key()});
-        // TODO(processing): the master section's processors enter the chain here, once the master section builds the
-        // playback queue itself.
-        germs.append({TPlaybackOutputPlugin::Key()});
-        if (!queue->setupPluginsAndLaunchThread(germs, 6)) {
-            queue->destroyQueue();
-            return nullptr;
-        }
-        m_playbackQueue = queue;
-    }
+    // The master section lays out the playback queue, through which every playback passes.
+    TMasterSection::createInstance();
+    m_playbackQueue = engine->playbackQueue();
+    if (!m_playbackQueue)
+        return nullptr;
     connect(m_playbackQueue, &TAudioQueueThread::signalNewStatus, this,
             [this](EAudioQueueStatus status) { onQueueStatus(status); });
     m_playbackQueueStatus = m_playbackQueue->status();
     return m_playbackQueue;
 }
 
-bool TAudioDeviceMediator::queueFitsFormat(const TSamplePattern& format) const
+TPluginReference* TAudioDeviceMediator::playbackSource() const
 {
-    if (!m_playbackQueue)
-        return false;
-    for (const TPluginNode& node : m_playbackQueue->elements())
-        if (node.element->key == TPlaybackSourcePlugin::Key())
-            return node.element->element->outputSampleRate == format.sampleRate &&
-                   node.element->element->inputChannels == format.channels.count;
-    return false;
+    if (m_playbackQueue)
+        for (const TPluginNode& node : m_playbackQueue->elements())
+            if (node.element->key == TPlaybackSourcePlugin::Key())
+                return node.element;
+    return nullptr;
 }
 
-void TAudioDeviceMediator::replacePlaybackQueue()
+bool TAudioDeviceMediator::queueFitsFormat(const TSamplePattern& format) const
 {
-    // TODO(plugins): rearrange the running chain for the new format instead of replacing the queue.
-    TAudioEngine* engine = TAudioEngine::Instance();
-    if (!engine || !m_playbackQueue)
-        return;
-    const TThreadSessionId id = m_playbackQueue->queueId();
-    disconnect(m_playbackQueue, nullptr, this, nullptr);
-    m_playbackQueue->destroyQueue();
-    engine->waitAudioQueueAlmostKilled(id);
-    m_playbackQueue = nullptr;
-    engine->setPlaybackQueue(nullptr);
-    m_playbackQueueStatus = 0;
+    const TPluginReference* source = playbackSource();
+    return source && source->element->outputSampleRate == format.sampleRate &&
+           source->element->inputChannels == format.channels.count;
+}
+
+void TAudioDeviceMediator::adaptPlaybackQueue()
+{
+    // The source takes the document's format when it is inserted again, and hands it down the chain.
+    if (TPluginReference* source = playbackSource()) {
+        source->element->reinsertRequested = true;
+        m_playbackQueue->rearrangeQueue();
+    }
 }
 
 bool TAudioDeviceMediator::executePlaybackAction(qint32 action, const TAudioQueueContext* context)
@@ -244,11 +229,12 @@ void TAudioDeviceMediator::triggerPlayback(const TAudioQueueContext& context, ES
     }
     const TSamplePattern format = document ? document->GetSamplePattern() : TSamplePattern();
     const qint32 rate = format.sampleRate > 0 ? format.sampleRate : 44100;
-    if (m_playbackQueue && document && !queueFitsFormat(format)) {
+    bool ok = ensurePlaybackQueue() != nullptr;
+    if (ok && document && !queueFitsFormat(format)) {
         executePlaybackAction(3);
-        replacePlaybackQueue();
+        adaptPlaybackQueue();
     }
-    bool ok = startDeviceAt(rate) && ensurePlaybackQueue();
+    ok = ok && startDeviceAt(rate);
     if (ok && m_lastKnownBrixBlockSize == 0) {
         qCWarning(LogCategoryAudioStreaming) << "triggerPlayback -> BrixBlockSize == 0!!!";
         return;

@@ -9,6 +9,7 @@
 
 class TAudioQueueThread;
 struct TAudioQueueContext;
+struct TPluginReference;
 
 /// Between playback control and the device layer: starts the device at the stream's rate, has the playback queue
 /// stream, mirrors the device state and the playback queue's status, and answers whether a document plays.
@@ -32,7 +33,7 @@ public:
     /// Runs an action (1 media, 2 live streaming, 3 suspend) on the playback queue; true when its status was
     /// reached. False without a playback queue.
     bool executePlaybackAction(qint32 action, const TAudioQueueContext* context = nullptr);
-    /// The playback queue, made with the chain of the playback elements when there is none.
+    /// The master section's playback queue, made with the master section when there is none.
     TAudioQueueThread* ensurePlaybackQueue();
 
     bool isPlaying() const;
@@ -55,9 +56,10 @@ signals:
 private:
     void onDeviceState(int blockSize, int sampleRate);
     void onQueueStatus(qint32 status);
-    /// The queue's elements no longer fit the stream: it is replaced by a new one.
+    TPluginReference* playbackSource() const;
     bool queueFitsFormat(const TSamplePattern& format) const;
-    void replacePlaybackQueue();
+    /// Rebuilds the chain's formats from the document that the session plays.
+    void adaptPlaybackQueue();
     bool startDeviceAt(qint32 sampleRate);
 
     QPointer<TAudioQueueThread> m_playbackQueue;

@@ -1,9 +1,9 @@
 #include "audio_io/streaming/patch_bay.h"
 
-#include "audio_engine/ae_audio_engine.h"
 #include "audio_engine/ae_audio_queue.h"
 #include "audio_io/connections/audio_connections_config.h"
 #include "base/core/event_ids.h"
+#include "processing/master_section/ms_master_section.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,9 +72,9 @@ void TPatchBay::Rebuild(const TAudioConnectionsConfig& configuration, int sample
         Insert(m_externalFxStreams,
                std::make_unique<TOutputAudioStream>(bus.token, bus.sends, capacity, &m_pool, false));
 
-    // TODO(processing): post to the master section's playback queue once the master section owns it.
-    if (TAudioEngine* engine = TAudioEngine::Instance())
-        if (TAudioQueueThread* queue = engine->playbackQueue()) {
+    // The cache is replaced between two blocks of the playback queue, on its thread.
+    if (const TMasterSection* section = TMasterSection::instance())
+        if (TAudioQueueThread* queue = section->playbackQueue()) {
             queue->PostCommand(TInplaceAny(EventId::BuildPortIndexCache_tag()));
             return;
         }

@@ -29,6 +29,15 @@ TAudioObject* ActiveViewDocument()
     return TWaveNotificationCenter::Instance().GetActiveWave();
 }
 
+/// The registry also calls a plain slot to refresh its command; these commands only act when they are run.
+bool IsRefresh(TActionRegistry* registry)
+{
+    if (!registry || !registry->GetActionToUpdate())
+        return false;
+    registry->answered = true;
+    return true;
+}
+
 } // namespace
 
 TAudioObject* TMainWorkspace::GetPlaybackAudioObject()
@@ -65,16 +74,22 @@ bool TMainWorkspace::DelegatePlayToFocusedWidget(const QString& context, int opt
 
 void TMainWorkspace::_ActStartPlayback()
 {
+    if (IsRefresh(Registry()))
+        return;
     QTimer::singleShot(0, this, [this] { _ActGlobalPlayStart(); });
 }
 
 void TMainWorkspace::_ActTogglePlayback()
 {
+    if (IsRefresh(Registry()))
+        return;
     QTimer::singleShot(0, this, [this] { _ActGlobalPlay(0); });
 }
 
 void TMainWorkspace::_ActStopPlayback()
 {
+    if (IsRefresh(Registry()))
+        return;
     QTimer::singleShot(0, this, [this] { _ActGlobalPlayStop(); });
 }
 

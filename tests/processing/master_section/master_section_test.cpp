@@ -22,6 +22,14 @@ const TPluginKey& DitherKey()
     return BuiltInKey(EBuiltInKey::DitherNoiseShaping);
 }
 
+/// The playback elements at the ends of the chain, which stream the document to the device.
+bool IsPlaybackElement(const TPluginNode& node)
+{
+    return node.element->key == BuiltInKey(EBuiltInKey::PlaybackSource) ||
+           node.element->key == BuiltInKey(EBuiltInKey::PostInputDispatcher) ||
+           node.element->key == BuiltInKey(EBuiltInKey::PlaybackOutput);
+}
+
 class MasterSectionTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,7 +55,8 @@ protected:
     {
         std::vector<TPluginReference*> chain;
         for (const TPluginNode& node : section->playbackQueue()->elements())
-            chain.push_back(node.element);
+            if (!IsPlaybackElement(node))
+                chain.push_back(node.element);
         return chain;
     }
 
@@ -58,7 +67,7 @@ protected:
         if (!prepared) {
             context.realTime = true;
             for (const TPluginNode& node : section->playbackQueue()->elements())
-                if (!node.element->hardwiredBypass)
+                if (!node.element->hardwiredBypass && !IsPlaybackElement(node))
                     node.element->element->ap_dispatch(qint32(EPluginCommand::PrepareProcessingPass), &context, 0,
                                                        nullptr);
             prepared = true;
@@ -70,7 +79,7 @@ protected:
         for (qint32 c = 0; c < channels; ++c)
             std::copy(input[size_t(c)].begin(), input[size_t(c)].end(), block.inputBuffers[c]);
         for (const TPluginNode& node : section->playbackQueue()->elements())
-            if (!node.element->hardwiredBypass)
+            if (!node.element->hardwiredBypass && !IsPlaybackElement(node))
                 block.frames = TPluginReference::processBlock(node.element, &block);
         std::vector<std::vector<double>> output;
         for (qint32 c = 0; c < channels; ++c)
@@ -85,6 +94,10 @@ protected:
 
 TEST_F(MasterSectionTest, LaysOutItsOwnElementsOnce)
 {
+    const std::vector<TPluginNode>& nodes = section->playbackQueue()->elements();
+    ASSERT_GE(nodes.size(), 2u);
+    EXPECT_EQ(nodes.front().element->key, BuiltInKey(EBuiltInKey::PlaybackSource));
+    EXPECT_EQ(nodes.back().element->key, BuiltInKey(EBuiltInKey::PlaybackOutput));
     const auto chain = Chain();
     ASSERT_EQ(chain.size(), 3u);
     EXPECT_EQ(chain[0], section->resamplerElement());
