@@ -11,6 +11,7 @@
 #include "audio_io/streaming/input_streamer.h"
 #include "base/settings/auto_setting.h"
 #include "documents/audio_object.h"
+#include "qtx/documents/doc_manager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,6 +43,15 @@ void Zero(double* const* channels, qint32 count, qint32 frames)
 {
     for (qint32 c = 0; c < count; ++c)
         std::fill_n(channels[c], std::max(frames, 0), 0.0);
+}
+
+/// The open audio document of the id, or null.
+TAudioObject* OpenAudioObject(const TQueueDocumentId& id)
+{
+    TDocManager* manager = TDocManager::GetInstance();
+    const QUuid uuid(id.data1, id.data2, id.data3, id.data4[0], id.data4[1], id.data4[2], id.data4[3], id.data4[4],
+                     id.data4[5], id.data4[6], id.data4[7]);
+    return manager ? dynamic_cast<TAudioObject*>(manager->GetDocument(uuid)) : nullptr;
 }
 
 TPluginReference* Create(const TPluginNodeGerm&, IAudioQueue* queue, quint64 serial)
@@ -180,11 +190,12 @@ qint32 TPlaybackSourcePlugin::ap_prepareProcessing(TAudioQueueContext* context)
     m_live = context && context->action == 3;
     TRef<TAudioObject> document;
     TPlaybackControl* control = TPlaybackControl::Instance();
-    if (control && !m_live && control->document)
-        document = control->document;
-    if (!m_live && context && !context->documentId.IsNull() && !document) {
-        --m_preparationDepth;
-        return NoActiveAudioObject;
+    if (!m_live && context && !context->documentId.IsNull()) {
+        document = OpenAudioObject(context->documentId);
+        if (!document) {
+            --m_preparationDepth;
+            return NoActiveAudioObject;
+        }
     }
     TSamplePattern pattern = document ? document->GetSamplePattern() : TSamplePattern();
     if (control && document) {
@@ -311,7 +322,8 @@ qint32 TPlaybackSourcePlugin::ap_process(TAudioQueueBlock* block)
 
 qint32 TPlaybackSourcePlugin::ap_afterProcessing(bool, bool runFailed)
 {
-    if (!m_reconnecting)
+    // A live pass streams no document: the session that may wait for the next pass is not its own.
+    if (!m_reconnecting && !m_live)
         if (TPlaybackControl* control = TPlaybackControl::Instance())
             ::afterProcessingPass(*control, !runFailed);
     return 0;

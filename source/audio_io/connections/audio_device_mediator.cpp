@@ -62,8 +62,18 @@ void ComputeQueueBuffering(qint32 sampleRate, qint32 blockSize, double guardMill
 TAudioDeviceMediator::TAudioDeviceMediator()
 {
     CreateKovioSystem();
-    if (TKovioFacade* facade = TKovioFacade::Instance())
+    if (TKovioFacade* facade = TKovioFacade::Instance()) {
         connect(facade, &TKovioFacade::signalStateChange, this, &TAudioDeviceMediator::onDeviceState);
+        connect(facade, &TKovioFacade::signalDeviceReset, this, &TAudioDeviceMediator::onDeviceReset);
+    }
+}
+
+void TAudioDeviceMediator::onDeviceReset()
+{
+    // The device no longer takes blocks: the playback queue rests until playback is asked for again.
+    m_deviceState = 1;
+    executePlaybackAction(3);
+    onQueueStatus(m_playbackQueue ? m_playbackQueue->status() : 0);
 }
 
 TAudioDeviceMediator::~TAudioDeviceMediator()
@@ -118,7 +128,8 @@ void TAudioDeviceMediator::onQueueStatus(qint32 status)
 
 bool TAudioDeviceMediator::isPlaying() const
 {
-    return m_deviceState == 2 && m_playbackQueueStatus == MediaStreaming;
+    // The queue's own status: it changes on its thread before its signal reaches this one.
+    return m_deviceState == 2 && m_playbackQueue && m_playbackQueue->status() == MediaStreaming;
 }
 
 bool TAudioDeviceMediator::isPlayingDocument(const TAudioObject* document) const
@@ -132,7 +143,8 @@ bool TAudioDeviceMediator::isStreamingDocument(const TAudioObject* document) con
     if (m_deviceState != 2 || !document || !m_playbackQueue)
         return false;
     const TQueueDocumentId& id = m_playbackQueue->context().documentId;
-    if (m_playbackQueueStatus == MediaStreaming || (m_playbackQueueStatus == LiveStreaming && !id.IsNull()))
+    const qint32 status = m_playbackQueue->status();
+    if (status == MediaStreaming || (status == LiveStreaming && !id.IsNull()))
         return id == QueueIdOf(document->GetId());
     return false;
 }
@@ -217,7 +229,7 @@ void TAudioDeviceMediator::triggerPlayback(const TAudioQueueContext& context, ES
 {
     qCInfo(LogCategoryAudioStreaming) << "TAudioDeviceMediator::triggerPlayback";
     TPlaybackControl* control = TPlaybackControl::Instance();
-    TAudioObject* document = control ? control->document.get() : nullptr;
+    const TRef<TAudioObject> document(control ? control->document.get() : nullptr);
     if (source == EStreamingSource::Media && !document && control && PlaysDocument(control->mode))
         return;
     TKovioFacade* facade = TKovioFacade::Instance();
@@ -232,6 +244,8 @@ void TAudioDeviceMediator::triggerPlayback(const TAudioQueueContext& context, ES
     bool ok = ensurePlaybackQueue() != nullptr;
     if (ok && document && !queueFitsFormat(format)) {
         executePlaybackAction(3);
+        // Ending the previous pass released the session's document, which the new pass streams.
+        control->document = document;
         adaptPlaybackQueue();
     }
     ok = ok && startDeviceAt(rate);

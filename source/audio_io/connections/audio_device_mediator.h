@@ -55,6 +55,7 @@ signals:
 
 private:
     void onDeviceState(int blockSize, int sampleRate);
+    void onDeviceReset();
     void onQueueStatus(qint32 status);
     TPluginReference* playbackSource() const;
     bool queueFitsFormat(const TSamplePattern& format) const;

@@ -50,6 +50,8 @@ TPlaybackControl::TPlaybackControl()
 {
     m_anchors.resize(kAnchorCapacity);
     m_playSettings.reserve(8);
+    if (!gPlaybackControl)
+        gPlaybackControl = this;
 }
 
 TPlaybackControl::~TPlaybackControl()

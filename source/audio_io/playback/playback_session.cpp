@@ -308,6 +308,7 @@ bool PreparePlaybackStreaming(TPlaybackControl& control, TAudioObject* document,
             control.queueBlockFrames = mediator->m_queueBlockFrames;
         if (PlaysDocument(mode) && document) {
             try {
+                control.document = document;
                 TRef<TAudioObject> held(document);
                 const TPlaySettings settings = control.PlaySettingsOf(*document);
                 // TODO(audio_io): release an input-to-output transfer map that another document owns.
