@@ -212,7 +212,7 @@ const char* const kWaveCommands[] = {
     nullptr,
 };
 
-// The commands whose state follows the selection of the active file.
+// The commands whose state follows the selection of the active file, or the file itself.
 const char* const kSelectionCommands[] = {"ActCutWave",
                                           "ActCopyWave",
                                           "ActRemoveWaveRange",
@@ -232,7 +232,31 @@ const char* const kSelectionCommands[] = {"ActCutWave",
                                           "ActScrollToSelectionEnd",
                                           "ActPasteWave",
                                           "ActUndo",
-                                          "ActRedo"};
+                                          "ActRedo",
+                                          "ActWaveCopyAsIs",
+                                          "ActWaveLeftChannelCopy",
+                                          "ActWaveRightChannelCopy",
+                                          "ActWaveCopyToStereo",
+                                          "ActPasteMix",
+                                          "ActSnapToZeroCrossing",
+                                          "ActSnapToUserMagnets",
+                                          "ActMagnetizeTime",
+                                          "ActMagnetizeMarkers",
+                                          "ActMagnetizeSelectionEdges",
+                                          "ActMagnetizeCursor",
+                                          "ActMagnetizeStart",
+                                          "ActMagnetizeEnd",
+                                          "ActMagnetizeEditMarks",
+                                          "ActRestrictMarkerLinesToChannels",
+                                          "ActWaveToolTimeRangeSelection",
+                                          "ActWaveToolPlay",
+                                          "ActWaveToolZoom",
+                                          "ActWaveToolPen",
+                                          "ActLevelRulerDB",
+                                          "ActLevelRulerPercent",
+                                          "ActLevelRulerNorm",
+                                          "ActLevelRuler16bit",
+                                          "ActLevelRuler24bit"};
 
 // The exclusive choices of each ruler, for the main view and, with the suffix 2, for the overview.
 QList<QByteArray> Group(const char* const (&keys)[5], bool other)
