@@ -19,7 +19,6 @@ namespace {
 
 constexpr uint32_t kAdpcmFlags = kFioCanRead | kFioCanWrite | kFioMarkerSideFile | kFioCompressed | kFioNoFilter;
 constexpr int kFormatRecordBytes = 50;
-constexpr int32_t kAcceptedRates[] = {6000, 8000, 11025, 22050, 44100};
 
 FIO_THostInfo gHost;
 
@@ -59,18 +58,10 @@ int32_t RecogniseFile(TFioSource, const char*, int32_t, const char*)
 
 int32_t EncoderCan(int32_t* sampleRate, int32_t* channels)
 {
-    bool changed = false;
-    if (channels && *channels > 2) {
+    const bool changed = channels && *channels > 2;
+    if (changed)
         *channels = 2;
-        changed = true;
-    }
-    if (sampleRate &&
-        std::find(std::begin(kAcceptedRates), std::end(kAcceptedRates), *sampleRate) == std::end(kAcceptedRates) &&
-        *sampleRate != gWavePreferences.defSampleRate) {
-        *sampleRate = gWavePreferences.defSampleRate;
-        return 0;
-    }
-    return changed ? 0 : 1;
+    return TelephonyEncoderAnswer(sampleRate, changed, {6000, 8000, 11025, 22050, 44100});
 }
 
 TWaveFormatEx* GetWaveFormat(const TFIO_FileProperties* properties)

@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint32_t kVoxFlags = kFioCanRead | kFioCanWrite | kFioMarkerSideFile | kFioCompressed;
 constexpr int kFormatRecordBytes = 18;
-constexpr int32_t kAcceptedRates[] = {6000, 8000, 11025};
 constexpr int16_t kSteps[49] = {16,  17,  19,  21,  23,  25,  28,  31,  34,  37,  41,   45,   50,   55,   60,  66,  73,
                                 80,  88,  97,  107, 118, 130, 143, 157, 173, 190, 209,  230,  253,  279,  307, 337, 371,
                                 408, 449, 494, 544, 598, 658, 724, 796, 876, 963, 1060, 1166, 1282, 1408, 1552};
@@ -85,18 +84,10 @@ int32_t RecogniseFile(TFioSource, const char*, int32_t, const char* extension)
 
 int32_t EncoderCan(int32_t* sampleRate, int32_t* channels)
 {
-    bool changed = false;
-    if (channels && *channels != 1) {
+    const bool changed = channels && *channels != 1;
+    if (changed)
         *channels = 1;
-        changed = true;
-    }
-    if (sampleRate &&
-        std::find(std::begin(kAcceptedRates), std::end(kAcceptedRates), *sampleRate) == std::end(kAcceptedRates) &&
-        *sampleRate != gWavePreferences.defSampleRate) {
-        *sampleRate = gWavePreferences.defSampleRate;
-        return 0;
-    }
-    return changed ? 0 : 1;
+    return TelephonyEncoderAnswer(sampleRate, changed, {6000, 8000, 11025});
 }
 
 TWaveFormatEx* GetWaveFormat(const TFIO_FileProperties* properties)
