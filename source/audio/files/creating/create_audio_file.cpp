@@ -114,6 +114,7 @@ std::shared_ptr<TAudioFile> CreateOutputAudioFile(const TFileName& path, const T
                 request.alignData = gWavePreferences.padAudioFiles;
                 TRiffChunkSet chunks;
                 // TODO(audio): prepare the markers and metadata chunks to write and strip the exchange information.
+                // TODO(audio): a compressed encoding takes its format chunk from its module's GetWaveFormat.
                 Q_UNUSED(metadataChunks);
                 Q_UNUSED(sampleAttributes);
                 const TWaveHeaderResult header = WriteWaveHeader(path, chunks, pattern, frames, request);
