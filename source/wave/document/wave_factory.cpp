@@ -63,6 +63,12 @@ TWaveFactory::TWaveFactory() : TDocFactory("Wave", kDocWave, "100")
     templateExtension = "aft";
     openFilterBuilder = BuildOpenFilters;
     saveFilterText = FileText("{wav}Wave (*.wav;*.bwf)|*.wav;*.bwf") + QLatin1Char('|');
+    // Saving offers every format that can be written.
+    saveFilterBuilder = [](int, int, int) {
+        TFileTypeFilterList filters;
+        BuildSaveFilters(&filters);
+        return filters;
+    };
     allTypesLabel = FileText("All known file types");
     acceptedKinds.append("Wave");
     flags.multipleSelection = true;

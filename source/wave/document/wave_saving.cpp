@@ -143,10 +143,11 @@ std::shared_ptr<TAbstractFileFormat> TWave::GetDefaultFileFormat(const TSaveRequ
     return format;
 }
 
-bool TWave::SelectNameAndFormat(TFileSelector& selector, const QString& extension, TSaveRequest& request, bool options,
+bool TWave::SelectNameAndFormat(TFileSelector& selector, const QString&, TSaveRequest& request, bool options,
                                 const std::shared_ptr<TAbstractFileFormat>&, const QByteArray&)
 {
-    TSaveAudioFileAsDialog dialog(selector, *this, TAString(extension.toLatin1().constData()), request, options);
+    // The title takes the extension of the output format that the dialog chooses, not the kind's own.
+    TSaveAudioFileAsDialog dialog(selector, *this, {}, request, options);
     return selector.Select(&dialog);
 }
 

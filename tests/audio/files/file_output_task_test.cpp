@@ -2,6 +2,7 @@
 #include "audio/files/output/file_output_task.h"
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/files/registry/fio_registry.h"
+#include "audio/files/settings/format_selection.h"
 #include "base/files/file.h"
 #include "support/environment.h"
 #include "support/file_faults.h"
@@ -245,6 +246,28 @@ TEST_F(FileOutputTask, SplitChannelsGetTheirNamesAndTheirOwnChannels)
         for (const QString& name : Files())
             QFile::remove(folder.Path(name));
     }
+}
+
+TEST_F(FileOutputTask, TheNamesListedBeforeARenderingAreThoseThatItWrites)
+{
+    TAudioFileFormatSelection selection;
+    selection.single = FormatOf(EFileType::Wav, 16);
+    selection.single.channelChoice = EChannelChoice::MultiStereo;
+    selection.single.followChannels = false;
+    const TFileName base(folder.Path("take.wav"));
+    QVector<TFileName> listed;
+    ASSERT_TRUE(selection.CollectSplitOutputFileNames(base, listed, TChannelConfig::OfCount(4), -1));
+
+    TFileOutputRequest request;
+    request.format = selection.single;
+    request.input = FloatInput(4);
+    request.name = base;
+    QVector<TFileName> written;
+    request.nameList = &written;
+    TFileOutputTask task(request);
+    EXPECT_EQ(listed, written);
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[1].GetFileName().ToQString(), "take2.wav");
 }
 
 TEST_F(FileOutputTask, MonoChoicesFoldStereoAsNamed)

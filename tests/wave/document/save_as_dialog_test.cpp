@@ -3,6 +3,7 @@
 #include "audio/files/registry/fio_registry.h"
 #include "qtx/controls/edits/file_path_edit_box.h"
 #include "qtx/controls/edits/line_edit.h"
+#include "qtx/documents/doc_factory.h"
 #include "qtx/documents/document.h"
 #include "support/environment.h"
 #include "support/pictures.h"
@@ -153,6 +154,36 @@ TEST_F(SaveAsDialogs, TheFormatDialogOffersWhatATypeAllowsAndWritesBackOnlyOnOk)
     }
     EXPECT_EQ(single.fileType, EFileType::Mp3);
     EXPECT_EQ(single.extension, "mp3");
+}
+
+} // namespace
+
+namespace {
+
+class TFixedAnswer final : public TSpecialFileSelector {
+public:
+    explicit TFixedAnswer(QString answer) : m_answer(std::move(answer)) {}
+    void SelectFile(QString& fileName) override { fileName = m_answer; }
+
+private:
+    QString m_answer;
+};
+
+TEST_F(SaveAsDialogs, AChosenNameKeepsTheExtensionOfItsFormatOnce)
+{
+    std::shared_ptr<TAbstractFileFormat> mp3 = std::make_shared<TAudioFileFormatConfig>(FormatOf(EFileType::Mp3));
+    TFileName name(folder.Path("a.mp3"));
+    wave->AdjustFileName(name, mp3);
+    EXPECT_EQ(name, TFileName(folder.Path("a.mp3")));
+    TFileSelector chooser;
+    chooser.m_mode = TFileSelector::kSave;
+    chooser.m_filters = wave->GetFactory()->GetSaveFilterList(2, 0, 0);
+    for (const QString& type : {QStringLiteral("mp3"), QStringLiteral("flac"), QStringLiteral("ogg")}) {
+        chooser.m_preferredExtension = type;
+        TFixedAnswer answer(folder.Path("a." + type));
+        ASSERT_TRUE(chooser.Select(&answer));
+        EXPECT_EQ(chooser.GetChosenFile(), TFileName(folder.Path("a." + type)));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "audio/files/output/file_output_task.h"
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/files/registry/fio_registry.h"
+#include "audio/files/settings/format_selection.h"
 #include "audio/values/channels/channel_layouts.h"
 #include "base/core/exception.h"
 
@@ -62,6 +63,12 @@ int TFileOutputTask::AssignFileChannels(const TChannelConfig& input, int count, 
             const QString text =
                 Translate("The selected file encoding method requires %1 audio channels as input!").arg(encoded);
             TException::ThrowUnless(true, text);
+            throw TException({}, 0);
+        }
+        // A montage encoder of five surround channels and a subwoofer takes them only in that layout.
+        if (choice.encoding == EFileType(10) && input.layout != EChannelLayout::Surround5_1) {
+            TException::ThrowUnless(true, Translate("You need to set the Audio Montage in mode \"%1\"")
+                                              .arg(GetLayoutDisplayName(EChannelLayout::Surround5_1)));
             throw TException({}, 0);
         }
         return encoded;
@@ -130,4 +137,29 @@ int TFileOutputTask::AssignFileChannels(const TChannelConfig& input, int count, 
     if (!name.IsEmpty() && !suffix.isEmpty())
         name.AddSuffix(TWString(suffix), true);
     return channels;
+}
+
+bool TAudioFileFormatSelection::CollectSplitOutputFileNames(const TFileName& base, QVector<TFileName>& names,
+                                                            const TChannelConfig& input, int index)
+{
+    for (auto [entry, format] : ActiveFormats()) {
+        if (index >= 0 && entry != index)
+            continue;
+        const int files = TFileOutputTask::CountFiles(*format, input);
+        int channels = 0;
+        for (int j = 0; j < files; ++j) {
+            TAudioFileFormatConfig copy = *format;
+            TFileName name = GetOutputFileName(base, entry);
+            TChannelConfig fileChannels = input;
+            std::array<int, 64> map{};
+            try {
+                channels +=
+                    TFileOutputTask::AssignFileChannels(input, files, j, copy, fileChannels, name, map, channels);
+            } catch (const TException&) {
+                return false;
+            }
+            names.append(name);
+        }
+    }
+    return true;
 }

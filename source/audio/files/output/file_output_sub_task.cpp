@@ -223,8 +223,16 @@ void TSubTask::OpenPcmFile()
         m_dataStart = m_writePosition = properties.dataOffset;
         return;
     }
-    if (choice.fileType != EFileType::Wav && choice.fileType != EFileType::Aiff && choice.fileType != EFileType::Au)
-        TException::Throw(Translate("This file format cannot be written."));
+    switch (choice.fileType) {
+    case EFileType::Wav:
+    case EFileType::Aiff:
+    case EFileType::Au:
+    case EFileType::RawLittleEndian:
+    case EFileType::RawBigEndian:
+    case EFileType::MuLaw:
+    case EFileType::ALaw: break;
+    default: TException::Throw(Translate("This file format cannot be written."));
+    }
     int64_t frames = 0;
     m_header = CreateOutputAudioFile(m_writePath, TAudioFileFormat(choice.fileType, choice.fileType), m_file, {}, {},
                                      &frames, nullptr);

@@ -182,6 +182,24 @@ bool TFileOutputTask::Write(const double* const* channels, int frames, int64_t* 
     return true;
 }
 
+bool TFileOutputTask::WriteCopy(const double* const* channels, int frames, int64_t* bytePosition, bool* done)
+{
+    const int count = m_input.channels.count;
+    if (int(m_copy.size()) != count)
+        m_copy.assign(size_t(count), {});
+    std::vector<const double*> copied(static_cast<size_t>(count));
+    for (int c = 0; c < count; ++c) {
+        std::vector<double>& column = m_copy[size_t(c)];
+        if (int(column.size()) < frames)
+            column.resize(size_t(frames));
+        std::copy_n(channels[c], frames, column.data());
+        copied[size_t(c)] = column.data();
+    }
+    if (done)
+        *done = true;
+    return Write(copied.data(), frames, bytePosition);
+}
+
 bool TFileOutputTask::WriteRaw(const void* bytes, int frames, int64_t* bytePosition)
 {
     for (int j = 0; j < m_fileCount; ++j) {

@@ -74,6 +74,10 @@ public:
     /// file. False once any file has failed; the later blocks are then refused too.
     bool Write(const double* const* channels, int frames, int64_t* bytePosition = nullptr);
     bool WriteRaw(const void* bytes, int frames, int64_t* bytePosition = nullptr);
+    /// Copies the block first, for a producer whose buffers are reused at once, then writes the copy. `done`, when
+    /// given, is set once the block is written.
+    // TODO(audio): hand the copy to a writer thread of the task's own, for the recorder.
+    bool WriteCopy(const double* const* channels, int frames, int64_t* bytePosition = nullptr, bool* done = nullptr);
 
     /// Finishes every file (complete) or discards them all. True only when every file was completed; `names` then
     /// receives the names of the files. `quiet` keeps the encoder messages of the end to itself.
@@ -117,6 +121,7 @@ private:
     void CreateSubTasks(const TFileOutputRequest& request);
 
     TDocProcessingRef m_hold;
+    std::vector<std::vector<double>> m_copy;
     TSamplePattern m_input;
     QTime m_startTime;
     std::array<int, 64> m_channelCodes{};

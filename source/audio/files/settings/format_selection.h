@@ -3,6 +3,8 @@
 #include "audio/files/registry/audio_file_format_config.h"
 #include "audio/files/settings/multi_format_setting.h"
 
+#include <QVector>
+
 class TFileName;
 class TFileNameList;
 
@@ -24,6 +26,10 @@ struct TAudioFileFormatSelection {
     TFileName GetOutputFileName(const TFileName& base, int index);
     /// Appends the names of all active formats, in order.
     void CollectOutputFileNames(const TFileName& base, TFileNameList& names);
+    /// Appends the names of every file of the active formats (all of them for a negative index), split files with
+    /// their channel suffixes. False, after showing why, when a format cannot be written for the input.
+    bool CollectSplitOutputFileNames(const TFileName& base, QVector<TFileName>& names, const TChannelConfig& input,
+                                     int index);
     /// The extension for the base name: the preferred one of the WAV family when a format is WAV, else that of the
     /// last active format, else "wav".
     TAString ChooseExtension(const TAString& preferred);

@@ -46,6 +46,10 @@ bool IsWritable(const TAudioFileFormatConfig& format)
     case EFileType::Wav:
     case EFileType::Aiff:
     case EFileType::Au:
+    case EFileType::RawLittleEndian:
+    case EFileType::RawBigEndian:
+    case EFileType::MuLaw:
+    case EFileType::ALaw:
     case EFileType::MatchSource: return true;
     default: break;
     }
@@ -117,7 +121,12 @@ void TAudioFileSaveAsData::SyncExtension()
     TWString title(widgets.title->GetLineEdit()->text());
     title.SetExtension(TWString(outputFormat.extension), AudioFileExtensionListW());
     widgets.title->SetText(title.ToQString(), 2, true, false);
-    selector->m_preferredExtension = QString::fromLatin1(outputFormat.extension.c_str());
+    // The selector appends its default suffix to a name whose extension its filters do not know; the title has the
+    // format's extension already, which must not be doubled.
+    const TFileName probe(TWString(u"x.") + TWString(outputFormat.extension));
+    selector->m_preferredExtension = probe.HasExtension(selector->m_filters.GetAllExtensions(true, false))
+                                         ? QString::fromLatin1(outputFormat.extension.c_str())
+                                         : QString();
     selector->m_selectedFilterIndex = -1;
 }
 
