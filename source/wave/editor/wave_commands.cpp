@@ -256,7 +256,12 @@ const char* const kSelectionCommands[] = {"ActCutWave",
                                           "ActLevelRulerPercent",
                                           "ActLevelRulerNorm",
                                           "ActLevelRuler16bit",
-                                          "ActLevelRuler24bit"};
+                                          "ActLevelRuler24bit",
+                                          "ActTimeRulerTimeCode",
+                                          "ActTimeRulerClock",
+                                          "ActTimeRulerSamples",
+                                          "ActTimeBarBeat",
+                                          "ActTimeRulerFileSize"};
 
 // The exclusive choices of each ruler, for the main view and, with the suffix 2, for the overview.
 QList<QByteArray> Group(const char* const (&keys)[5], bool other)

@@ -266,7 +266,25 @@ public slots:
     void _ActLevelRuler16bit2(const TActionRegistry* registry) { LevelUnitCommand(registry, 3, true); }
     void _ActLevelRuler24bit2(const TActionRegistry* registry) { LevelUnitCommand(registry, 4, true); }
     void _ActLevelRulerSaveDef2(const TActionRegistry* registry) { SaveLevelUnitAsDefault(registry, true); }
-    // TODO(wave): the time-ruler formats, offsets and defaults, once the time-ruler formats exist.
+    void _ActTimeRulerClock(const TActionRegistry* registry) { TimeUnitCommand(registry, 1, false); }
+    void _ActTimeRulerTimeCode(const TActionRegistry* registry) { TimeUnitCommand(registry, 2, false); }
+    void _ActTimeRulerSamples(const TActionRegistry* registry) { TimeUnitCommand(registry, 3, false); }
+    void _ActTimeBarBeat(const TActionRegistry* registry) { TimeUnitCommand(registry, 4, false); }
+    void _ActTimeRulerFileSize(const TActionRegistry* registry) { TimeUnitCommand(registry, 5, false); }
+    void _ActTimeRulerFormat(const TActionRegistry* registry) { EditTimeFormat(registry, false); }
+    void _ActTimeRulerSaveDef(const TActionRegistry* registry) { SaveTimeFormatAsDefault(registry, false); }
+    void _ActTimeRulerClock2(const TActionRegistry* registry) { TimeUnitCommand(registry, 1, true); }
+    void _ActTimeRulerTimeCode2(const TActionRegistry* registry) { TimeUnitCommand(registry, 2, true); }
+    void _ActTimeRulerSamples2(const TActionRegistry* registry) { TimeUnitCommand(registry, 3, true); }
+    void _ActTimeBarBeat2(const TActionRegistry* registry) { TimeUnitCommand(registry, 4, true); }
+    void _ActTimeRulerFileSize2(const TActionRegistry* registry) { TimeUnitCommand(registry, 5, true); }
+    void _ActTimeRulerFormat2(const TActionRegistry* registry) { EditTimeFormat(registry, true); }
+    void _ActTimeRulerSaveDef2(const TActionRegistry* registry) { SaveTimeFormatAsDefault(registry, true); }
+    void _ActTimeRulerOffset0(const TActionRegistry* registry) { SetTimeOrigin(registry, false); }
+    void _ActTimeRulerOffsetCursor(const TActionRegistry* registry) { SetTimeOrigin(registry, true); }
+    // TODO(wave): "ActTimeRulerOffsetBwf", the origin at the broadcast time reference, once the file's metadata
+    // chunks can be looked up here; "ActMoveCursorCustom" with the cursor-position dialog, once the time spin box
+    // exists; and "ActSnapCursor".
 
     // Vertical zoom.
     void _ActZoomResetVertical(const TActionRegistry* registry);
@@ -340,6 +358,12 @@ private:
     /// The other view of the window: the overview of a main view and the other way round.
     TWaveControl* OtherControl() const;
     void LevelUnitCommand(const TActionRegistry* registry, int unit, bool other);
+    void TimeUnitCommand(const TActionRegistry* registry, int unit, bool other);
+    void EditTimeFormat(const TActionRegistry* registry, bool other);
+    void SaveTimeFormatAsDefault(const TActionRegistry* registry, bool other);
+    void SetTimeOrigin(const TActionRegistry* registry, bool atCursor);
+    /// Repaints the time ruler after its format changed.
+    void TimeFormatChanged();
     void SaveLevelUnitAsDefault(const TActionRegistry* registry, bool other);
     bool CanCopyRangeToNewWindow() const;
     /// Copies the range to process, on the channels when they are given, into a new window.

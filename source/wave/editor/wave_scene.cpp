@@ -308,3 +308,10 @@ TWaveSceneMemento TWaveScene::GetMemento() const
     memento.timeRulerFormat = m_timeRulerFormat;
     return memento;
 }
+
+void TWaveScene::SetTimeRulerFormat(const TTimeRulerFormat& format)
+{
+    m_timeRulerFormat = format;
+    m_timeRulerFormat.timeBase.sampleRate = m_sampleRate;
+    update();
+}

@@ -120,6 +120,8 @@ public:
 
     TWaveSceneMemento GetMemento() const;
     const TTimeRulerFormat& TimeRulerFormat() const { return m_timeRulerFormat; }
+    /// Keeps the format, with the scene's sample rate as its time base, and repaints.
+    void SetTimeRulerFormat(const TTimeRulerFormat& format);
 
     // For the mouse tools
     QVector<QPoint>& PenStroke() { return m_penStroke; }

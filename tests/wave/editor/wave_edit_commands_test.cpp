@@ -372,3 +372,26 @@ TEST_F(WaveEditCommandsTest, PasteMixWithTheClipboardInvertedLeavesTheDifference
     EXPECT_TRUE(TAutoSetting_AudioProcessMisc::Values().invertClipboard);
     TAutoSetting_AudioProcessMisc::Values() = saved;
 }
+
+TEST_F(WaveEditCommandsTest, TimeUnitsTakeTheirRememberedFormatsAndTheOriginMoves)
+{
+    Show(1);
+    Main()._ActTimeRulerSamples(nullptr);
+    EXPECT_EQ(Main().Scene()->TimeRulerFormat().unit, 3);
+    EXPECT_EQ(Main().Scene()->TimeRulerFormat().formatFlags, 0x8004);
+    Main()._ActTimeRulerClock(nullptr);
+    EXPECT_EQ(Main().Scene()->TimeRulerFormat().formatFlags, Main().Scene()->TimeRulerFormat().clockFlags);
+
+    wave->SetCursorPosition(1000, 0);
+    Main()._ActTimeRulerOffsetCursor(nullptr);
+    EXPECT_EQ(Main().Scene()->TimeRulerFormat().offset, -1000);
+    // Bars and beats away from the file start take the flags of a moved origin.
+    Main()._ActTimeBarBeat(nullptr);
+    EXPECT_EQ(Main().Scene()->TimeRulerFormat().formatFlags & 0xFFFFFF, 0x800008);
+    Main()._ActTimeRulerOffset0(nullptr);
+    EXPECT_EQ(Main().Scene()->TimeRulerFormat().offset, 0);
+
+    Main()._ActTimeRulerFileSize2(nullptr);
+    EXPECT_EQ(view->OverviewControl()->Scene()->TimeRulerFormat().unit, 5);
+    EXPECT_EQ(Main().Scene()->TimeRulerFormat().unit, 4);
+}
