@@ -6,6 +6,7 @@
 #include "base/logging/log.h"
 #include "qtx/dialogs/message_boxes.h"
 #include "qtx/presets/preset_file_names.h"
+#include "qtx/presets/save_preset_dialog.h"
 #include "qtx/presets/save_preset_request.h"
 
 namespace {
@@ -110,11 +111,10 @@ bool TAbstractPreset::SaveAs(QWidget* parent, TSavePresetRequest& request, const
     return ap_writeFile(parent, request.chosenFile, false, true);
 }
 
-bool TAbstractPreset::ap_askSaveFile(QWidget*, const char*, const TFileName& presetFolder, const QString&,
-                                     TSavePresetRequest& request)
+bool TAbstractPreset::ap_askSaveFile(QWidget* parent, const char* extension, const TFileName& presetFolder,
+                                     const QString& proposedName, TSavePresetRequest& request)
 {
-    // TODO(qtx): ask TSavePresetDialog::GetPresetFileName.
-    request.chosenFile.Clear();
+    request.chosenFile = TSavePresetDialog::GetPresetFileName(parent, presetFolder, request, proposedName, extension);
     return CheckValidPresetPath(presetFolder, request.chosenFile);
 }
 
