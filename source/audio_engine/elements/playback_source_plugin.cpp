@@ -274,16 +274,15 @@ qint32 TPlaybackSourcePlugin::ap_process(TAudioQueueBlock* block)
     // TODO(processing): size the wet/dry combiner's dry ring once the combiner exists.
     qint64 position = -2;
     qint32 result = 0;
-    if (m_live) {
+    // While the queue streams live, after a media pass or instead of one, no document plays: the device keeps
+    // running for the inputs and meters.
+    if (m_live || block->status != MediaStreaming) {
         Zero(channels, std::max(inputChannels, outputChannels), requested);
         block->frames = requested;
         block->blockPosition = -1;
         return requested;
     }
-    if (block->status == MediaStreaming)
-        result = readDocument(*block, channels, requested, position);
-    else
-        result = -1;
+    result = readDocument(*block, channels, requested, position);
     if (result > 0 && !m_selectedChannels.isEmpty()) {
         const qint32 n = m_selectedChannels.size();
         for (qint32 i = 0; i < n; ++i)
