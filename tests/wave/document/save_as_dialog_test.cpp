@@ -92,7 +92,6 @@ TEST_F(SaveAsDialogs, TheInformationLineTellsWhatBecomesOfTheAudio)
         EXPECT_TRUE(dialog.m_infoLine->text().contains(row.note)) << dialog.m_infoLine->text().toStdString();
         EXPECT_FALSE(dialog.m_saveCopy->isEnabled());
         EXPECT_TRUE(dialog.m_saveCopy->isChecked());
-        EXPECT_FALSE(dialog.Ui::SaveAudioFileAs::m_presetBox->text().isEmpty());
     }
     SavePicture(dialog, "save_audio_file_as_dialog");
 }

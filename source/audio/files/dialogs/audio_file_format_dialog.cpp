@@ -8,6 +8,8 @@
 #include "base/settings/auto_setting.h"
 #include "qtx/dialogs/form.h"
 #include "qtx/dialogs/message_boxes.h"
+#include "qtx/menus/menu.h"
+#include "qtx/presets/preset_box.h"
 #include "qtx/tool/widgets/widget_texts.h"
 
 #include <QActionGroup>
@@ -21,7 +23,6 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -161,6 +162,7 @@ void Ui::AudioFileFormat::setupUi(QWidget* form)
                       CONTROL(page_2).Holds(Column{Stretch()}),
                   })
                   .Grow(),
+              CONTROL(m_presetBox),
               CONTROL(m_singleMulti)
                   .Holds(Row{
                       CONTROL(m_singleFormat).Text(tr("Single File Format")).Checked(),
@@ -169,12 +171,8 @@ void Ui::AudioFileFormat::setupUi(QWidget* form)
                   }),
               CONTROL(m_buttonBox, QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help),
           });
-    for (QToolButton* box : {m_encodingBox, m_metaDataBox}) {
-        box->setPopupMode(QToolButton::InstantPopup);
-        box->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    for (TPresetBox* box : {m_encodingBox, m_metaDataBox})
         box->setProperty("CanRestoreFactorySettings", false);
-    }
     const std::pair<QLabel*, QWidget*> buddies[] = {
         {m_labelType, m_fileTypeBox},           {m_labelFileExtension, m_fileExtBox},
         {m_labelAudioFormat, m_audioFormatBox}, {m_labelChannels, m_channelModeBox},
@@ -199,11 +197,15 @@ TAudioFileFormatDialog::TAudioFileFormatDialog(QWidget* parent, TAudioFileFormat
     if (m_flags & kFormatEncoderChecker)
         m_flags |= kFormatNoMatchSourceType | kFormatFixedExtension;
     if (m_flags & kFormatPresetEditing) {
-        // TODO(qtx): save the setting as a preset through the preset box, once it exists, and accept on success.
         m_buttonBox->removeButton(m_buttonBox->button(QDialogButtonBox::Ok));
-        m_buttonBox->addButton(QDialogButtonBox::Save)->setEnabled(false);
+        connect(m_buttonBox->addButton(QDialogButtonBox::Save), &QPushButton::clicked, this, [this] {
+            TPresetBox* box = Ui::AudioFileFormat::m_presetBox;
+            if (box->Save() || box->SaveAs())
+                accept();
+        });
     }
-    connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    if (!(m_flags & kFormatPresetEditing))
+        connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     InitButtonBox(m_buttonBox);
     // TODO(audio): offer the multi-format mode, once the selection of several formats exists.
@@ -211,19 +213,31 @@ TAudioFileFormatDialog::TAudioFileFormatDialog(QWidget* parent, TAudioFileFormat
     m_subDialogs->setCurrentWidget(page);
     m_forcedOpenPosition = k_op_parentCenterOrSo;
     m_loadLastPreset = false;
-    // TODO(qtx): bind the setting to the main preset box, once it exists.
-    BindPreset(&m_working);
+    Ui::AudioFileFormat::m_presetBox->SetPreset(this, &m_working, true);
+    connect(Ui::AudioFileFormat::m_presetBox, &TPresetBox::signalLoadedPreset, this, [this] {
+        PresetToUi();
+        UpdateSubPresetTitles(true);
+    });
     m_working.attachedEncoderPreset = &m_encodingPreset;
     m_working.attachedAttributePreset = &m_metadataPreset;
 
     m_boldFont = m_fileTypeBox->font();
     m_boldFont.setWeight(75);
-    m_encodingMenu = new QMenu(m_encodingBox);
-    m_encodingBox->setMenu(m_encodingMenu);
-    connect(m_encodingMenu, &QMenu::aboutToShow, this, &TAudioFileFormatDialog::BuildEncodingMenu);
-    m_metadataMenu = new QMenu(m_metaDataBox);
-    m_metaDataBox->setMenu(m_metadataMenu);
-    connect(m_metadataMenu, &QMenu::aboutToShow, this, &TAudioFileFormatDialog::BuildMetadataMenu);
+    m_encodingBox->SetPreset(this, &m_encodingPreset, false);
+    m_encodingBox->AddMenuAction([this] { return EditSubPreset(true); }, tr("Edit..."));
+    m_encodingBox->MenuEntries().back().defaultEntry = true;
+    m_metaDataBox->SetPreset(this, &m_metadataPreset, false);
+    m_metaDataBox->AddMenuAction([this] { return EditSubPreset(false); }, tr("Edit..."));
+    m_metaDataBox->MenuEntries().back().defaultEntry = true;
+    connect(m_encodingBox, &TPresetBox::signalStartMenuOpportunity, this, &TAudioFileFormatDialog::_EncodingMenuHook);
+    connect(m_metaDataBox, &TPresetBox::signalStartMenuOpportunity, this, &TAudioFileFormatDialog::_MetaDataMenuHook);
+    for (TPresetBox* box : {m_encodingBox, m_metaDataBox})
+        connect(box, &TPresetBox::signalLoadedPreset, this, [this] {
+            m_working.encoderBlock = m_encodingPreset.data;
+            m_working.attributeBlock = m_metadataPreset.data;
+            UpdateFileExtensionBox(true);
+            UpdateSubPresetTitles(false);
+        });
 
     BuildTypeList();
     if (m_flags & kFormatReadOnly) {
@@ -472,9 +486,9 @@ void TAudioFileFormatDialog::UpdateSubPresetTitles(bool resetNames)
     if (m_encodingBox->isEnabled()) {
         if (resetNames)
             m_encodingPreset.SetTitle({});
-        m_encodingBox->setText(m_encodingPreset.ap_contentsToTitle());
+        m_encodingBox->SetTitle(m_encodingPreset.ap_contentsToTitle());
     } else {
-        m_encodingBox->setText({});
+        m_encodingBox->SetTitle({});
     }
     QString text;
     QString icon;
@@ -493,7 +507,7 @@ void TAudioFileFormatDialog::UpdateSubPresetTitles(bool resetNames)
         text = m_metadataPreset.ap_contentsToTitle();
         icon = QStringLiteral("label 16");
     }
-    m_metaDataBox->setText(text);
+    m_metaDataBox->SetTitle(text);
     m_metaDataBox->setProperty("iconName", icon);
 }
 
@@ -610,44 +624,39 @@ void TAudioFileFormatDialog::_SpecificMetaData(bool)
     if (m_working.metadataPolicy == kMetadataOwnAttributes)
         return;
     m_working.metadataPolicy = kMetadataOwnAttributes;
-    QTimer::singleShot(0, m_metaDataBox, &QToolButton::showMenu);
+    QTimer::singleShot(0, m_metaDataBox, qOverload<>(&TPresetBox::_ShowPopup));
     UpdateSubPresetTitles(false);
 }
 
-void TAudioFileFormatDialog::BuildEncodingMenu()
+void TAudioFileFormatDialog::_EncodingMenuHook(TMenu* menu, bool*)
 {
-    m_encodingMenu->clear();
-    QAction* caption = m_encodingMenu->addSection(tr("Encoding Presets"));
-    caption->setProperty("captionColor", 7);
-    // TODO(qtx): the stored encoding presets, once preset boxes list them.
-    connect(m_encodingMenu->addAction(tr("Edit...")), &QAction::triggered, this, [this] { EditSubPreset(true); });
+    menu->addSection(tr("Encoding Presets"))->setProperty("captionColor", 7);
 }
 
-void TAudioFileFormatDialog::BuildMetadataMenu()
+void TAudioFileFormatDialog::_MetaDataMenuHook(TMenu* menu, bool* canShowMoreMenu)
 {
-    m_metadataMenu->clear();
     const bool own = m_working.metadataPolicy == kMetadataOwnAttributes;
-    QAction* caption = m_metadataMenu->addSection(own ? tr("Metadata Presets") : tr("Metadata"));
-    caption->setProperty("captionColor", 9);
-    auto* group = new QActionGroup(m_metadataMenu);
-    const std::tuple<QString, int, void (TAudioFileFormatDialog::*)(bool)> choices[] = {
-        {tr("Do Not Save Anything"), kMetadataNoneAlt, &TAudioFileFormatDialog::_DontSaveMetaData},
-        {tr("Inherit from Source File"), kMetadataInherit, &TAudioFileFormatDialog::_MetaDataAsSourceFile},
-        {tr("Specific to This Configuration"), kMetadataOwnAttributes, &TAudioFileFormatDialog::_SpecificMetaData},
+    // The stored metadata presets follow only for metadata of the setting's own.
+    *canShowMoreMenu = own;
+    menu->addSection(own ? tr("Metadata Presets") : tr("Metadata"))->setProperty("captionColor", 9);
+    auto* group = new QActionGroup(menu);
+    const std::tuple<QString, bool, void (TAudioFileFormatDialog::*)(bool)> choices[] = {
+        {tr("Do Not Save Anything"), m_working.metadataPolicy <= kMetadataNoneAlt,
+         &TAudioFileFormatDialog::_DontSaveMetaData},
+        {tr("Inherit from Source File"), m_working.metadataPolicy == kMetadataInherit,
+         &TAudioFileFormatDialog::_MetaDataAsSourceFile},
+        {tr("Specific to This Configuration"), own, &TAudioFileFormatDialog::_SpecificMetaData},
     };
-    for (const auto& [text, policy, slot] : choices) {
-        QAction* action = m_metadataMenu->addAction(text);
+    for (const auto& [text, checked, slot] : choices) {
+        QAction* action = menu->addAction(text);
         action->setCheckable(true);
-        action->setChecked(policy == kMetadataInherit         ? m_working.metadataPolicy == kMetadataInherit
-                           : policy == kMetadataOwnAttributes ? own
-                                                              : m_working.metadataPolicy <= kMetadataNoneAlt);
+        action->setChecked(checked);
         group->addAction(action);
         connect(action, &QAction::triggered, this, slot);
     }
-    m_metadataMenu->addSeparator();
-    // TODO(qtx): the stored metadata presets, once preset boxes list them.
-    if (own)
-        connect(m_metadataMenu->addAction(tr("Edit...")), &QAction::triggered, this, [this] { EditSubPreset(false); });
+    const QList<QAction*> actions = menu->actions();
+    if (actions.isEmpty() || !actions.last()->isSeparator())
+        menu->addSeparator();
 }
 
 bool TAudioFileFormatDialog::EditSubPreset(bool encoding)

@@ -14,11 +14,11 @@ class QComboBox;
 class QDialogButtonBox;
 class QFrame;
 class QLabel;
-class QMenu;
 class QRadioButton;
 class QStackedWidget;
-class QToolButton;
 class QWidget;
+class TMenu;
+class TPresetBox;
 struct TSamplePattern;
 
 /// The bits of the flags of EditAudioFileFormat.
@@ -53,9 +53,10 @@ struct AudioFileFormat {
     QLabel* m_labelBitResolution = nullptr;
     QComboBox* m_bitResolutionBox = nullptr;
     QLabel* m_labelEncoding = nullptr;
-    QToolButton* m_encodingBox = nullptr;
+    TPresetBox* m_encodingBox = nullptr;
     QLabel* m_labelAttributes = nullptr;
-    QToolButton* m_metaDataBox = nullptr;
+    TPresetBox* m_metaDataBox = nullptr;
+    TPresetBox* m_presetBox = nullptr;
     QFrame* m_singleMulti = nullptr;
     QRadioButton* m_singleFormat = nullptr;
     QRadioButton* m_multiFormat = nullptr;
@@ -92,6 +93,8 @@ public slots:
     void _NewSubFormat();
     void _NewChannels();
     void _NewSampleRate() {}
+    void _EncodingMenuHook(TMenu* menu, bool* canShowMoreMenu);
+    void _MetaDataMenuHook(TMenu* menu, bool* canShowMoreMenu);
     void _MultiFormat(bool on);
 
 private:
@@ -104,8 +107,6 @@ private:
     void UpdateBitDepthAndEncoding();
     void UpdateMetadataBox();
     void UpdateSubPresetTitles(bool resetNames);
-    void BuildEncodingMenu();
-    void BuildMetadataMenu();
     bool EditSubPreset(bool encoding);
     int64_t CurrentValue(const QComboBox* box, int64_t fallback) const;
     void Fill(QComboBox* box, const TChoiceList& list, int64_t bold);
@@ -126,8 +127,6 @@ private:
     TChoiceList m_channels;
     TChoiceList m_rates;
     TChoiceList m_depths;
-    QMenu* m_encodingMenu = nullptr;
-    QMenu* m_metadataMenu = nullptr;
 };
 
 /// Opens the format dialog on the setting. True when the user accepted a setting that differs from the one given,

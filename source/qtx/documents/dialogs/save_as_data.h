@@ -7,12 +7,12 @@
 class QCheckBox;
 class QLabel;
 class QObject;
-class QToolButton;
 class QWidget;
 class TDocument;
 class TFileSelector;
 class TFolderNameEditBox;
 class TLineEdit;
+class TPresetBox;
 struct TSaveRequest;
 
 /// The widgets that the logic of a save-as page drives; a host leaves null what it does not have.
@@ -24,7 +24,7 @@ struct TSaveAsWidgets {
     /// Told of the copy option through its slot "_OnNewSaveCopyOption(bool checked, bool enabled)".
     QObject* copyOptionReceiver = nullptr;
     QCheckBox* keepFormat = nullptr;
-    QToolButton* formatBox = nullptr;
+    TPresetBox* formatBox = nullptr;
     QLabel* info = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "qtx/dialogs/form.h"
 #include "qtx/documents/dialogs/save_file_as_dialog.h"
 #include "qtx/documents/document.h"
+#include "qtx/presets/preset_box.h"
 #include "qtx/tool/widgets/widget_texts.h"
 #include "wave/document/wave.h"
 
@@ -17,8 +18,6 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QToolButton>
 
 namespace {
 
@@ -99,11 +98,10 @@ void TAudioFileSaveAsData::InitFormat(QWidget*, TWave* wave)
     if (!IsWritable(outputFormat))
         outputFormat = TAudioFileFormatConfig(documentPattern, TAudioFileFormatConfig::kOrdinaryFile);
     if (widgets.formatBox) {
-        auto* menu = new QMenu(widgets.formatBox);
-        // TODO(qtx): the stored format presets, once preset boxes list them.
-        QObject::connect(menu->addAction(Translate("Edit...")), &QAction::triggered, widgets.formatBox,
-                         [this] { EditOutputFormat(); });
-        widgets.formatBox->setMenu(menu);
+        TDialogBase* owner = TDialogBase::FindDialogOf(widgets.formatBox);
+        widgets.formatBox->SetPreset(owner, &outputFormat, owner != nullptr);
+        widgets.formatBox->AddMenuAction([this] { return EditOutputFormat(); }, Translate("Edit..."));
+        widgets.formatBox->MenuEntries().back().defaultEntry = true;
     }
     UpdateFormatTitle();
     if (widgets.keepFormat) {
@@ -133,7 +131,7 @@ void TAudioFileSaveAsData::SyncExtension()
 void TAudioFileSaveAsData::UpdateFormatTitle()
 {
     if (widgets.formatBox)
-        widgets.formatBox->setText(outputFormat.GetDisplayTitle(true, true));
+        widgets.formatBox->SetTitle(outputFormat.GetDisplayTitle(true, true));
 }
 
 void TAudioFileSaveAsData::UpdateInfoLine(TWave* wave)
@@ -238,9 +236,6 @@ void Ui::SaveAudioFileAs::setupUi(QWidget* form)
               Stretch(),
               CONTROL(m_buttonBox, QDialogButtonBox::Save | QDialogButtonBox::Cancel | QDialogButtonBox::Help),
           });
-    m_presetBox->setPopupMode(QToolButton::InstantPopup);
-    m_presetBox->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_presetBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_presetBox->setProperty("CanRestoreFactorySettings", false);
     m_labFileTitle->setBuddy(m_fileTitle);
     label_2->setBuddy(m_folderName);
@@ -290,6 +285,13 @@ void TSaveAudioFileAsDialog::SelectFile(QString& fileName)
     m_loadLastPreset = false;
     if (Exec() == QDialog::Accepted)
         fileName = GetFileName();
+}
+
+void TSaveAudioFileAsDialog::OnPresetLoaded(ETypePreset type, FPresetLoadContexts context)
+{
+    TDialog::OnPresetLoaded(type, context);
+    SyncExtension();
+    UpdateInfoLine(document.get());
 }
 
 void TSaveAudioFileAsDialog::_UserWantsCopy(bool state)

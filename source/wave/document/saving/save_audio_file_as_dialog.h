@@ -10,9 +10,9 @@
 class QCheckBox;
 class QDialogButtonBox;
 class QLabel;
-class QToolButton;
 class TFolderNameEditBox;
 class TLineEdit;
+class TPresetBox;
 class TWave;
 
 /// The logic of saving audio under a new name, over the widgets of a dialog or a page: the output format, the format
@@ -47,7 +47,7 @@ struct SaveAudioFileAs {
     QLabel* label_2 = nullptr;
     TFolderNameEditBox* m_folderName = nullptr;
     QLabel* label_3 = nullptr;
-    QToolButton* m_presetBox = nullptr;
+    TPresetBox* m_presetBox = nullptr;
     QCheckBox* m_keepSettings = nullptr;
     QCheckBox* m_saveCopy = nullptr;
     QLabel* m_infoLine = nullptr;
@@ -73,6 +73,8 @@ public:
     void SelectFile(QString& fileName) override;
     void done(int result) override;
     void _UpdateTitle() override { UpdateFormatTitle(); }
+    /// A format preset that was loaded brings its extension and its note.
+    void OnPresetLoaded(ETypePreset type, FPresetLoadContexts context) override;
 
 public slots:
     void _UserWantsCopy(bool state);
