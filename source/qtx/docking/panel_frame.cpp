@@ -5,6 +5,7 @@
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/dock_space.h"
 #include "qtx/docking/panel_frame_layout.h"
+#include "qtx/docking/panel_frame_memento.h"
 #include "qtx/tool/effects/widget_mover.h"
 #include "qtx/windows/widget_resize_handler.h"
 #include "qtx/windows/window_manager.h"
@@ -25,12 +26,6 @@
 #include <QTimer>
 
 namespace {
-
-QHash<QByteArray, TPanelFrameGlobalMemento>& GlobalMementos()
-{
-    static QHash<QByteArray, TPanelFrameGlobalMemento> table;
-    return table;
-}
 
 bool HasRememberedSize(const TPanelFrameGlobalMemento& memento)
 {
@@ -59,13 +54,13 @@ double TPanelFrame::TargetOpacity()
 
 TPanelFrameGlobalMemento TPanelFrame::GlobalMementoOf(const QByteArray& contentKey)
 {
-    return GlobalMementos().value(contentKey);
+    return PanelFrameGlobalMementos().value(contentKey);
 }
 
 void TPanelFrame::SetGlobalMementoOf(const QByteArray& contentKey, const TPanelFrameGlobalMemento& memento)
 {
-    GlobalMementos().insert(contentKey, memento);
-    // TODO(qtx): save the table at once to "Cache/Window Config/FloatingWindowOptions.dat".
+    PanelFrameGlobalMementos().insert(contentKey, memento);
+    SavePanelFrameGlobalMementos();
 }
 
 TPanelFrame::TPanelFrame(QWidget* parent, TAbstractTabPanel* panel, bool fake)
@@ -360,7 +355,14 @@ void TPanelFrame::saveGlobalMemento()
 
 TPanelFrameGlobalMemento TPanelFrame::globalMemento() const
 {
-    return GlobalMementoOf(PanelKey());
+    const auto& table = PanelFrameGlobalMementos();
+    const auto found = table.constFind(PanelKey());
+    if (found != table.constEnd())
+        return found.value();
+    // A panel that never floated takes its caption option from its own features.
+    TPanelFrameGlobalMemento memento;
+    memento.autoHideCaptionBar = m_panel && (m_panel->Features() & kDockAutoCaptionBar);
+    return memento;
 }
 
 void TPanelFrame::LetGoOfPanel()
@@ -386,7 +388,7 @@ void TPanelFrame::_ExecSystemMenu()
     const bool wasShowing = m_menuShowing;
     m_menuShowing = true;
     if (auto* manager = TWindowManager::Instance()) {
-        QPointer<QMenu> menu = manager->CreatePanelMenu(isFloating() ? 3 : 4, this);
+        QPointer<QMenu> menu = manager->CreateDockMenu(this, isFloating() ? 3 : 4);
         if (menu) {
             menu->setObjectName(isFloating() ? "FloatingPanel" : "AutoHidePanel");
             menu->exec(QCursor::pos());

@@ -6,6 +6,7 @@
 #include "qtx/docking/tab_group_private.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/effects/fade_in_menu_button.h"
+#include "qtx/windows/app_main_window.h"
 #include "qtx/windows/window_manager.h"
 
 #include <QApplication>
@@ -618,7 +619,7 @@ void TTabGroup::_MaximizeCurrentTab()
     const int features = panel->Features();
     if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
         if (features & kDockFloatable)
-            manager->FloatPanelAlone(panel);
+            manager->FloatPanel(manager->MainWindow(), panel, QPoint(0, 0), true);
     } else if (features & kDockMaximizable) {
         manager->ToggleMaximizeTabGroup(this);
     }

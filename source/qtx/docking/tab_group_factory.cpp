@@ -25,7 +25,7 @@ TAbstractTabGroup* TTabGroupFactory::CreateTabGroup(TDockSpace* parent, const QB
     button->setArrowType(Qt::DownArrow);
     button->setPopupMode(QToolButton::InstantPopup);
     if (auto* manager = TWindowManager::Instance()) {
-        if (QMenu* menu = manager->CreatePanelMenu(2, group)) {
+        if (QMenu* menu = manager->CreateDockMenu(group, 2)) {
             menu->setParent(button, menu->windowFlags());
             button->setMenu(menu);
         }
@@ -42,7 +42,7 @@ void TTabGroupContextMenuHandler::ExecMenu(QWidget* owner, QTabBar* bar, int tab
     if (!manager)
         return;
     if (tab < 0) {
-        QMenu* menu = manager->CreatePanelMenu(1, owner);
+        QMenu* menu = manager->CreateDockMenu(owner, 1);
         if (menu) {
             menu->exec(globalPos);
             delete menu;
@@ -53,7 +53,7 @@ void TTabGroupContextMenuHandler::ExecMenu(QWidget* owner, QTabBar* bar, int tab
     auto* panel = group ? group->tg_tabPanel(tab) : nullptr;
     if (!panel)
         return;
-    QPointer<QMenu> menu = manager->CreatePanelMenu(0, panel->Widget());
+    QPointer<QMenu> menu = manager->CreateDockMenu(panel->Widget(), 0);
     if (!menu)
         return;
     if (bar->isHidden()) {

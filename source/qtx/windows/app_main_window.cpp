@@ -21,6 +21,7 @@
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/desktop/system_queries.h"
 #include "qtx/tool/window_activation.h"
+#include "qtx/windows/window_layout_config.h"
 #include "qtx/windows/window_manager.h"
 
 #include <QApplication>
@@ -59,8 +60,8 @@ TAppMainWindow::TAppMainWindow(QWidget* parent, const QString& title, const TAct
     : TDocWorkspace(parent, title, 1024, "AppMainWindow", registryKey, menuBarKey, featureFlags | 0x1a)
 {
     m_startupTimer = startTimer(0, Qt::CoarseTimer);
-    // TODO(qtx): tell the window manager that this is the main window with the main dock site, and connect
-    // destroyed(QObject*) to its _MainWindowDestroyed().
+    if (TWindowManager* manager = TWindowManager::Instance())
+        manager->SetMainWindow(this, DockSite());
     s_appMainWindow = this;
     if (auto* application = TGuiApplication::GetInstance()) {
         application->SetMainWindow(this);
@@ -197,9 +198,18 @@ bool TAppMainWindow::SelectStartupProcedure()
     qCInfo(LogCategoryStartup) << "startup opcode" << int(setup.opcode);
     if (application)
         application->OpenStartupProject(setup);
-    // TODO(qtx): apply the last general window layout, once window-layout presets exist, when it was loaded and Ctrl
-    // is not held; set the layout-restored member then.
-    ApplyFactoryDefaultLayout();
+    bool lastLayoutLoaded = false;
+    TWindowLayoutConfig* lastLayout = LastGeneralWindowLayout(&lastLayoutLoaded);
+    if (!lastLayoutLoaded || ctrlHeld) {
+        if (lastLayout)
+            *lastLayout = TWindowLayoutConfig();
+        // TODO(qtx): ApplyAlternativeLayout() when files were given on the command line and the application asks
+        // for it.
+        ApplyFactoryDefaultLayout();
+    } else {
+        lastLayout->ApplyLayout(false);
+        m_layoutRestored = true;
+    }
     TDocManager* manager = TDocManager::GetInstance();
     if (manager && setup.opcode == EStartupOpcode::NewDocument && !setup.files.empty())
         if (TDocFactory* factory = manager->GetFactory(setup.factoryKey)) {

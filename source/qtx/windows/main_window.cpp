@@ -14,6 +14,7 @@
 #include "qtx/documents/document.h"
 #include "qtx/tool/window_activation.h"
 #include "qtx/windows/app_main_window.h"
+#include "qtx/windows/window_layout_config.h"
 #include "qtx/windows/workspace.h"
 
 #include <QApplication>
@@ -273,12 +274,16 @@ void TMainWindow::_ActivateWindow()
 
 void TMainWindow::_ActSaveGlobalDefaultLayout()
 {
-    // TODO(qtx): save the layout of all windows as the global default through the window-layout presets.
+    if (UpdateState(true))
+        return;
+    SaveCurrentLayoutAsDefault(this);
 }
 
 void TMainWindow::_ActExploreMultiLayoutPresets()
 {
-    // TODO(qtx): reveal the folder of the window-layout presets.
+    if (UpdateState(true))
+        return;
+    TWindowLayoutConfig().ExplorePresetFolder();
 }
 
 int TMainWindow::_UpdateFileMenu()
@@ -476,7 +481,12 @@ void TMainWindow::RunQuitProcedure(QCloseEvent* event)
         }
         application->SetIrreversiblyQuitting();
     }
-    // TODO(qtx): capture the layout of all windows into the last general window layout.
+    // TODO(qtx): skip the capture when the quit runs without questions.
+    if (TWindowLayoutConfig* last = LastGeneralWindowLayout()) {
+        TWindowLayoutConfig captured;
+        captured.CaptureLayout();
+        *last = captured;
+    }
     TWorkspace::CloseAllWorkspaces(qobject_cast<TWorkspace*>(this));
     event->accept();
     LetCloseThrough(event);

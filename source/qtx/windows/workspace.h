@@ -3,10 +3,16 @@
 #include "qtx/docking/dock_site_layout.h"
 #include "qtx/windows/main_window.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QSet>
+
+#include <memory>
 
 class TDockSite;
+class TAbstractTabGroup;
 class TDocument;
+struct TMenuAndBarBuilderHelper;
 
 /// The layout of one workspace window: its key, window state and dock-site arrangement, and whether it is hidden.
 struct TWorkspaceLayout {
@@ -33,8 +39,9 @@ public:
 
     static QList<TWorkspace*>& WorkspaceList();
     static TWorkspace* ActiveWorkspace();
-    /// The last step of the quit procedure: closes every workspace but `except`.
-    static void CloseAllWorkspaces(TWorkspace* except);
+    /// The last step of the quit procedure: closes every workspace but `except`, then the tool windows. False as
+    /// soon as one workspace refuses.
+    static bool CloseAllWorkspaces(const TWorkspace* except);
 
     TDockSite* DockSite() const { return m_dockSite; }
     int Kind() const { return m_kind; }
@@ -52,6 +59,13 @@ public:
 
     void ActivationChanged(bool active) override;
 
+    /// Empties the dock site when a window layout is rebuilt; the panels' widgets live on without parent.
+    void ClearDockSite();
+    /// Enables the panels that serve the document type, hides floating ones that do not, and brings forward the
+    /// tabs that were current when the type was last shown.
+    void ConfigureForDocumentType(int type);
+    int CurrentDocumentType() const { return m_currentDocType; }
+
 signals:
     void signalAppliedLayoutConfig();
     void signalTabGroupChange();
@@ -60,12 +74,39 @@ public slots:
     virtual void _ActOpen() {}
     virtual void _QuickNewDocumentRequested(TDocument*) {}
     void _QuickNewDocumentRequested() { _QuickNewDocumentRequested(nullptr); }
+    void _ActSaveGlobalLayout();
+    void _ActApplyMultiLayout();
+    void _ActViewRestoreLastLayout();
+    void _ActViewSaveAsDefaultLayout();
+    void _ActViewRestoreDefaultLayout();
+    void _ActViewExplorePresets();
     void _ActViewFullScreen();
+    void _ActApplyLayoutConfig();
+    /// Adds the entries of an insertion point of a menu: the stored window layouts at "ActApplyMultiLayout", none
+    /// at "ActApplyLayoutConfig". Answers the number of entries.
+    int _MenuInsertPoint(TMenuAndBarBuilderHelper* helper);
+
+protected slots:
+    virtual void _RestoredGeneralWindowLayout();
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void SynchroniseGeometry();
+    QSet<QByteArray> CurrentTabKeys(bool enabledOnly) const;
+    void ChooseCurrentTab(TAbstractTabGroup* group, const QSet<QByteArray>& remembered, const QByteArray& typeName);
+
     TWindowStateRecord m_savedWindowState;
     QString m_ownTitle;
     TDockSite* m_dockSite;
+    std::unique_ptr<TWorkspaceLayout> m_lastLayout;
     int m_kind;
+    QHash<int, QSet<QByteArray>> m_currentTabKeysByType;
+    int m_currentDocType = 0;
+    double m_devicePixelRatio = 0;
     bool m_applyingLayout = false;
+    bool m_geometrySyncArmed = false;
+    bool m_shownOnce = false;
 };

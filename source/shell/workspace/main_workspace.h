@@ -115,7 +115,7 @@ public slots:
     void _SetBestFocus() override;
     void _QuickNewDocumentRequested(TDocument* document) override;
 
-    void _RestoredGeneralWindowLayout();
+    void _RestoredGeneralWindowLayout() override;
     void _PlayStopChange();
     void _OnPlaybackStop(int playSessionId, qint64 lastPlayPos);
     void _UpdatedControlWindowNames();

@@ -15,6 +15,7 @@
 #include "qtx/documents/document.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/windows/edit_area.h"
+#include "qtx/windows/window_layout_config.h"
 #include "qtx/windows/window_manager.h"
 #include "shell/workspace/tool_windows.h"
 
@@ -58,11 +59,12 @@ void TMainWorkspace::DoBeforeRestoreLayout()
 
 void TMainWorkspace::ApplyFactoryDefaultLayout()
 {
-    // TODO(shell): apply the built-in layout "def" of the command "ActLayoutDefault", with its tool windows, once the
-    // workspace layouts exist. Until then the layout is the edit area alone, in the centre of the dock site.
-    TDockSite* site = DockSite();
-    if (site && m_editArea && !m_editArea->parentWidget())
-        site->DockSpace()->DockCenter(m_editArea);
+    if (!LoadFactoryWindowLayout("def")) {
+        // Without the built-in layout the arrangement is the edit area alone, in the centre of the dock site.
+        TDockSite* site = DockSite();
+        if (site && m_editArea && !m_editArea->parentWidget())
+            site->DockSpace()->DockCenter(m_editArea);
+    }
     OnLayoutApplied(true);
 }
 
@@ -116,6 +118,7 @@ void TMainWorkspace::OnLayoutApplied(bool reset)
 
 void TMainWorkspace::_RestoredGeneralWindowLayout()
 {
+    TAppMainWindow::_RestoredGeneralWindowLayout();
     OnGeneralLayoutRestored();
 }
 
@@ -159,19 +162,10 @@ void TMainWorkspace::_ActLayoutNoToolWindow()
         return;
     if (!site || !m_editArea)
         return;
-    TDockSpace* space = site->DockSpace();
-    TWindowManager* manager = TWindowManager::Instance();
-    if (manager)
-        manager->BeginBuildingLayout();
-    // The tool windows leave the arrangement but live on, so that their commands can show them again.
-    for (TAbstractTabGroup* group : QList<TAbstractTabGroup*>(space->TabGroups()))
-        if (!space->Center() ||
-            !space->Center()->TAbstractDockArea::m_widget->isAncestorOf(group->TAbstractDockArea::m_widget))
-            for (QWidget* widget : space->Undock(group, 1))
-                widget->hide();
-    if (!space->Center())
-        space->DockCenter(m_editArea);
-    if (manager)
-        manager->EndBuildingLayout();
+    {
+        // Rebuilding empties the dock site; the tool windows live on, so that their commands can show them again.
+        const TScopedInitEnd_RestoreWindowLayout scope(true);
+        site->DockSpace()->DockCenter(m_editArea);
+    }
     OnLayoutApplied(false);
 }
