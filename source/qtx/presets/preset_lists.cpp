@@ -8,7 +8,6 @@
 #include "qtx/presets/preset_file_names.h"
 #include "qtx/presets/save_preset_dialog.h"
 #include "qtx/presets/save_preset_request.h"
-#include "qtx/tool/desktop/shell_launch.h"
 
 namespace {
 
@@ -148,13 +147,4 @@ TFileName TAbstractPreset::GetSaveFolder(const TFileName& fallback) const
             return folder;
     }
     return presetFolder;
-}
-
-void TAbstractPreset::ExplorePresetFolder() const
-{
-    const TFileName folder = ap_presetFolder();
-    // A kind that was never saved has no folder yet; the user is shown where its presets will go.
-    if (!TFile::IsFolder(folder))
-        TFile::CreateFolder(folder, false);
-    RevealInShell(folder);
 }

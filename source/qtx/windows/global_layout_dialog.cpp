@@ -6,7 +6,7 @@
 #include "qtx/commands/builder_records.h"
 #include "qtx/commands/custom_action_helper.h"
 #include "qtx/documents/dialogs/save_file_as_dialog.h"
-#include "qtx/presets/save_preset_box.h"
+#include "qtx/presets/save_preset_dialog.h"
 #include "qtx/tool/widgets/widget_texts.h"
 #include "qtx/windows/window_layout_config.h"
 
@@ -59,7 +59,7 @@ TGlobalLayoutDialog::TGlobalLayoutDialog(QWidget* parent, TWindowLayoutConfig* l
 void TGlobalLayoutDialog::done(int result)
 {
     if (result == QDialog::Accepted) {
-        QLineEdit* field = m_presetSaveBox->NameField();
+        QLineEdit* field = m_presetSaveBox->Form().m_fileTitle;
         if (!CheckFileTitleInput(field, field->text())) {
             field->setFocus();
             return;
@@ -86,7 +86,7 @@ void LetUserSaveWindowLayout(QWidget* parent, TMenuCommandBarBuilder*, TCustomAc
     QObject::connect(dialog->m_buttonBox->button(QDialogButtonBox::Save), &QPushButton::clicked, dialog,
                      &QDialog::accept);
     dialog->AfterSetup();
-    dialog->m_presetSaveBox->NameField()->setFocus();
+    dialog->m_presetSaveBox->Form().m_fileTitle->setFocus();
     const bool accepted = dialog->exec() == QDialog::Accepted;
     const bool associateShortcut = dialog->m_shortcut->isChecked();
     if (!accepted) {
