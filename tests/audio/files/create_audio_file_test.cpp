@@ -52,6 +52,42 @@ TEST(CreateAudioFile, SmallDataStaysInMemory)
     EXPECT_EQ(TFile::GetFileSize(disk->GetFileName()), 4001);
 }
 
+TEST(CreateAudioFile, EveryPatternFormatIsStoredInItsOwnSize)
+{
+    struct TCase {
+        uint32_t format;
+        int frames;
+        double tolerance;
+    };
+    // 32-bit floats once went out as 64-bit ones, twice the size of the store.
+    for (const TCase& c : {TCase{kFormatFloat32, 100, 1e-7}, TCase{kFormatFloat32, 20000, 1e-7},
+                           TCase{kFormatFloat64, 20000, 0.0}, TCase{kFormatInt16, 900, 1.0 / 16384}}) {
+        TSamplePattern pattern = StereoFloat64();
+        pattern.sampleFormat = TSampleFormat(c.format);
+        TChannelBuffers<double> buffer(2, c.frames, EBufferClear::All);
+        for (int i = 0; i < c.frames; ++i) {
+            buffer[0][i] = (i % 2000) / 2000.0;
+            buffer[1][i] = -(i % 300) / 300.0;
+        }
+        const std::shared_ptr<TAudioFile> file = CreateAudioFileFromBuffer(buffer, -1, pattern);
+        ASSERT_TRUE(file) << c.format;
+        EXPECT_EQ(file->length, c.frames);
+        TAudioSegmentListRef list(new TAudioSegmentList);
+        TAudioSegmentList::InsertSegment(*list, std::make_unique<TAudioFileSegment>(file, 1, 0, c.frames), 0);
+        TAudioFileReadBuffer read(1);
+        std::vector<double> column(static_cast<size_t>(c.frames));
+        double* columns[] = {column.data()};
+        TAudioSegmentListReadIterator iterator(&read, 0, list, 0, -1, 0, 0, 65536);
+        iterator.ReadDouble(columns, 0, c.frames, false);
+        for (const int i : {0, 1, 299, c.frames / 2, c.frames - 1})
+            EXPECT_NEAR(column[size_t(i)], buffer[1][i], c.tolerance) << c.format << " frame " << i;
+    }
+
+    TChannelBuffers<double> mono(1, 10, EBufferClear::All);
+    EXPECT_FALSE(CreateAudioFileFromBuffer(mono, -1, StereoFloat64())) << "the channels must match the pattern";
+    EXPECT_FALSE(CreateAudioFileFromBuffer(mono, 11, StereoFloat64()));
+}
+
 TEST(CreateAudioFile, AWrittenWaveFileIsWhatSoxReads)
 {
     const TScratchFolder folder;

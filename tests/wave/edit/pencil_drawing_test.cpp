@@ -14,7 +14,7 @@ namespace {
 TRef<TWave> RampWave(int frames)
 {
     TSamplePattern pattern = kDefaultSamplePattern;
-    pattern.sampleFormat = TSampleFormat(kFormatFloat64);
+    pattern.sampleFormat = TSampleFormat(kFormatFloat32);
     pattern.sampleRate = 8000;
     pattern.channels.AssignLayout(EChannelLayout::Stereo);
     TChannelBuffers<double> buffer(2, frames);

@@ -18,6 +18,8 @@
 
 #include <QByteArray>
 
+#include <limits>
+
 namespace {
 
 /// Data up to this size stays in memory.
@@ -51,11 +53,16 @@ std::shared_ptr<TAudioFile> CreateAudioFileFromBuffer(const TChannelBuffers<doub
 {
     if (frames < 0)
         frames = buffer.FrameCount();
+    // The samples are encoded as the pattern says, so that the store holds exactly the bytes that its size promises.
     const int64_t bytes = frames * pattern.BytesPerFrame();
+    if (frames > buffer.FrameCount() || buffer.ChannelCount() != pattern.channels.count ||
+        pattern.BytesPerFrame() <= 0 || bytes > std::numeric_limits<int>::max())
+        return nullptr;
+    const uint32_t format = pattern.sampleFormat.format;
     if (bytes > kMemoryLimit) {
         QByteArray samples(int(bytes), '\0');
         ConvertAudioSamples(buffer.Channels(), kAllChannels, 0, buffer.ChannelCount(), int(frames), samples.data(), 0,
-                            kFormatFloat64);
+                            format);
         const TFileName path = GetTempName();
         try {
             TFile out(path, kFileWrite | kFileCreate);
@@ -76,13 +83,13 @@ std::shared_ptr<TAudioFile> CreateAudioFileFromBuffer(const TChannelBuffers<doub
     }
     auto memory = std::make_unique<TMemoryFile>(int(bytes));
     ConvertAudioSamples(buffer.Channels(), kAllChannels, 0, buffer.ChannelCount(), int(frames), memory->Data(), 0,
-                        kFormatFloat64);
+                        format);
     auto file = MakeSharedAudioFile(new TAudioFile(EFileType::Wav, EFileType::Wav, pattern));
     file->pattern.channels.interleaved = true;
     file->ownerTag = 1;
     file->ResetFormatInfo();
     file->dataOffset = 0;
-    file->length = pattern.BytesPerFrame() > 0 ? bytes / pattern.BytesPerFrame() : 0;
+    file->length = frames;
     file->declaredLength = file->length;
     file->SetMemoryFile(std::move(memory));
     file->Register();

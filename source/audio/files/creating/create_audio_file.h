@@ -24,8 +24,9 @@ std::shared_ptr<TAudioFile> CreateScratchAudioFile(const TWString& nameHint, int
                                                    const TSamplePattern& pattern, int64_t byteSize);
 /// A registered object without a data store.
 std::shared_ptr<TAudioFile> CreateTypedAudioFile(EFileType fileType, EFileType encoding, const TSamplePattern& pattern);
-/// Stores the channels as interleaved 64-bit floats, which the pattern must describe: in memory up to 4000 bytes, else
-/// in a temporary file that goes when the object closes it. A negative frame count takes the buffer's. Null on failure.
+/// Stores the channels interleaved in the pattern's sample format: in memory up to 4000 bytes, else in a temporary file
+/// that goes when the object closes it. A negative frame count takes the buffer's. Null on failure, and when the
+/// buffer's channels or frames do not match the pattern and count.
 std::shared_ptr<TAudioFile> CreateAudioFileFromBuffer(const TChannelBuffers<double>& buffer, int64_t frames,
                                                       const TSamplePattern& pattern);
 
