@@ -141,8 +141,12 @@ public:
     virtual int64_t GetScrollLength() const { return GetLength(); }
     virtual int64_t GetLength() const = 0;
     virtual int64_t GetContentEnd() const { return GetLength(); }
-    virtual void CreateMarkerPair(EMarkerType kind, const TFrameRange& range) = 0;
-    virtual const TMarker* AddMarker(EMarkerType kind, int64_t position, const QString& name, int options) = 0;
+    /// A start and an end marker at the edges of the time selection; an end kind of -1 asks for the start kind's own.
+    virtual void CreateMarkerPair(int startKind, int endKind, const QString& startName, const QString& endName,
+                                  const QString& comment, bool cdFlag) = 0;
+    /// A negative position is the edit cursor's. None when the marker could not be made.
+    virtual TRef<TMarker> CreateMarker(EMarkerType kind, const QString& name, const QString& comment,
+                                       int64_t position) = 0;
     /// Shows its own message and answers an empty range when editing is not possible.
     virtual TEditedWaveSegment BeginExternalEdit() = 0;
     virtual bool FinishExternalEdit(const TRef<TAudioObject>& editedCopy, const TEditedWaveSegment& segment) = 0;

@@ -20,6 +20,7 @@ template <typename T>
 class TChannelBuffers;
 class TWaveMemento;
 class TAudioFile;
+class TEditableMarkers;
 
 class TWave;
 
@@ -293,6 +294,17 @@ public:
     /// Tells the views and listeners that the markers or the marker selection changed.
     void AnnounceMarkerChange();
 
+    // Edits of single markers (main thread), one undo step each; an edit that changes nothing adds none
+
+    /// The place of the marker in the current list, through the indexed copy; -1 when it is absent.
+    int FindMarkerIndex(TMarkerId id) const;
+    static void RenameMarker(TWave* wave, TMarkerId id, const QString& name);
+    /// The index is a place in the editable markers, which list the wave's markers in order. A null wave does
+    /// nothing.
+    static void SetMarkerLock(TEditableMarkers& markers, TWave* wave, int index, bool lock);
+    /// Always one transaction; true when it recorded a change.
+    static bool DeleteMarker(TWave* wave, TMarkerId id);
+
     // Editing state
 
     uint64_t GetSelectedChannels() const { return m_selectedChannels; }
@@ -356,15 +368,26 @@ public:
     const TQuickMarkers& GetMarkerIndex() const override;
     /// Makes the content private and installs the sampler values, which nobody changes afterwards.
     void SetSamplerMetaData(std::shared_ptr<const TSamplerMetaData> value);
+    /// The kinds that the marker list shows: bit k for kind k.
     TMarkerKinds GetMarkerKindMask() const override { return m_markerKindMask; }
+    void SetMarkerKindMask(TMarkerKinds kinds) { m_markerKindMask = kinds; }
+    /// Shows the family of the kind in the marker list, such as both loop kinds for a loop end.
+    void ShowMarkerKindFamily(EMarkerType kind);
     TFileName GetFileName() const override;
     TFileName GetSourceFileName() const override;
     QString FormatTimeEx(int64_t value, TTimeFlags format) const override;
     QString FormatTime(int64_t value) const override;
     int64_t GetScrollLength() const override { return GetDisplayExtent(); }
     int64_t GetLength() const override;
-    void CreateMarkerPair(EMarkerType kind, const TFrameRange& range) override;
-    const TMarker* AddMarker(EMarkerType kind, int64_t position, const QString& name, int options) override;
+    /// Puts a start and an end marker at the edges of the time selection as one undo step, the end one sample after
+    /// it, and makes them the selected markers; CD track starts follow the CD track rules instead. The kinds' families
+    /// become visible in the marker list.
+    void CreateMarkerPair(int startKind, int endKind, const QString& startName, const QString& endName,
+                          const QString& comment, bool cdFlag) override;
+    /// Through the active wave editor, which may show another wave; none without one. A negative position is the
+    /// cursor's.
+    TRef<TMarker> CreateMarker(EMarkerType kind, const QString& name, const QString& comment,
+                               int64_t position) override;
     TEditedWaveSegment BeginExternalEdit() override;
     bool FinishExternalEdit(const TRef<TAudioObject>& editedCopy, const TEditedWaveSegment& segment) override;
     int64_t GetContentVersion() const override { return int64_t(m_editId); }

@@ -123,29 +123,6 @@ QString TWave::FormatTime(int64_t value) const
     return FormatTimeEx(value, TimeFlags::kClockToMilliseconds);
 }
 
-void TWave::CreateMarkerPair(EMarkerType kind, const TFrameRange& range)
-{
-    const auto closing = EMarkerType(int(kind) + 1);
-    TMarkerSequence& markers = MutableMarkers();
-    const TRef<TMarker> start = markers.InsertMarker(MakeRef<TMarker>(QString(), QString(), range.start, kind));
-    const TRef<TMarker> end = markers.InsertMarker(MakeRef<TMarker>(QString(), QString(), range.end + 1, closing));
-    start->Detach().rightId = end->Id();
-    end->Detach().leftId = start->Id();
-    emit signalMarkerUpdate();
-    emit signalDataChanged();
-}
-
-const TMarker* TWave::AddMarker(EMarkerType kind, int64_t position, const QString& name, int options)
-{
-    Q_UNUSED(options);
-    // TODO(wave): through the marker panel when it is open, once it exists.
-    const TScopedWaveTransaction transaction(*this, kNewMarkerKind);
-    const TRef<TMarker> marker = MutableMarkers().InsertMarker(MakeRef<TMarker>(name, QString(), position, kind));
-    emit signalMarkerUpdate();
-    emit signalDataChanged();
-    return marker.get();
-}
-
 TEditedWaveSegment TWave::BeginExternalEdit()
 {
     TEditedWaveSegment segment;

@@ -3,6 +3,7 @@
 #include "audio/markers/cd/cd_track_markers.h"
 #include "audio/markers/editing/editable_markers.h"
 #include "audio/markers/marker_sequence.h"
+#include "documents/audio_object.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
@@ -135,6 +136,26 @@ bool InsertMarkerSequence(TWave& wave, const TMarkerSequence& source, int source
         data.rightId = item.right ? newIds.value(item.right, 0) : 0;
     }
     return !inserted.empty();
+}
+
+TRef<TMarker> InsertWaveMarker(TWave& wave, int64_t position, EMarkerType kind, TWaveControl* editor,
+                               const QString& name, const QString& comment)
+{
+    Q_UNUSED(editor);
+    if (wave.GetBusyCount() != 0) {
+        ShowAlreadyBeingEditedMessage(wave);
+        return {};
+    }
+    if (position < 0)
+        position = wave.GetCursorPosition();
+    // TODO(wave): snap the position to the editor's magnets, with the marker dialogs and panel.
+    if (wave.GetMarkers().FindAt(position, KindMask(kind)))
+        return {};
+    const TScopedWaveTransaction transaction(wave, kNewMarkerKind);
+    TRef<TMarker> marker = wave.MutableMarkers().InsertMarker(MakeRef<TMarker>(name, comment, position, kind));
+    wave.ShowMarkerKindFamily(kind);
+    NotifyMarkersChanged(wave);
+    return marker;
 }
 
 void NotifyMarkersChanged(TWave& wave)

@@ -6,7 +6,12 @@
 
 #include <cstdint>
 
+#include "audio/markers/marker_types.h"
+#include "base/core/ref_counted.h"
+
 class TEditableMarkers;
+class TMarker;
+class TWaveControl;
 class TMarkerSequence;
 class TWave;
 
@@ -20,6 +25,12 @@ int64_t AddCdTrackMarkers(TEditableMarkers& markers, TWave& wave, TFrameRange& r
 /// rate and shifting them by the offset. Markers beyond the audio end stop the copy; one of a kind already standing
 /// at its position is skipped; pairs stay linked through their new ids. True when one was inserted. Main thread.
 bool InsertMarkerSequence(TWave& wave, const TMarkerSequence& source, int sourceRate, int64_t offset);
+
+/// Puts a new marker of the kind at the position (the cursor's when negative) as one undo step "New Marker". None,
+/// with a message, while the wave is being edited, and none when a marker of the kind stands there already. Main
+/// thread.
+TRef<TMarker> InsertWaveMarker(TWave& wave, int64_t position, EMarkerType kind, TWaveControl* editor,
+                               const QString& name, const QString& comment);
 
 /// Tells the wave's listeners and views that its markers changed. Main thread.
 void NotifyMarkersChanged(TWave& wave);

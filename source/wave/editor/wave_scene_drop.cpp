@@ -1,6 +1,9 @@
 #include "audio/markers/marker_types.h"
 #include "audio/values/wave_options.h"
+#include "audio/markers/marker.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_marker_operations.h"
+#include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
 
 #include <QDragEnterEvent>
@@ -57,7 +60,8 @@ void TWaveScene::dropEvent(QDropEvent* e)
     m_dragging = false;
     SetSnapIndicator(0, 0);
     if (IsTextDrop(e->mimeData()) &&
-        m_wave->AddMarker(EMarkerType::kGeneric, m_dropFrame, e->mimeData()->text().left(50), 0)) {
+        InsertWaveMarker(*m_wave, m_dropFrame, EMarkerType::kGeneric, qobject_cast<TWaveControl*>(parentWidget()),
+                         e->mimeData()->text().left(50), QString())) {
         e->setDropAction(e->proposedAction());
         e->accept();
         activateWindow();

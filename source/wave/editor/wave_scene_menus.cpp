@@ -50,12 +50,7 @@ void TWaveScene::ShowMarkerMenu(TMarkerId id, QPoint globalPos)
         menu.addAction(GetSkinIcon(QStringLiteral("rename 16")), QCoreApplication::translate("UI", "Rename..."));
     menu.addSeparator();
     // TODO(qtx): the application's "ActLockMarker" action, once the command catalogue has it.
-    connect(remove, &QAction::triggered, this, [wave, id] {
-        // TODO(wave): delete through the marker edits, in a transaction with a history entry.
-        wave->MutableMarkers().RemoveById(id);
-        emit wave->signalMarkerUpdate();
-        emit wave->signalDataChanged();
-    });
+    connect(remove, &QAction::triggered, this, [wave, id] { TWave::DeleteMarker(wave.get(), id); });
     connect(rename, &QAction::triggered, this, [this, wave, id] { RenameMarker(this, *wave, id); });
     menu.exec(globalPos);
 }
@@ -69,12 +64,5 @@ void TWaveScene::RenameMarker(QWidget* parent, TWave& wave, TMarkerId id)
     if (!AskText(parent, QCoreApplication::translate("Audio", "Audio File"),
                  QCoreApplication::translate("Audio", "Marker Name"), found.marker->Name(), name))
         return;
-    // TODO(wave): rename through the marker edits, in a transaction with a history entry.
-    TMarkerSequence& markers = wave.MutableMarkers();
-    const TFoundMarker target = markers.FindIteratorById(id);
-    if (!target)
-        return;
-    markers.WritableAt(target.index).Detach().name = name;
-    emit wave.signalMarkerUpdate();
-    emit wave.signalDataChanged();
+    TWave::RenameMarker(&wave, id, name);
 }
