@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+bool gMarkersFollowPlayback = true;
+
 namespace {
 
 QPointer<TAudioObject> gPlayingAudioObject;
@@ -262,7 +264,9 @@ void TAudioObject::OnPlaybackPosition(int64_t position)
         if (listener.receiver)
             listener.callable(position);
     }
-    // TODO(wave): only while the preference "markersFollowPlayback" or "cdTracksFollowPlayback" is on.
+    // TODO(montage): also while "cdTracksFollowPlayback" is on.
+    if (!gMarkersFollowPlayback)
+        return;
     const TAudioObject* playing = GetPlayingAudioObject();
     const TMarkerSequence& markers = playing ? playing->GetMarkers() : GetMarkers();
     const TFoundMarker found = markers.FindLastUpTo(position, GetMarkerKindMask());

@@ -274,6 +274,10 @@ Q_DECLARE_METATYPE(TAudioObject*)
 TAudioObject* GetActiveAudioObject();
 
 /// Tells the user that the document is being edited elsewhere, so the operation is not possible.
+/// Whether the marker lists mark the marker that playback passed last. Main thread.
+// TODO(montage): stored as "markersFollowPlayback" with the settings of the montage window, once they exist.
+extern bool gMarkersFollowPlayback;
+
 void ShowAlreadyBeingEditedMessage(const TDocument& document);
 
 /// Gives the open wave of the file, if any, the file again after the companion sequencer rendered it anew.

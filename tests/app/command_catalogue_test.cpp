@@ -104,6 +104,7 @@ TEST_F(CommandCatalogue, EveryMenuEntryIsACommandWithTextAndSlot)
          {m_workspace->metaObject(), App().metaObject(), &TDocView::staticMetaObject, &TWaveControl::staticMetaObject}},
         {"InvisibleMenuAudioActions", {&TAudioObjectWidget::staticMetaObject}},
         {"PoupMenuWaveZoom", {&TWaveControl::staticMetaObject}},
+        {"MenuBarWaveMarkers", {&TWaveControl::staticMetaObject}},
     };
     for (const TMenuCase& menu : menus) {
         std::vector<TActionKey> containers;

@@ -1,6 +1,7 @@
 #include "shell/workspace/tool_windows.h"
 
 #include "documents/history_tool_window.h"
+#include "documents/markers_control.h"
 #include "qtx/docking/content.h"
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/dock_space.h"
@@ -28,7 +29,7 @@ QVector<TToolWindowRow> MakeRows()
     // TODO(meters): the time-code window, the meters and the scopes.
     // TODO(batch): the watch folders and the plug-ins of the batch processor.
     // TODO(audio): "MetaDataWindow" in its tool-window mode.
-    // TODO(wave): the markers window and the sample attributes.
+    // TODO(wave): the sample attributes.
     // TODO(montage): the clip list, CD tracks, montage files, clip groups, navigator, wave matching, video, notes and
     // the inspector.
     return {
@@ -47,7 +48,7 @@ QVector<TToolWindowRow> MakeRows()
         {"WatchFoldersWindow", {kWave, kMontage, kBatch}, {}},
         {"PluginsWindow", {kBatch}, {}},
         {"MetaDataWindow", {kWave, kMontage, kBatch}, {}},
-        {"MarkersWindow", {kWave, kMontage}, {}},
+        {"MarkersWindow", {kWave, kMontage}, [] { return new TMarkersControl; }},
         {"SampleAttributesWindow", {kWave}, {}},
         {"ClipListWindow", {kMontage}, {}},
         {"CdTracksWindow", {kMontage}, {}},

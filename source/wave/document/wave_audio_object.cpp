@@ -22,8 +22,8 @@ bool TWave::GetTimeFormat(TTimeContext&) const
 
 void TWave::OnPlaybackMarkerChanged(TMarkerId id)
 {
-    // TODO(wave): only while the preference "markersFollowPlayback" is on.
-    emit signalPlayedAccrossMarker(id);
+    if (gMarkersFollowPlayback)
+        emit signalPlayedAccrossMarker(id);
 }
 
 bool TWave::StartPlayback(const TPlaybackRequest& request)

@@ -5,6 +5,7 @@
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_marker_operations.h"
+#include "wave/document/wave_notification_center.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_view.h"
 
@@ -16,7 +17,8 @@ namespace {
 TMarkerKinds KindFamily(EMarkerType kind)
 {
     static constexpr TMarkerKinds kFamilies[kMarkerTypeCount] = {
-        0x1, 0x2, 0x1C, 0x1C, 0x1C, 0x20, 0xC0, 0xC0, 0x300, 0x300, 0x400, 0x1800, 0x1800, 0x6000, 0x6000, 0x18000, 0x18000,
+        0x1,   0x2,   0x1C,   0x1C,   0x1C,   0x20,   0xC0,    0xC0,    0x300,
+        0x300, 0x400, 0x1800, 0x1800, 0x6000, 0x6000, 0x18000, 0x18000,
     };
     return IsKnownMarkerType(kind) ? kFamilies[int(kind)] : 0;
 }
@@ -30,18 +32,12 @@ QByteArray MarkerKey(TMarkerId id)
 QString PairUndoName(int startKind)
 {
     switch (EMarkerType(startKind)) {
-    case EMarkerType::kLoopStart:
-        return QCoreApplication::translate("History", "New Loop markers");
-    case EMarkerType::kExclusionStart:
-        return QCoreApplication::translate("History", "New Exclusion markers");
-    case EMarkerType::kRegionStart:
-        return QCoreApplication::translate("History", "New Region markers");
-    case EMarkerType::kErrorStart:
-        return QCoreApplication::translate("History", "New Error markers");
-    case EMarkerType::kCorrectionStart:
-        return QCoreApplication::translate("History", "New Correction markers");
-    default:
-        return {};
+    case EMarkerType::kLoopStart: return QCoreApplication::translate("History", "New Loop markers");
+    case EMarkerType::kExclusionStart: return QCoreApplication::translate("History", "New Exclusion markers");
+    case EMarkerType::kRegionStart: return QCoreApplication::translate("History", "New Region markers");
+    case EMarkerType::kErrorStart: return QCoreApplication::translate("History", "New Error markers");
+    case EMarkerType::kCorrectionStart: return QCoreApplication::translate("History", "New Correction markers");
+    default: return {};
     }
 }
 

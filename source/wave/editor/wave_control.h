@@ -286,6 +286,38 @@ public slots:
     // chunks can be looked up here; "ActMoveCursorCustom" with the cursor-position dialog, once the time spin box
     // exists; and "ActSnapCursor".
 
+    // Markers: creation at the cursor and from the selection, selection, lock, copy and import.
+    // TODO(wave): "ActGenerateMarkers" and "ActExportMarkerList", with the marker dialogs and panel.
+    // TODO(publishing): "ActBatchMarkerRenaming", with the rename tool.
+    void _ActInsertGenericMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 0); }
+    void _ActInsertTempMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 1); }
+    void _ActInsertCdTrackStartMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 2); }
+    void _ActInsertCdTrackEndMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 3); }
+    void _ActInsertCdTrackSpliceMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 4); }
+    void _ActInsertCdTrackIndexMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 5); }
+    void _ActInsertLoopStartMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 6); }
+    void _ActInsertLoopEndMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 7); }
+    void _ActInsertMuteStartMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 8); }
+    void _ActInsertMuteEndMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 9); }
+    void _ActInsertPlaybackStartMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 10); }
+    void _ActInsertRegionStartMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 11); }
+    void _ActInsertRegionEndMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 12); }
+    void _ActInsertErrorStartMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 13); }
+    void _ActInsertErrorEndMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 14); }
+    void _ActInsertCorrectionStartMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 15); }
+    void _ActInsertCorrectionEndMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 16); }
+    void _ActCreateCdTrackFromSelection(const TActionRegistry* registry);
+    void _ActDeleteSelectedMarkers(const TActionRegistry* registry);
+    void _ActSelectedAllMarkers(const TActionRegistry* registry);
+    void _ActSelectMarkersInTimeRange(const TActionRegistry* registry);
+    void _ActInvertMarkerSelection(const TActionRegistry* registry);
+    void _ActDeselectMarkers(const TActionRegistry* registry);
+    void _ActLockMarker(const TActionRegistry* registry);
+    void _ActMarkerFollowPlayback(const TActionRegistry* registry);
+    void _ActCopyAllMarkers(const TActionRegistry* registry);
+    void _ActCopyMarkersInSelection(const TActionRegistry* registry);
+    void _ActImportMarkerList(const TActionRegistry* registry);
+
     // Vertical zoom.
     void _ActZoomResetVertical(const TActionRegistry* registry);
     void _ActZoomInVertical(const TActionRegistry* registry) { StepVerticalZoom(registry, 2); }
@@ -324,6 +356,10 @@ public:
     // TODO(qtx): InsertAudioFile and the commands "ActInsertWaveAtStart", "ActInsertWaveAtEnd" and
     // "ActInsertWaveAtCursor", which ask for the file with the program's open-files dialog, once it exists.
 
+    /// Creates a marker of the kind at the cursor, named by the default naming of its kind, and repaints the marker
+    /// strips, also when nothing was made.
+    void InsertMarkerOfKind(int kind);
+
     /// The commands of the audio selection at the mouse pointer; the scene shows it for the wave area.
     void ShowAudioSelectionMenu();
     // TODO(wave): the menu of the spectral region, with the spectral editing.
@@ -350,6 +386,9 @@ private:
     /// The clipboard audio can be crossfaded with the range to process.
     bool CanCrossfadeClipboard() const;
     void PasteCommand(const TActionRegistry* registry, uint32_t mode);
+    void InsertMarkerCommand(const TActionRegistry* registry, int kind);
+    /// Tells the wave's views and listeners that its marker selection changed.
+    void AnnounceMarkerSelection();
     void FadeCommand(const TActionRegistry* registry, bool fadeOut, int shape);
     void CrossfadeCommand(const TActionRegistry* registry, int shape);
     /// Scrolls so that the sample is in the middle, unless it is visible; enabled when it is not.

@@ -1,6 +1,6 @@
+#include "audio/markers/marker.h"
 #include "audio/markers/marker_types.h"
 #include "audio/values/wave_options.h"
-#include "audio/markers/marker.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_marker_operations.h"
 #include "wave/editor/wave_control.h"

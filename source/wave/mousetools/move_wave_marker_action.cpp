@@ -10,6 +10,7 @@
 #include "wave/document/wave.h"
 #include "wave/document/wave_marker_operations.h"
 #include "wave/editor/wave_scene.h"
+#include "wave/panels/wave_marker_control.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -117,7 +118,9 @@ void TMoveWaveMarkerAction::OnPress()
         return;
     const Qt::KeyboardModifiers modifiers = Modifiers();
     if (modifiers & Qt::AltModifier) {
-        // TODO(wave): reveal the marker in the "MarkersWindow" tool window.
+        // TODO(shell): show the "MarkersWindow" tool window first, when the workspace can reveal a marker in it.
+        if (TWaveMarkerControl* list = TWaveMarkerControl::Instance())
+            list->ScrollToMarker(m_markerId, QAbstractItemView::EnsureVisible);
     } else if (modifiers & Qt::ControlModifier) {
         // TODO(audio_io): play from the marker through the wave's navigation request of kind 4.
     } else if (modifiers & Qt::ShiftModifier) {

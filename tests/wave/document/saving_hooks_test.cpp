@@ -9,6 +9,7 @@
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_marker_operations.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +41,7 @@ TEST_F(WaveSaving, MarkersAloneOnlyWhileTheAudioIsWhatWasSaved)
     gWavePreferences.writeBwfMarkers = false;
     EXPECT_TRUE(wav->CanSaveMarkersOnly());
 
-    wav->AddMarker(EMarkerType::kLoopStart, 10, {}, 0);
+    InsertWaveMarker(*wav, 10, EMarkerType::kLoopStart, nullptr, {}, {});
     EXPECT_FALSE(wav->CanSaveMarkersOnly()) << "loop markers go into the file";
 
     // The audio changes while the files stay as they are.

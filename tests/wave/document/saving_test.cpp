@@ -15,6 +15,7 @@
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_marker_operations.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -238,7 +239,7 @@ TEST_P(WaveFileSaving, MarkersGoToTheMarkerFileOfTheWrittenFile)
     const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
     {
         const TScopedWaveTransaction transaction(*wave, kNewMarkerKind);
-        wave->AddMarker(EMarkerType::kGeneric, 1234, "Chorus", 0);
+        InsertWaveMarker(*wave, 1234, EMarkerType::kGeneric, nullptr, "Chorus", {});
     }
     const TFileName copy(folder.Path("copy.wav"));
     ASSERT_TRUE(Save()(*wave, copy, TSaveRequest::kSaveCopy));

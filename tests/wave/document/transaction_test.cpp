@@ -11,6 +11,7 @@
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_marker_operations.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -194,7 +195,7 @@ TEST(WaveTransaction, RandomEditsUndosAndRedosMatchAPlainModel)
             const qint64 position = bounded(std::max<int64_t>(length, 1)) * 1000 + step;
             {
                 const TScopedWaveTransaction transaction(*wave, kNewMarkerKind);
-                wave->AddMarker(EMarkerType::kGeneric, position, {}, 0);
+                InsertWaveMarker(*wave, position, EMarkerType::kGeneric, nullptr, {}, {});
             }
             state.markers.insert(std::upper_bound(state.markers.begin(), state.markers.end(), position), position);
         } else if (choice == 5 && !state.markers.empty()) {

@@ -4,6 +4,7 @@
 #include "support/environment.h"
 #include "support/tools.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_marker_operations.h"
 
 #include <QSignalSpy>
 
@@ -22,7 +23,7 @@ TRef<TWave> WaveOf(int64_t frames, int channels, std::initializer_list<std::pair
 {
     TRef<TWave> wave = TWave::CreateTemporary({}, 0, frames, channels, 44100, 16);
     for (const auto& [type, position] : markers)
-        wave->AddMarker(type, position, {}, 0);
+        InsertWaveMarker(*wave, position, type, nullptr, {}, {});
     return wave;
 }
 
