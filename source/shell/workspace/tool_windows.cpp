@@ -2,6 +2,7 @@
 
 #include "documents/history_tool_window.h"
 #include "documents/markers_control.h"
+#include "qtx/application/log/log_panel.h"
 #include "qtx/docking/content.h"
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/dock_space.h"
@@ -34,6 +35,7 @@ QVector<TToolWindowRow> MakeRows()
     // the inspector.
     return {
         {"MasterSectionWindow", {kCommon}, {}},
+        {"LogWindow", {kCommon}, [] { return new TLogPanel; }},
         {"FileBrowserWindow", {kCommon}, {}},
         {"TimeCodeWindow", {kMeter, kCommon}, {}},
         {"LevelMeterWindow", {kMeter, kCommon}, {}},
