@@ -85,7 +85,7 @@ TEST_F(MainWorkspaceTest, IsTheOneInstanceWhileItLivesAndHoldsTheEditArea)
 
 TEST_F(MainWorkspaceTest, RegistersTheToolWindowsWithTheirTagsAndTabPriorities)
 {
-    EXPECT_EQ(ToolWindowRows().size(), 27);
+    EXPECT_EQ(ToolWindowRows().size(), 28);
     const auto tags = [](const char* name) { return ContentRegistry().value(name).id.tags; };
     EXPECT_EQ(tags("MasterSectionWindow"), QSet<QByteArray>({"Common"}));
     EXPECT_EQ(tags("LiveSpectrogram"), QSet<QByteArray>({"Meter", "Common"}));
@@ -123,7 +123,7 @@ TEST_F(MainWorkspaceTest, AToolWindowCommandIsOfferedOnlyWhereItsWindowCanCome)
     TActionRegistry* registry = m_workspace->Registry();
     ASSERT_NE(registry, nullptr);
     registry->ConnectAllActions();
-    for (const char* key : {"ActShowMarkerControl", "ActShowFileBrowser", "ActShowLog"}) {
+    for (const char* key : {"ActShowMarkerControl", "ActShowFileBrowser"}) {
         TAction* action = registry->FindAction(TActionKey(key));
         ASSERT_NE(action, nullptr) << key;
         action->setEnabled(true);
@@ -131,6 +131,13 @@ TEST_F(MainWorkspaceTest, AToolWindowCommandIsOfferedOnlyWhereItsWindowCanCome)
         // No document is active, and none of these windows can be made by this program yet.
         EXPECT_FALSE(action->isEnabled()) << key;
     }
+    // The log window is common to every kind of document.
+    TAction* log = registry->FindAction(TActionKey("ActShowLogWindow"));
+    ASSERT_NE(log, nullptr);
+    registry->RefreshAction(log);
+    EXPECT_TRUE(log->isEnabled());
+    log->trigger();
+    EXPECT_NE(TTabPanelFactory::FindLivePanel("LogWindow"), nullptr);
     // Executing a command without a window changes nothing and asks nothing.
     m_workspace->HandleToolWindowCommand("ClipEditorWindow");
     m_workspace->_ActShowHideMasterSection();
