@@ -8,6 +8,7 @@
 #include "qtx/dialogs/selection/document_dialogs.h"
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/file_tab_group.h"
+#include "qtx/documents/dialogs/save_all_dialog.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
@@ -606,9 +607,16 @@ void TDocWorkspace::closeEvent(QCloseEvent* event)
     // engine evaluates.
     const bool quitting = application && application->IsIrreversiblyQuitting();
     TDocManager* manager = TDocManager::GetInstance();
-    if (!quitting && manager && !manager->closeAll(this, nullptr)) {
-        event->ignore();
-        return;
+    if (!quitting && manager) {
+        // Closing the main window quits: one list of all modified documents decides what is saved, and cancelling
+        // it keeps the program running. Another workspace only closes its documents.
+        const bool quits = this == TAppMainWindow::GetInstance();
+        const int mode = AppExitDepth() > 0 ? kSaveQueryExit : kSaveQueryQuit;
+        if ((quits && !QuerySaveModifiedDocuments(this, nullptr, mode)) || !manager->closeAll(this, nullptr)) {
+            manager->ResetSaveQuestions();
+            event->ignore();
+            return;
+        }
     }
     if (quitting)
         for (int i = 0; i < 2; ++i)

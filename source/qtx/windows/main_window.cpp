@@ -457,24 +457,11 @@ void TMainWindow::RunQuitProcedure(QCloseEvent* event)
     int& depth = application->State().closingWindowCount;
     ++depth;
     if (!application->IsIrreversiblyQuitting()) {
-        // TODO(qtx): the document manager's save-modified-documents routine, mode 3 from the quit command and 2
-        // for the last window, and its quit-cancelled step when the user cancels.
-        TDocManager* manager = TDocManager::GetInstance();
-        bool modified = false;
-        if (manager)
-            for (TDocument* document : manager->GetDocuments())
-                modified = modified || document->IsModified();
-        bool cancelled = manager && !manager->closeAll(this, nullptr);
-        if (!cancelled && !modified && AppExitDepth() <= 0) {
-            // The last window closes without a file to save: the user confirms, unless the answer was kept.
-            const QString text = tr("Are you sure you want to quit $APP_NAME$?")
-                                     .replace("$APP_NAME$", QGuiApplication::applicationDisplayName());
-            const TPreferredAnswer record{
-                .kind = kPrefAnswerKeepAnswer, .key = "AutoQuitOnLastWindow", .scope = kPrefScopePermanent};
-            cancelled = AskQuestion(text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, {}, this, {}, record) !=
-                        QMessageBox::Yes;
-        }
-        if (cancelled) {
+        // With no modified document, closing the last window asks the user to confirm; the exit command does not.
+        const int mode = AppExitDepth() > 0 ? kSaveQueryExit : kSaveQueryQuit;
+        if (!QuerySaveModifiedDocuments(this, nullptr, mode)) {
+            if (TDocManager* manager = TDocManager::GetInstance())
+                manager->ResetSaveQuestions();
             event->ignore();
             --depth;
             return;

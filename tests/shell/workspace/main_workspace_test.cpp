@@ -13,9 +13,12 @@
 #include "qtx/docking/docking_fixture.h"
 #include "qtx/docking/file_tab_group.h"
 #include "qtx/docking/file_tab_group_corner.h"
+#include "qtx/documents/client_of_documents_proxy.h"
+#include "qtx/documents/dialogs/save_all_dialog.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
+#include "qtx/documents/text_document.h"
 #include "qtx/project/project.h"
 #include "qtx/style/modern/modern_style.h"
 #include "qtx/style/modern/style_elements.h"
@@ -25,6 +28,7 @@
 #include "shell/workspace/main_workspace.h"
 #include "shell/workspace/tool_windows.h"
 #include "support/environment.h"
+#include "support/framework/modal_answers.h"
 #include "support/tools.h"
 #include "support/waiting.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
@@ -41,6 +45,7 @@
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -344,6 +349,64 @@ TEST_F(MainWorkspaceTest, ClosingWithoutDocumentsIsAcceptedAndMarksTheWindowClos
     EXPECT_TRUE(event.isAccepted());
     if (m_workspace)
         EXPECT_EQ(m_workspace->ClosingState(), TMainWorkspace::kClosed);
+}
+
+/// Keeps documents open without a view, as a script that uses them does.
+class TKeepingClient : public TClientOfDocumentsProxy {
+public:
+    bool KeepsDocument(TDocument*) override { return true; }
+};
+
+TEST_F(MainWorkspaceTest, QuittingAsksOnceAboutAllModifiedDocumentsAndCancellingKeepsThemOpen)
+{
+    TScratchFolder folder;
+    TTextFactory factory;
+    TKeepingClient client;
+    TDocManager& manager = *TDocManager::GetInstance();
+    QVector<TRef<TDocument>> documents;
+    for (const char* name : {"kept.txt", "dropped.txt"}) {
+        TRef<TDocument> document =
+            manager.OpenFile(nullptr, TFileName(folder.Write(name, "saved")), TDocViewPlacement::Ordinary(), 0);
+        ASSERT_TRUE(document) << name;
+        auto& text = static_cast<TTextDocument&>(*document);
+        text.modified = true;
+        text.text = QByteArray("edited ") + name;
+        document->AddClient(&client);
+        documents.append(document);
+    }
+    const auto writes = [&](int i) { return static_cast<TTextDocument&>(*documents[i]).writes; };
+    const auto close = [this] {
+        QCloseEvent event;
+        QCoreApplication::sendEvent(m_workspace.data(), &event);
+        return event.isAccepted();
+    };
+
+    TModalAnswers user;
+    user.Then<TSaveAllDialog>([](TSaveAllDialog& dialog) {
+        EXPECT_EQ(Child<QTableWidget>(dialog, "m_documentList").rowCount(), 2);
+        Child<QDialogButtonBox>(dialog, "m_buttonBox").button(QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_FALSE(close());
+    EXPECT_EQ(m_workspace->ClosingState(), TMainWorkspace::kOpen);
+    EXPECT_FALSE(TGuiApplication::GetInstance()->IsIrreversiblyQuitting());
+    EXPECT_EQ(writes(0) + writes(1), 0);
+    EXPECT_TRUE(documents[0]->IsModified() && documents[1]->IsModified());
+
+    user.Then<TSaveAllDialog>([](TSaveAllDialog& dialog) {
+        auto& table = Child<QTableWidget>(dialog, "m_documentList");
+        ASSERT_EQ(table.rowCount(), 2);
+        // The rows are sorted by name: "dropped.txt" comes first and is not to be saved.
+        EXPECT_EQ(table.item(0, 0)->text(), "dropped.txt");
+        emit table.cellClicked(0, 0);
+        Child<QDialogButtonBox>(dialog, "m_buttonBox").button(QDialogButtonBox::Save)->click();
+    });
+    EXPECT_TRUE(close());
+    EXPECT_EQ(user.Texts().size(), 2) << "one list for both documents, each time";
+    EXPECT_EQ(writes(0), 1);
+    EXPECT_EQ(writes(1), 0);
+    EXPECT_EQ(folder.Read("kept.txt"), "edited kept.txt");
+    EXPECT_EQ(folder.Read("dropped.txt"), "saved");
+    EXPECT_TRUE(TGuiApplication::GetInstance()->IsIrreversiblyQuitting());
 }
 
 } // namespace
