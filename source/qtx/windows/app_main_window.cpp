@@ -3,6 +3,7 @@
 #include "base/logging/log.h"
 #include "base/logging/log_scope.h"
 #include "base/settings/auto_setting.h"
+#include "qtx/application/audit/experience_board_dialog.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
@@ -404,7 +405,7 @@ void TAppMainWindow::_ActExitApp()
 
 void TAppMainWindow::_ActExperienceBoardDialog()
 {
-    // TODO(qtx): run the experience board dialog with this window.
+    ShowExperienceBoard(this);
 }
 
 void TAppMainWindow::_ActDumpShortcutMap()
