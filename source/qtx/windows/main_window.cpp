@@ -2,6 +2,7 @@
 
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
+#include "qtx/application/audit/object_structure_tree.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_germs.h"
@@ -21,6 +22,7 @@
 #include <QCloseEvent>
 #include <QDataStream>
 #include <QDesktopWidget>
+#include <QDialog>
 #include <QScreen>
 #include <QTimerEvent>
 #include <QToolBar>
@@ -339,7 +341,8 @@ void TMainWindow::_ActCallDevelopmentFunction3() {}
 
 void TMainWindow::_ActDumpObjectStructure()
 {
-    // TODO(qtx): build and show the object-structure window of this window.
+    if (QDialog* dialog = CreateObjectStructureDialog(this))
+        dialog->show();
 }
 
 void TMainWindow::_ActDumpLayoutStructure()
