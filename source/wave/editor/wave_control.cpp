@@ -12,6 +12,7 @@
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_snapshot_operation.h"
 #include "wave/editor/wave_view.h"
+#include "wave/panels/wave_preferences_dialog.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -179,8 +180,8 @@ void TWaveControl::Setup(TWaveView* view, TWave* wave, int isOverview, const TWa
     }
     m_viewSettings->setToolTip(tr("Edit Settings..."));
     m_viewSettings->setIcon(GetNamedIcon(QStringLiteral("settings 12")));
-    // TODO(wave): the settings dialogs of the display types.
-    m_viewSettings->setEnabled(false);
+    // TODO(wave): the settings dialogs of the spectrogram, wavelet and loudness displays, with those displays.
+    connect(m_viewSettings, &QToolButton::clicked, this, &TWaveControl::_ViewSettings);
     m_sync->setToolTip(tr("Sync with Other View"));
     m_sync->setIcon(GetNamedIcon(QStringLiteral("switch_vertical 12")));
     m_viewEditMarks->setToolTip(tr("Show/Hide Edit Indicators"));
@@ -595,6 +596,11 @@ void TWaveControl::_OnNewAudioObjectSize()
     if (m_scene->LastVisible() >= scrollable)
         SetVisibleRange(0, scrollable - 1, width, true);
     RefreshHorizontalControls(width, true);
+}
+
+void TWaveControl::_ViewSettings()
+{
+    TWavePreferencesDialog::Run(this, TWavePreferencesDialog::kStylePage);
 }
 
 bool TWaveControl::Updated(const TActionRegistry* registry, bool enabled)

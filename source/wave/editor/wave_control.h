@@ -127,6 +127,8 @@ public slots:
     void _OneZoomInTrigger();
     void _OneZoomOutTrigger();
     void _SyncViews(bool on);
+    /// Opens the settings of the display type: the audio-file preferences for the waveform.
+    void _ViewSettings();
 
     void _ActZoomInAudio(const TActionRegistry* registry);
     void _ActZoomInAudio2(const TActionRegistry* registry) { _ActZoomInAudio(registry); }

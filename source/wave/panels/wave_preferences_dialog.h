@@ -1,0 +1,127 @@
+#pragma once
+
+#include "audio/files/settings/file_name_union_parser.h"
+#include "qtx/dialogs/dialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class TDialogAdapter;
+class TNumericSpinBox;
+
+namespace Ui {
+/// The form of the audio-file preferences dialog.
+struct WavePreferencesDialog {
+    void setupUi(QWidget* form);
+
+    QTabWidget* m_tabs = nullptr;
+    QWidget* m_editPage = nullptr;
+    QWidget* m_filePage = nullptr;
+    QWidget* m_stylePage = nullptr;
+    QDialogButtonBox* m_buttonBox = nullptr;
+
+    // Editing
+    QGroupBox* m_audioWindow = nullptr;
+    QCheckBox* m_saveWaveSettings = nullptr;
+    QCheckBox* m_saveWaveSettingsInd = nullptr;
+    QPushButton* m_saveWaveSettingsEditPath = nullptr;
+    QCheckBox* m_openOverview = nullptr;
+    QCheckBox* m_openOverviewOnlyForMonoStereo = nullptr;
+    QCheckBox* m_openWaveWithOverViewInExtraTabGroup = nullptr;
+    QCheckBox* m_rangeIndicatorOnWaveform = nullptr;
+    QCheckBox* m_interpolatedWaveZoomedCurve = nullptr;
+    QCheckBox* m_autoZoom = nullptr;
+    QCheckBox* m_displayFileExtensions = nullptr;
+    QLabel* m_labeldisplayXSec = nullptr;
+    TNumericSpinBox* m_displayXSec = nullptr;
+    QCheckBox* m_displayWholeWave = nullptr;
+    QCheckBox* m_processAllNoSel = nullptr;
+    QCheckBox* m_canUndoAfterSaving = nullptr;
+    QGroupBox* m_2016 = nullptr;
+    QCheckBox* m_scrubberPlaytool = nullptr;
+    QLabel* m_2017 = nullptr;
+    TNumericSpinBox* m_playBrowserTime = nullptr;
+    QGroupBox* m_2121 = nullptr;
+    QCheckBox* m_noSnapHyperzoom = nullptr;
+    QLabel* m_labelscanRange = nullptr;
+    TNumericSpinBox* m_zeroCrossingTime = nullptr;
+
+    // File
+    QCheckBox* m_warnMalfHeader = nullptr;
+    QCheckBox* m_rf64 = nullptr;
+    QComboBox* m_fileDefSampleRate = nullptr;
+    QLabel* m_labelfileDefSr = nullptr;
+    QCheckBox* m_padAudioFiles = nullptr;
+    QCheckBox* m_saveFileInBackground = nullptr;
+    QCheckBox* m_writeRiffMarkers = nullptr;
+    QCheckBox* m_writeBwfMarkers = nullptr;
+    QCheckBox* m_writeMrkMarkers = nullptr;
+    QCheckBox* m_saveErrorMarkers = nullptr;
+    QCheckBox* m_peakIndependant = nullptr;
+    QPushButton* m_editPeakPath = nullptr;
+    QCheckBox* m_writePeakFiles = nullptr;
+    QCheckBox* m_deletePeakFiles = nullptr;
+    QCheckBox* m_allocDualOpen = nullptr;
+    QGroupBox* m_dualMonoGroup = nullptr;
+    QComboBox* m_dualMonoSelector = nullptr;
+    QLabel* m_labLeftSuffix = nullptr;
+    QLineEdit* m_leftId = nullptr;
+    QLabel* m_labRightSuffix = nullptr;
+    QLineEdit* m_rightId = nullptr;
+    QRadioButton* m_dualMonoSuffix = nullptr;
+    QRadioButton* m_dualMonoAdvanced = nullptr;
+    QLineEdit* m_dualMonoPattern = nullptr;
+
+    Q_DECLARE_TR_FUNCTIONS(WavePreferencesDialog)
+};
+} // namespace Ui
+
+/// The dialog "Audio Files Preferences": the editing and file options of audio files and the rules by which dual-mono
+/// files are recognised. Nothing is applied before the dialog is accepted, but for the analog waveform emulation,
+/// which the views show at once and which Cancel puts back. Modal, or embedded in a page. Main thread.
+class TWavePreferencesDialog : public TDialog, public Ui::WavePreferencesDialog {
+    Q_OBJECT
+
+public:
+    enum EPage : int { kNoPage = -1, kEditingPage = 0, kFilePage = 1, kStylePage = 2 };
+
+    TWavePreferencesDialog(QWidget* parent, int page, bool embedded);
+    ~TWavePreferencesDialog() override;
+
+    /// The dialog inside a page, which commits it through the adapter.
+    static TDialogAdapter* CreateEmbedded(QWidget* parent, int page);
+    /// Runs the dialog modally on the page.
+    static int Run(QWidget* parent, int page);
+
+    /// The rules being edited.
+    const TAudioFileNameUnionParser& DualMonoRules() const { return m_rules; }
+
+public slots:
+    void _EditCompanionFolder();
+    void _DualMonoSelector();
+    void _WriteRiffMarkers(bool state);
+    void _WriteMrkMarkers(bool state);
+    void _WriteBwfMarkers(bool state);
+    void _SaveWaveSettings();
+    void _InterpolatedWaveZoomedCurve(bool state);
+    void _OnFinished(int result) override;
+
+private:
+    void SetControlsFromPreferences();
+    void StorePreferences();
+    void StoreShownRule();
+    /// Unchecking RIFF or BWF keeps at least the marker file.
+    void KeepOneMarkerStore();
+
+    TAudioFileNameUnionParser m_rules;
+    int m_shownRule = -1;
+    bool m_embedded = false;
+    bool m_hasStartPage = false;
+    bool m_interpolatedAtStart = true;
+};
