@@ -43,6 +43,7 @@ bool TSubTask::Finish(bool complete, bool quiet)
 
 bool TSubTask::FinishPcm()
 {
+    // TODO(audio): the metadata chunks of a WAV file, with the measurements and the markers to embed.
     const int64_t dataSize = m_writePosition - m_dataStart;
     if (m_header) {
         TFile& disk = *m_header->GetDiskFile();

@@ -173,6 +173,7 @@ void TSubTask::Prepare(const TFileName& name, const TFileName& finalName, const 
             left -= frames;
         }
     }
+    // TODO(audio): the peak side file, the loudness and true-peak meters and the MD5 digest of the written data.
     if (Encodes())
         OpenThroughFormat();
     else

@@ -171,7 +171,12 @@ void TMessAfterFileSaving::Process()
     }
     std::unique_ptr<QObject> result;
     wave->AfterSave(TSaveRequest{saveKind, {}}, nullptr, writtenFiles, filesAtStart, displayName, &result);
-    // TODO(wave): refresh the views' layout when the save changed the sample rate, once other rates are written.
+    if (wave->GetSamplePattern().sampleRate != rateAtStart) {
+        // The views lay out time by the rate.
+        wave->UpdateEditMarks();
+        emit wave->signalPossibleStyleSwitch();
+        wave->SendUpdateHint(0, 0, 1);
+    }
     emit wave->signalDataChanged();
     AddRecentFiles(*wave, writtenNames);
 }
