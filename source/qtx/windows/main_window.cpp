@@ -2,6 +2,7 @@
 
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
+#include "qtx/application/audit/layout_dump_dialog.h"
 #include "qtx/application/audit/object_structure_tree.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
@@ -347,11 +348,17 @@ void TMainWindow::_ActDumpObjectStructure()
 
 void TMainWindow::_ActDumpLayoutStructure()
 {
-    // TODO(qtx): show the layout dump dialog of the main workspace window.
+    TGuiApplication* application = TGuiApplication::GetInstance();
+    QWidget* mainWindow = application ? application->GetMainWindow() : nullptr;
+    ShowDumpLayoutDialog(mainWindow ? mainWindow : this, "DumpLayoutDialog");
 }
 
 void TMainWindow::_ActHelpAboutCurrentWindow()
 {
+    // While the layout dump is open, the help key picks the widget to dump.
+    TGuiApplication* application = TGuiApplication::GetInstance();
+    if (DumpWidgetUnderMouseForHelp(application ? application->GetMainWindow() : nullptr))
+        return;
     _Help();
 }
 
