@@ -157,3 +157,24 @@ void PasteClipboard(TWave& target, uint32_t mode, int copies)
         throw;
     }
 }
+
+void PasteRangeCopies(TWave& target, TWave& source, int64_t first, int64_t last, int64_t position,
+                      uint64_t targetChannels, int copies)
+{
+    if (!AcceptsChange(target) || copies < 1 || last < first)
+        return;
+    const TDocProcessingRef hold(&target);
+    const std::lock_guard lock(target.WaveMutex());
+    TScopedWaveTransaction transaction(target, kAudioPastedKind);
+    const int64_t length = last - first + 1;
+    try {
+        for (int copy = 0; copy < copies; ++copy)
+            PasteIntoWave(target, NoSourceMarkers, source, position + length * copy, targetChannels, copies == 1,
+                          {first, last, source.GetEffectiveChannelMask()});
+        if (copies > 1)
+            target.SetSelectedRange(position, position + length * copies - 1, targetChannels, true);
+    } catch (...) {
+        transaction.Abandon();
+        throw;
+    }
+}

@@ -26,3 +26,10 @@ void PasteIntoWave(TWave& target, uint32_t flags, TWave& source, int64_t positio
 /// "Audio Pasted". The mode is 0, Overwrite, Append or Prepend. Several copies follow each other from the position and
 /// are selected together; 0 copies do nothing. Throws what the paste throws; the target is then as it was.
 void PasteClipboard(TWave& target, uint32_t mode, int copies);
+
+/// Pastes frames first..last of the source's edit channels into the target's channels that often, one copy after the
+/// other from the position, as one undoable step "Audio Pasted", and selects every copy. The source may be the target.
+/// No source marker comes along; target markers after the position move. Throws what the paste throws; the target is
+/// then as it was.
+void PasteRangeCopies(TWave& target, TWave& source, int64_t first, int64_t last, int64_t position,
+                      uint64_t targetChannels, int copies);

@@ -201,6 +201,8 @@ public slots:
     void _ActSmoothRemoveWaveRange(const TActionRegistry* registry);
     void _ActFastMute(const TActionRegistry* registry);
     void _ActSwapChannels(const TActionRegistry* registry);
+    void _ActWaveNudgeLeft(const TActionRegistry* registry);
+    void _ActWaveNudgeRight(const TActionRegistry* registry);
     void _ActCopySelectionLength(const TActionRegistry* registry);
     void _ActUndo(const TActionRegistry* registry);
     void _ActUndo2(const TActionRegistry* registry) { _ActUndo(registry); }

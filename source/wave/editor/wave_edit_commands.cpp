@@ -249,6 +249,24 @@ void TWaveControl::_ActSwapChannels(const TActionRegistry* registry)
     m_scene->update();
 }
 
+void TWaveControl::_ActWaveNudgeLeft(const TActionRegistry* registry)
+{
+    const bool enabled = HasSelection();
+    if (Updated(registry, enabled) || !enabled)
+        return;
+    Reported([this] { m_scene->NudgeSelection(false); });
+    m_scene->update();
+}
+
+void TWaveControl::_ActWaveNudgeRight(const TActionRegistry* registry)
+{
+    const bool enabled = HasSelection();
+    if (Updated(registry, enabled) || !enabled)
+        return;
+    Reported([this] { m_scene->NudgeSelection(true); });
+    m_scene->update();
+}
+
 void TWaveControl::_ActCopySelectionLength(const TActionRegistry* registry)
 {
     const bool enabled = !SpectralToolActive() && HasSelection();

@@ -114,7 +114,9 @@ public:
     void ExtendSelectionRightOnePoint();
     void ExtendSelectionLeftBigStep();
     void ExtendSelectionRightBigStep();
-    // TODO(wave): NudgeSelection, which moves the selected audio by a column, once the wave edits can move a range.
+    /// Moves the selected audio of the edit channels by one column of frames (at least one frame) to the right or the
+    /// left, never before frame 0. Throws what the edit throws; the wave is then as it was.
+    void NudgeSelection(bool right);
     /// The big step of a keyboard selection step: a tenth of the width, kept within 5 to 30 pixels.
     static int BigStep(int width);
 

@@ -6,6 +6,7 @@
 #include "qtx/commands/mouse_observer.h"
 #include "qtx/style/wave/wave_style.h"
 #include "wave/document/wave.h"
+#include "wave/edit/nudge_range.h"
 #include "wave/editor/wave_scene.h"
 #include "wave/mousetools/cursor_mouse_action.h"
 #include "wave/mousetools/draw_wave_action.h"
@@ -126,6 +127,17 @@ void TWaveScene::ExtendSelectionLeftBigStep()
 void TWaveScene::ExtendSelectionRightBigStep()
 {
     ExtendSelection(BigStep(width()));
+}
+
+void TWaveScene::NudgeSelection(bool right)
+{
+    const TFrameRange selection = m_wave->GetSelectedRange();
+    if (selection.IsEmpty())
+        return;
+    const auto step = int64_t(std::max(1.0, m_zoom.samplesPerPixel));
+    const int64_t first = right ? selection.start + step : std::max<int64_t>(0, selection.start - step);
+    if (first != selection.start)
+        NudgeWaveRange(*m_wave, first, {selection.start, selection.end, m_wave->GetEffectiveChannelMask()});
 }
 
 void TWaveScene::ExtendSelection(int step)

@@ -9,10 +9,12 @@
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
 #include "wave/edit/clipboard_edits.h"
+#include "wave/edit/nudge_range.h"
 #include "wave/edit/paste_into_wave.h"
 #include "wave/edit/remove_range.h"
 #include "wave/edit/sample_edits.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -290,3 +292,81 @@ TEST(WavePaste, SeveralCopiesFollowEachOtherAsOneStep)
         EXPECT_EQ(LastLabel(*target), "Audio Pasted");
     }
 }
+
+namespace {
+
+TEST(WaveNudge, TheRangeSlidesOnEveryChannelLeavingSilenceAndUndoRestoresIt)
+{
+    const TRef<TWave> wave = CountingWave(3000, 2);
+    AddMarker(*wave, 1500);
+    auto& repository = wave->MutableVersionControl().Repository();
+    const auto original = [&wave] {
+        return Channel(*wave, 0) == Counting(0, 0, 2999) && Channel(*wave, 1) == Counting(1, 0, 2999);
+    };
+    NudgeWaveRange(*wave, 1010, {1000, 1999, 3});
+    EXPECT_EQ(LastLabel(*wave), "Audio Nudged");
+    for (int c = 0; c < 2; ++c) {
+        const std::vector<int> moved =
+            Join(Join(Counting(c, 0, 999), std::vector<int>(10, 0)), Counting(c, 1000, 1999));
+        EXPECT_EQ(Channel(*wave, c), Join(moved, Counting(c, 2010, 2999))) << c;
+    }
+    EXPECT_EQ(wave->GetSelectedRange(), (TFrameRange{1010, 2009}));
+    EXPECT_EQ(MarkerPositions(*wave), std::vector<int64_t>{1500}) << "markers stay where they were";
+    ASSERT_TRUE(repository.Undo());
+    EXPECT_TRUE(original());
+
+    // At the end the wave grows by the step.
+    NudgeWaveRange(*wave, 2010, {2000, 2999, 3});
+    EXPECT_EQ(wave->GetLength(), 3010);
+    EXPECT_EQ(Channel(*wave, 1), Join(Join(Counting(1, 0, 1999), std::vector<int>(10, 0)), Counting(1, 2000, 2999)));
+    ASSERT_TRUE(repository.Undo());
+    EXPECT_EQ(wave->GetLength(), 3000);
+
+    // Nudges in a row become one step once another edit follows; undoing both gives the original back.
+    for (int i = 1; i <= 5; ++i)
+        NudgeWaveRange(*wave, 100 + i, {100 + i - 1, 199 + i - 1, 1});
+    EXPECT_EQ(Channel(*wave, 0)[105], 1100);
+    wave->SetSelectedRange(0, 9, 3, true);
+    RemoveWaveSelection(*wave, 0);
+    const auto& entries = repository.Entries();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[entries.size() - 2].label, "Audio Nudged");
+    EXPECT_EQ(
+        std::count_if(entries.begin(), entries.end(), [](const auto& entry) { return entry.label == "Audio Nudged"; }),
+        1);
+    ASSERT_TRUE(repository.Undo());
+    ASSERT_TRUE(repository.Undo());
+    EXPECT_TRUE(original());
+
+    const size_t count = entries.size();
+    NudgeWaveRange(*wave, 0, {0, 99, 3});
+    EXPECT_EQ(entries.size(), count) << "a nudge that moves nothing records nothing";
+}
+
+TEST(WavePaste, RangeCopiesFollowEachOtherAsOneStep)
+{
+    const TRef<TWave> wave = CountingWave(1000, 1);
+    {
+        const TScopedWaveTransaction transaction(*wave, kMarkersAddedKind);
+        AddMarker(*wave, 150);
+        AddMarker(*wave, 600);
+    }
+    auto& repository = wave->MutableVersionControl().Repository();
+    const size_t before = repository.Entries().size();
+    PasteRangeCopies(*wave, *wave, 100, 199, 200, 1, 3);
+    EXPECT_EQ(repository.Entries().size(), before + 1);
+    EXPECT_EQ(LastLabel(*wave), "Audio Pasted");
+    const std::vector<int> loop = Counting(0, 100, 199);
+    EXPECT_EQ(Channel(*wave, 0), Join(Join(Join(Join(Counting(0, 0, 199), loop), loop), loop), Counting(0, 200, 999)));
+    EXPECT_EQ(wave->GetSelectedRange(), (TFrameRange{200, 499}));
+    EXPECT_EQ(MarkerPositions(*wave), (std::vector<int64_t>{150, 900})) << "no marker comes along with the copies";
+
+    ASSERT_TRUE(repository.Undo());
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 999));
+    EXPECT_EQ(MarkerPositions(*wave), (std::vector<int64_t>{150, 600}));
+
+    PasteRangeCopies(*wave, *wave, 100, 199, 1000, 1, 1);
+    EXPECT_EQ(wave->GetSelectedRange(), (TFrameRange{1000, 1099})) << "one copy is selected as a plain paste is";
+}
+
+} // namespace

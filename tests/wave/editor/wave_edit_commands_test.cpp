@@ -395,3 +395,32 @@ TEST_F(WaveEditCommandsTest, TimeUnitsTakeTheirRememberedFormatsAndTheOriginMove
     EXPECT_EQ(view->OverviewControl()->Scene()->TimeRulerFormat().unit, 5);
     EXPECT_EQ(Main().Scene()->TimeRulerFormat().unit, 4);
 }
+
+TEST_F(WaveEditCommandsTest, NudgesMoveTheSelectedAudioByAColumnAndNeverBeforeTheStart)
+{
+    Show(2);
+    const auto step = int(std::max(1.0, Main().Scene()->Zoom().samplesPerPixel));
+    ASSERT_LT(100 + 2 * step, 2000);
+    Select(100, 199);
+    Main()._ActWaveNudgeRight(nullptr);
+    EXPECT_EQ(wave->GetSelectedRange(), (TFrameRange{100 + step, 199 + step}));
+    for (int c = 0; c < 2; ++c) {
+        const std::vector<int> head = Join(Counting(c, 0, 99), std::vector<int>(size_t(step), 0));
+        EXPECT_EQ(Channel(*wave, c), Join(Join(head, Counting(c, 100, 199)), Counting(c, 200 + step, 2999))) << c;
+    }
+    Main()._ActWaveNudgeLeft(nullptr);
+    EXPECT_EQ(wave->GetSelectedRange(), (TFrameRange{100, 199}));
+    // What the first nudge overwrote stays lost until undone: the way back leaves silence behind.
+    const std::vector<int> back = Join(Counting(0, 0, 199), std::vector<int>(size_t(step), 0));
+    EXPECT_EQ(Channel(*wave, 0), Join(back, Counting(0, 200 + step, 2999)));
+    Main()._ActUndo(nullptr);
+    Main()._ActUndo(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 2999));
+    EXPECT_EQ(Channel(*wave, 1), Counting(1, 0, 2999));
+
+    Select(0, 99);
+    const size_t entries = wave->VersionControl().Repository().Entries().size();
+    Main()._ActWaveNudgeLeft(nullptr);
+    EXPECT_EQ(wave->VersionControl().Repository().Entries().size(), entries);
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 2999));
+}
