@@ -9,6 +9,13 @@
 #include <thread>
 
 // Counts the allocations of the threads that ask for it, so that a test sees whether the device thread allocates.
+// The thread sanitizer brings its own allocation operators, so that there the count is not kept.
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SONARIX_NO_ALLOCATION_COUNT 1
+#endif
+#endif
 
 namespace {
 
@@ -17,6 +24,7 @@ thread_local int tAllocations = 0;
 
 } // namespace
 
+#ifndef SONARIX_NO_ALLOCATION_COUNT
 void* operator new(std::size_t size)
 {
     if (tCounting)
@@ -35,6 +43,8 @@ void operator delete(void* memory, std::size_t) noexcept
 {
     std::free(memory);
 }
+
+#endif
 
 namespace {
 
@@ -78,6 +88,9 @@ public:
 
 TEST(RealTime, SteadyPlaybackAllocatesNothingOnTheDeviceThread)
 {
+#ifdef SONARIX_NO_ALLOCATION_COUNT
+    GTEST_SKIP() << "allocations are not counted under the thread sanitizer";
+#endif
     TMockKovioDevice device;
     device.createPorts(2, 2);
     TPortBufferExchange exchange;
