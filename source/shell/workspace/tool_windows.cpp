@@ -7,6 +7,7 @@
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/dock_space.h"
 #include "qtx/windows/edit_area.h"
+#include "wave/panels/sample_attributes_control.h"
 
 #include <QHash>
 #include <QPointer>
@@ -30,7 +31,6 @@ QVector<TToolWindowRow> MakeRows()
     // TODO(meters): the time-code window, the meters and the scopes.
     // TODO(batch): the watch folders and the plug-ins of the batch processor.
     // TODO(audio): "MetaDataWindow" in its tool-window mode.
-    // TODO(wave): the sample attributes.
     // TODO(montage): the clip list, CD tracks, montage files, clip groups, navigator, wave matching, video, notes and
     // the inspector.
     return {
@@ -51,7 +51,7 @@ QVector<TToolWindowRow> MakeRows()
         {"PluginsWindow", {kBatch}, {}},
         {"MetaDataWindow", {kWave, kMontage, kBatch}, {}},
         {"MarkersWindow", {kWave, kMontage}, [] { return new TMarkersControl; }},
-        {"SampleAttributesWindow", {kWave}, {}},
+        {"SampleAttributesWindow", {kWave}, [] { return new TSampleAttributesControl; }},
         {"ClipListWindow", {kMontage}, {}},
         {"CdTracksWindow", {kMontage}, {}},
         {"MontageFilesWindow", {kMontage}, {}},

@@ -1,6 +1,7 @@
 #include "audio/markers/marker_sequence.h"
 #include "qtx/documents/doc_view.h"
 #include "wave/document/wave.h"
+#include "wave/panels/sample_attributes_control.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ void TWave::AnnounceVersionSwitch(const TWaveReadContext& previous, const TWaveS
         SetMasterSectionRouting(extras->routing == 0 ? 1 : 2);
     const bool musicDiffers = bool(current.musicInfo) != bool(previous.musicInfo) ||
                               (current.musicInfo && current.musicInfo != previous.musicInfo);
-    if (musicDiffers) {
-        // TODO(wave): refresh the sample attributes window, once it exists.
-    }
+    if (musicDiffers)
+        if (TSampleAttributesControl* window = TSampleAttributesControl::Instance())
+            window->UpdateFromWave();
     // TODO(audio): drop the cached ISRC and announce the metadata change when the chunk data differs, once the
     // content keeps the file's chunks.
     // TODO(wave): apply the snapshot to the first view's wave control with the selection and cursor flags (all of
