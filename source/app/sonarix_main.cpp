@@ -7,6 +7,7 @@
 #include "base/logging/log.h"
 #include "base/logging/log_scope.h"
 #include "base/settings/auto_setting.h"
+#include "qtx/application/integration_tests.h"
 #include "qtx/application/log/product_logger.h"
 #include "qtx/application/run_modes.h"
 #include "qtx/application/settings/app_settings.h"
@@ -254,9 +255,7 @@ int TSonarixMain::BringUpAndRun()
 
     int exitCode = 0;
     if (integrationTestMode == EIntegrationTestMode::Batch) {
-        // TODO(acceptance): RunNonUiIntegrationTests with m_remainingArgc and m_testArguments; until then no test
-        // runs and the run fails.
-        exitCode = 1;
+        exitCode = RunNonUiIntegrationTests(m_remainingArgc, m_testArguments.data(), false);
         m_application->SetIrreversiblyQuitting();
     } else {
         exitCode = QApplication::exec();

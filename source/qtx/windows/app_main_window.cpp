@@ -5,6 +5,8 @@
 #include "base/settings/auto_setting.h"
 #include "qtx/application/audit/experience_board_dialog.h"
 #include "qtx/application/gui_application.h"
+#include "qtx/application/integration_tests.h"
+#include "qtx/application/run_modes.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/commands/mouse_action.h"
@@ -254,6 +256,8 @@ void TAppMainWindow::timerEvent(QTimerEvent* event)
         m_settleTimer = 0;
         if (auto* application = TGuiApplication::GetInstance())
             application->SetStarted();
+        if (integrationTestMode == EIntegrationTestMode::Windowed)
+            RunUiIntegrationTests(integrationTestName);
     }
     TDocWorkspace::timerEvent(event);
 }

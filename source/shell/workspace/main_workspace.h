@@ -158,6 +158,11 @@ public slots:
     void _ActShowTimeCodeWindow();
     void _ActShowLogWindow();
     void _ActShowBackgroundTasksMonitor();
+    void _ActRunAllTests();
+    void _ActRunAllUiTests();
+    void _ActRunAllBenchmarks();
+    void _ActRunSpecificTest();
+    void _ActDefineSpecificTest();
     void _ActShowHideMasterSection();
 
     void _ActNew();

@@ -2,6 +2,7 @@
 
 #include "shell/workspace/main_workspace.h"
 
+#include "qtx/application/integration_tests.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_descriptor.h"
 #include "qtx/commands/action_germs.h"
@@ -289,4 +290,34 @@ void TMainWorkspace::UpdatePasteActions()
     if (TActionRegistry* registry = Registry())
         for (const char* key : keys)
             registry->UpdateAction(TActionKey(key));
+}
+
+void TMainWorkspace::_ActRunAllTests()
+{
+    if (!UpdateState(true))
+        RunNonUiIntegrationTests(0, nullptr, true);
+}
+
+void TMainWorkspace::_ActRunAllUiTests()
+{
+    if (!UpdateState(true))
+        RunAllUiIntegrationTests();
+}
+
+void TMainWorkspace::_ActRunAllBenchmarks()
+{
+    if (!UpdateState(true))
+        RunAllBenchmarks();
+}
+
+void TMainWorkspace::_ActRunSpecificTest()
+{
+    if (!UpdateState(true))
+        RunSpecificTest();
+}
+
+void TMainWorkspace::_ActDefineSpecificTest()
+{
+    if (!UpdateState(true))
+        DefineSpecificTest();
 }
