@@ -116,7 +116,7 @@ void TAudioObjectWidget::_ActPlayToggle(const TActionRegistry* registry)
     if (AnswerState(registry, m_audioObject != nullptr) || !m_audioObject)
         return;
     // TODO(processing): hand the toggle to the master section while its live source is active.
-    // TODO(audio_io): stop running playback, else start from the transport's anchor or this window's document.
+    // TODO(shell): start from the transport's anchor when the transport bar asks for it.
     m_audioObject->PlayOrStop();
 }
 

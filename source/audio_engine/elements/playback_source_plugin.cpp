@@ -23,9 +23,17 @@ QMutex gCurrentSourceMutex;
 
 qint32 gLastPlaybackChannels = 0;
 
-TAutoSetting gPlaybackInputSetting(200, "PlaybackInputPlugin", [](auto& stream) {
-    stream.Field(gLastPlaybackChannels, "numChannelsLastPlaybackStart");
-});
+/// The input channel count of the last successful preparation, from one run to the next.
+class TAutoSetting_PlaybackInputPlugin final : public TAutoSetting {
+public:
+    TAutoSetting_PlaybackInputPlugin()
+        : TAutoSetting(200, "PlaybackInputPlugin",
+                       [](auto& stream) { stream.Field(gLastPlaybackChannels, "numChannelsLastPlaybackStart"); })
+    {
+    }
+};
+
+TAutoSetting_PlaybackInputPlugin gPlaybackInputSetting;
 
 const TSpeakerMap& StereoMap()
 {

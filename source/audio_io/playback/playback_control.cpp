@@ -29,20 +29,29 @@ bool IdLess(const QUuid& a, const QUuid& b)
     return half(x, 0) < half(y, 0);
 }
 
-// The setting stores nothing: it makes the control at start-up and ends it at quit.
-TAutoSetting gPlaybackSetting(
-    200, "Playback",
-    [] {
-        if (!gPlaybackControl)
-            gPlaybackControl = new TPlaybackControl();
-        // TODO(integration): create the transport slave, connect it and give it the transport's default anchor.
-    },
-    [] {
-        if (TPlaybackControl* control = std::exchange(gPlaybackControl, nullptr)) {
-            DestroyPlaybackControl(*control);
-            delete control;
-        }
-    });
+/// Stores nothing: it makes the playback control at start-up and ends it at quit.
+class TAutoSetting_Playback final : public TAutoSetting {
+public:
+    TAutoSetting_Playback()
+        : TAutoSetting(
+              200, "Playback",
+              [] {
+                  if (!gPlaybackControl)
+                      gPlaybackControl = new TPlaybackControl();
+                  // TODO(integration): create the transport slave, connect it and give it the transport's default
+                  // anchor.
+              },
+              [] {
+                  if (TPlaybackControl* control = std::exchange(gPlaybackControl, nullptr)) {
+                      DestroyPlaybackControl(*control);
+                      delete control;
+                  }
+              })
+    {
+    }
+};
+
+TAutoSetting_Playback gPlaybackSetting;
 
 } // namespace
 
