@@ -34,6 +34,13 @@ bool AcceptsChange(TWave& wave)
     return !wave.CheckNotBeingProcessed(true, TDocument::kOperationModify);
 }
 
+void ShowPassingMessage(const QString& text)
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, "_TempInfoMessage", Qt::QueuedConnection, Q_ARG(QString, text),
+                                  Q_ARG(int, 2000));
+}
+
 void ReportEditError(const TException& exception)
 {
     if (TApplication* application = TApplication::GetInstance())

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class QString;
 class TException;
 class TWave;
 
@@ -15,6 +16,9 @@ bool AcceptsChange(TWave& wave);
 
 /// Ends the selection after audio was removed and, unless the wave is playing, puts the cursor where the audio was.
 void PlaceCursorAfterRemoval(TWave& wave, uint64_t channels, int64_t position);
+
+/// Shows a short notice on the main window's information line for two seconds; any thread.
+void ShowPassingMessage(const QString& text);
 
 /// Shows the error of an edit to the user.
 void ReportEditError(const TException& exception);

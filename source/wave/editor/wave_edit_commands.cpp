@@ -4,12 +4,14 @@
 #include "base/core/exception.h"
 #include "documents/audio_clipboard.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/dialogs/message_boxes.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
 #include "wave/edit/audio_process_misc.h"
 #include "wave/edit/clipboard_edits.h"
 #include "wave/edit/paste_into_wave.h"
+#include "wave/edit/recover_audio.h"
 #include "wave/edit/remove_range.h"
 #include "wave/edit/sample_edits.h"
 #include "wave/edit/wave_edit_support.h"
@@ -38,13 +40,6 @@ int OtherSelectedVersion(TWave& wave)
 {
     const int selected = WaveHistoryModel(wave)->SelectedRow();
     return selected >= 0 && selected != History(wave).CurrentIndex() ? selected : -1;
-}
-
-void ShowTemporaryMessage(const QString& text)
-{
-    if (QCoreApplication* application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(application, "_TempInfoMessage", Qt::QueuedConnection, Q_ARG(QString, text),
-                                  Q_ARG(int, 2000));
 }
 
 /// Runs an edit of the document and shows what it throws.
@@ -242,7 +237,7 @@ void TWaveControl::_ActSwapChannels(const TActionRegistry* registry)
     if (Updated(registry, enabled) || !enabled)
         return;
     if (m_editMode == 1) {
-        ShowTemporaryMessage(tr("This tool can't be used in Mid/Side edit mode"));
+        ShowPassingMessage(tr("This tool can't be used in Mid/Side edit mode"));
         return;
     }
     SwapStereoChannelsOfSelection(*m_wave);
@@ -264,6 +259,32 @@ void TWaveControl::_ActWaveNudgeRight(const TActionRegistry* registry)
     if (Updated(registry, enabled) || !enabled)
         return;
     Reported([this] { m_scene->NudgeSelection(true); });
+    m_scene->update();
+}
+
+void TWaveControl::_ActRecoverCurrentEdit(const TActionRegistry* registry)
+{
+    if (Updated(registry, m_wave != nullptr) || !m_wave)
+        return;
+    const uint64_t channels = m_wave->GetEffectiveChannelMask();
+    if (HasSelection()) {
+        const TFrameRange selection = m_wave->GetSelectedRange();
+        Reported([this, selection, channels] {
+            RecoverWaveRange(*m_wave, {selection.start, selection.end, channels});
+        });
+    } else {
+        const int64_t cursor = m_wave->GetCursorPosition();
+        const TAudioSegmentListRef& first = m_wave->Content().segmentLists.value(0);
+        const int64_t end = first ? first->GetLength() : 0;
+        if (cursor != 0 && (end == 0 || cursor != end)) {
+            ShowInformationMessage(tr("To perform this function, you must select a time range around an existing "
+                                      "edit region, or the edit cursor must be located on any bound of the audio "
+                                      "file."),
+                                   {}, this);
+            return;
+        }
+        Reported([this, cursor, channels] { RecoverAtWaveBound(*m_wave, cursor, channels); });
+    }
     m_scene->update();
 }
 

@@ -23,13 +23,6 @@
 
 namespace {
 
-void ShowTemporaryMessage(const QString& text)
-{
-    if (QCoreApplication* application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(application, "_TempInfoMessage", Qt::QueuedConnection, Q_ARG(QString, text),
-                                  Q_ARG(int, 2000));
-}
-
 /// The wave view that is active for the document, when it is a wave view of it.
 TWaveView* ActiveWaveViewOf(const TWave& wave)
 {
@@ -58,7 +51,7 @@ void FadeInTransaction(QWidget* parent, TWave& wave, const TTransactionKind& kin
 
 void TWaveControl::ShowSelectAudioRangeMessage()
 {
-    ShowTemporaryMessage(QCoreApplication::translate("TWaveControl", "Please select an audio range."));
+    ShowPassingMessage(QCoreApplication::translate("TWaveControl", "Please select an audio range."));
 }
 
 bool TWaveControl::SpectralEditingShown() const
@@ -193,7 +186,7 @@ void TWaveControl::_ActReverseWave(const TActionRegistry* registry)
     if (Updated(registry, enabled) || !enabled)
         return;
     if (m_editMode == 1) {
-        ShowTemporaryMessage(tr("This tool can't be used in Mid/Side edit mode"));
+        ShowPassingMessage(tr("This tool can't be used in Mid/Side edit mode"));
         return;
     }
     try {

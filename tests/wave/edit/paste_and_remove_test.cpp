@@ -11,6 +11,7 @@
 #include "wave/edit/clipboard_edits.h"
 #include "wave/edit/nudge_range.h"
 #include "wave/edit/paste_into_wave.h"
+#include "wave/edit/recover_audio.h"
 #include "wave/edit/remove_range.h"
 #include "wave/edit/sample_edits.h"
 
@@ -367,6 +368,65 @@ TEST(WavePaste, RangeCopiesFollowEachOtherAsOneStep)
 
     PasteRangeCopies(*wave, *wave, 100, 199, 1000, 1, 1);
     EXPECT_EQ(wave->GetSelectedRange(), (TFrameRange{1000, 1099})) << "one copy is selected as a plain paste is";
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaveRecover, ARangeAroundAnEditGetsTheFileAudioBackAndUndoTakesItAway)
+{
+    const TRef<TWave> wave = CountingWave(3000, 2);
+    auto& repository = wave->MutableVersionControl().Repository();
+    const auto entries = [&repository] { return repository.Entries().size(); };
+    wave->SetSelectedRange(1000, 1099, 3, true);
+    RemoveWaveSelection(*wave, 0);
+    ASSERT_EQ(wave->GetLength(), 2900);
+
+    size_t before = entries();
+    RecoverWaveRange(*wave, {100, 199, 3});
+    EXPECT_EQ(entries(), before) << "nothing was edited inside one segment";
+
+    RecoverWaveRange(*wave, {990, 1009, 3});
+    EXPECT_EQ(LastLabel(*wave), "Audio Recovered");
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 2999));
+    EXPECT_EQ(Channel(*wave, 1), Counting(1, 0, 2999));
+    EXPECT_EQ(wave->GetSelectedRange(), (TFrameRange{990, 1109}));
+    ASSERT_TRUE(repository.Undo());
+    EXPECT_EQ(Channel(*wave, 0), Join(Counting(0, 0, 999), Counting(0, 1100, 2999)));
+
+    // A piece of another file inserted between two parts of the first gives way to the audio that was there.
+    const TRef<TWave> other = CountingWave(50, 2);
+    PasteRangeCopies(*wave, *other, 0, 49, 500, 3, 1);
+    ASSERT_EQ(wave->GetLength(), 2950);
+    RecoverWaveRange(*wave, {495, 554, 1});
+    const std::vector<int> padding(50, 0);
+    EXPECT_EQ(Channel(*wave, 0), Join(Join(Counting(0, 0, 999), Counting(0, 1100, 2999)), padding));
+    EXPECT_EQ(Channel(*wave, 1).size(), 2950u) << "the other channel keeps the insertion, and the first is padded";
+}
+
+TEST(WaveRecover, TheBoundsGetBackWhatATrimCutOff)
+{
+    const TRef<TWave> wave = CountingWave(3000, 1);
+    auto& repository = wave->MutableVersionControl().Repository();
+    wave->SetSelectedRange(500, 1999, 1, true);
+    TrimWave(*wave, 0);
+    ASSERT_EQ(Channel(*wave, 0), Counting(0, 500, 1999));
+
+    RecoverAtWaveBound(*wave, 1500, 1);
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 500, 2999));
+    EXPECT_EQ(wave->GetSelectedRange(), (TFrameRange{1500, 2499}));
+    RecoverAtWaveBound(*wave, 0, 1);
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 2999));
+    EXPECT_EQ(wave->GetSelectedRange(), (TFrameRange{0, 499}));
+    EXPECT_EQ(LastLabel(*wave), "Audio Recovered");
+
+    const size_t entries = repository.Entries().size();
+    RecoverAtWaveBound(*wave, 3000, 1);
+    EXPECT_EQ(repository.Entries().size(), entries) << "the file has nothing more after its end";
+    ASSERT_TRUE(repository.Undo());
+    ASSERT_TRUE(repository.Undo());
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 500, 1999));
 }
 
 } // namespace

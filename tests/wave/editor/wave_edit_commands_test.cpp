@@ -6,6 +6,7 @@
 #include "components/dsp/conversion/sample_format.h"
 #include "documents/audio_clipboard.h"
 #include "support/environment.h"
+#include "support/framework/modal_answers.h"
 #include "support/tools.h"
 #include "support/waiting.h"
 #include "wave/document/wave.h"
@@ -423,4 +424,27 @@ TEST_F(WaveEditCommandsTest, NudgesMoveTheSelectedAudioByAColumnAndNeverBeforeTh
     Main()._ActWaveNudgeLeft(nullptr);
     EXPECT_EQ(wave->VersionControl().Repository().Entries().size(), entries);
     EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 2999));
+}
+
+TEST_F(WaveEditCommandsTest, RecoverWorksAroundAnEditOrAtABoundAndExplainsItselfElsewhere)
+{
+    Show(1);
+    Select(0, 1999);
+    Main()._ActTrimWave(nullptr);
+    ASSERT_EQ(wave->GetLength(), 2000);
+    wave->Deselect(true);
+    wave->SetCursorPosition(1000, 1);
+    {
+        TModalAnswers user;
+        user.Click(QMessageBox::Ok);
+        Main()._ActRecoverCurrentEdit(nullptr);
+        ASSERT_EQ(user.Texts().size(), 1);
+        EXPECT_TRUE(user.Texts()[0].startsWith("To perform this function, you must select a time range"));
+    }
+    EXPECT_EQ(wave->GetLength(), 2000);
+    wave->SetCursorPosition(2000, 1);
+    Main()._ActRecoverCurrentEdit(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 2999));
+    Main()._ActUndo(nullptr);
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 1999));
 }
