@@ -68,6 +68,7 @@ TSonarixApplication::TSonarixApplication(const TAppStartupInfo& info, int& argc,
     ConstructTranslators();
     // TODO(qtx): initialise the named icon and cursor tables (InitNamedIconTables).
     GetCommonTexts().Retranslate();
+    FillCommonTexts(m_commonTexts);
     // TODO(app): create the TSonarixActionInformer and make it the application's informer (SetActionInformer).
     SetTempFolderCount(3);
     RegisterProductCommandTables();
@@ -106,8 +107,9 @@ void TSonarixApplication::ConstructTranslators()
     const QLocale& locale = GetLocale();
     const bool english = locale.language() == QLocale::English;
     const QString folder = TFileName(ELocation::ApplicationFolder, kTranslationsFolder).ToQString();
-    m_translator = new TTranslator(this);
-    m_translator->SetTranslationEnabled(!english);
+    m_translator = new TSonarixTranslator(this);
+    m_translator->SetUseSourceTexts(english);
+    m_translator->SetTranslationEnabled(true);
     // A catalogue that does not load leaves the translator empty: the texts then show as they are written.
     m_translator->load("app_" + locale.name(), folder);
     installTranslator(m_translator);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/application_event_queue.h"
+#include "app/sonarix_translator.h"
 #include "base/file_names/file_name.h"
 #include "qtx/application/gui_application.h"
 
@@ -18,7 +19,7 @@ class QSharedMemory;
 class TCommandLineParser;
 class TDocument;
 class TPollingThread;
-class TTranslator;
+class TSonarixTranslator;
 
 /// The one application object of the program. The start-up driver creates it, calls PostCtorInit once the
 /// single-instance check has let the process run, PreDtorDeinit once the event loop has returned, and destroys it.
@@ -58,6 +59,8 @@ public:
     const QString& GetVersionText() const { return m_versionText; }
     const QString& GetBuildText() const { return m_buildText; }
     const QUuid& GetSequencerFileId() const { return m_sequencerFileId; }
+    /// Filled once, when the translators are in place.
+    const TSonarixCommonTexts& GetSonarixCommonTexts() const { return m_commonTexts; }
     /// Raised while a generic plug-in editor runs a modal dialog.
     int& PluginDialogCounter() { return m_pluginDialogCounter; }
 
@@ -169,7 +172,8 @@ private:
     std::unique_ptr<TPollingThread> m_pollingThread;
     std::unique_ptr<TApplicationEventQueue> m_eventQueue;
     QHash<QByteArray, QObject*> m_globalCommands;
-    TTranslator* m_translator = nullptr;
+    TSonarixTranslator* m_translator = nullptr;
+    TSonarixCommonTexts m_commonTexts;
     QUuid m_sequencerFileId;
     std::unique_ptr<QSharedMemory> m_watchFolderMarker;
     double m_dspPerformanceIndex = 1.0;
