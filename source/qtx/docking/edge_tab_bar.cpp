@@ -1,8 +1,13 @@
 #include "qtx/docking/edge_tab_bar.h"
 
+#include "base/threads/event_pumping.h"
+
 #include "qtx/docking/dock_model.h"
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/panel_frame.h"
+#include "qtx/tool/transfer/drag_observer.h"
+#include "qtx/windows/docker.h"
+#include "qtx/windows/window_manager.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -27,7 +32,7 @@ TEdgeTabBar::TEdgeTabBar(QWidget* parent, TDockSite* dockSite, int side)
     m_hoverTimer.setInterval(kHoverDelayMs);
     connect(&m_hoverTimer, &QTimer::timeout, this, &TEdgeTabBar::_OnTime);
     connect(this, &QTabBar::tabBarClicked, this, &TEdgeTabBar::_TabClicked);
-    // TODO(qtx): watch the bar with a TDragObserver that calls _DragStart, queued, when a drag begins.
+    (new TDragObserver(this, SLOT(_DragStart(QWidget*, const QPoint&))))->setParent(this);
     static constexpr QTabBar::Shape kShapes[] = {RoundedWest, RoundedEast, RoundedNorth, RoundedSouth};
     setShape(kShapes[std::clamp(side, 0, 3)]);
     if (side < 2)
@@ -105,8 +110,17 @@ void TEdgeTabBar::_DragStart(QWidget*, const QPoint& position)
         return;
     TAbstractTabPanel* panel = frame->panel();
     SlideAutoHidePanel(panel, true, false);
-    // TODO(qtx): process pending events twice, grab the panel into a TFakePanelData and call
-    // TWindowManager::LetUserSetDockLocation with docking mode 2 and pick mode 0.
+    ProcessApplicationEvents("void TEdgeTabBar::_DragStart(QWidget *, const QPoint &)", 2,
+                             QEventLoop::ExcludeUserInputEvents);
+    if (TWindowManager* manager = TWindowManager::Instance(); manager && panel->Widget()) {
+        TFakePanelData data;
+        data.image = panel->Widget()->grab();
+        data.startPosition = QCursor::pos();
+        data.offset = frame->mapToGlobal(QPoint(0, 0)) - data.startPosition;
+        data.hiddenWidget = frame;
+        data.cancelNearStart = true;
+        manager->LetUserSetDockLocation(m_dockSite->DockSpace(), panel, 2, nullptr, 0, &data);
+    }
     if (auto* shown = PanelFrameOf(panel->Widget()); shown && shown->isVisible() && !shown->IsProgressiveHideRunning())
         shown->hide();
 }

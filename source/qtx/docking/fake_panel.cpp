@@ -1,6 +1,6 @@
 #include "qtx/docking/fake_panel.h"
 
-#include <QLabel>
+#include "qtx/docking/panel_frame_title_bar.h"
 
 #include <cmath>
 
@@ -44,14 +44,8 @@ TFakePanelCaptionBar::TFakePanelCaptionBar(TAbstractTabPanel* source, const QPix
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    // TODO(qtx): the frame's own title bar with the panel's title drawn in the active state.
-    auto* titleBar = new QLabel(source ? source->Caption(0) : QString(), this);
-    titleBar->setObjectName("PanelFrameTitle");
-    titleBar->setContentsMargins(4, 2, 4, 2);
+    auto* titleBar = new TPanelFrameTitleBar(this);
     titleBar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    titleBar->setAutoFillBackground(true);
-    titleBar->setBackgroundRole(QPalette::Highlight);
-    titleBar->setForegroundRole(QPalette::HighlightedText);
     m_titleBar = titleBar;
     setTitleBarWidget(titleBar);
     updateButtons();
@@ -60,7 +54,6 @@ TFakePanelCaptionBar::TFakePanelCaptionBar(TAbstractTabPanel* source, const QPix
         titleBar->setMinimumWidth(int(std::lround(pixmap.width() / pixmap.devicePixelRatio())));
     m_fakePanel = new TFakePanel(this, pixmap, source);
     setPanel(m_fakePanel);
-    setWindowTitle(source ? source->Caption(0) : QString());
     setFloating(true);
     resize(10, 10);
     if (!pixmap.isNull())

@@ -6,6 +6,7 @@
 #include "qtx/docking/dock_space.h"
 #include "qtx/docking/panel_frame_layout.h"
 #include "qtx/docking/panel_frame_memento.h"
+#include "qtx/docking/panel_frame_title_bar.h"
 #include "qtx/tool/effects/widget_mover.h"
 #include "qtx/windows/widget_resize_handler.h"
 #include "qtx/windows/window_manager.h"
@@ -15,7 +16,6 @@
 #include <QBitmap>
 #include <QCursor>
 #include <QHash>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -80,8 +80,13 @@ TPanelFrame::TPanelFrame(QWidget* parent, TAbstractTabPanel* panel, bool fake)
     if (!fake) {
         m_sizeGrip = new QSizeGrip(this);
         m_sizeGrip->resize(m_sizeGrip->sizeHint());
-        // TODO(qtx): connect signalVisibleAndFloating and signalClosedWhileFloating to the window manager's
-        // _VisibleAndFloatingPanelFrame and _HiddenWhileFloatingPanelFrame, and install it as the event filter.
+        if (TWindowManager* manager = TWindowManager::Instance()) {
+            connect(this, SIGNAL(signalVisibleAndFloating(TPanelFrame*)), manager,
+                    SLOT(_VisibleAndFloatingPanelFrame(TPanelFrame*)));
+            connect(this, SIGNAL(signalClosedWhileFloating(TPanelFrame*)), manager,
+                    SLOT(_HiddenWhileFloatingPanelFrame(TPanelFrame*)));
+            installEventFilter(manager);
+        }
     }
 }
 
@@ -535,8 +540,8 @@ void TPanelFrame::changeEvent(QEvent* event)
         update(m_layout->titleArea());
         m_title = windowTitle();
         m_toggleViewAction->setText(m_title);
-        if (auto* label = qobject_cast<QLabel*>(m_titleBar))
-            label->setText(m_title);
+        if (m_titleBar)
+            m_titleBar->update();
     }
     QWidget::changeEvent(event);
 }
@@ -554,11 +559,7 @@ void TPanelFrame::paintEvent(QPaintEvent*)
 TPanelFrame* TPanelFrameFactory::CreatePanelFrame(QWidget* parent, TAbstractTabPanel* panel)
 {
     auto* frame = new TPanelFrame(parent, panel, false);
-    // TODO(qtx): the caption with its buttons; until then a label shows the title and passes presses on to the frame.
-    auto* caption = new QLabel(frame->windowTitle(), frame);
-    caption->setObjectName("PanelFrameTitle");
-    caption->setContentsMargins(4, 2, 4, 2);
-    frame->setTitleBarWidget(caption);
+    frame->setTitleBarWidget(new TPanelFrameTitleBar(frame));
     frame->updateButtons();
     if (!parent)
         frame->setWindowState(true, true, {});

@@ -90,6 +90,8 @@ public:
     TPanelFrameGlobalMemento globalMemento() const;
     /// The panel's widget leaves the frame and stays alive.
     void LetGoOfPanel();
+    /// Stops moving the frame by its caption, as when a docking drag takes over.
+    void EndCaptionDrag() { EndDrag(); }
 
     /// Called with the move delta whenever the frame moves while floating.
     std::function<void(const QPoint&)> m_floatingMoveCallback;

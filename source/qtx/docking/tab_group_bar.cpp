@@ -1,10 +1,14 @@
 #include "qtx/docking/tab_group_bar.h"
 
 #include "qtx/controls/progress/spin_progress.h"
+#include "qtx/docking/dock_space.h"
 #include "qtx/docking/tab_group.h"
 #include "qtx/docking/tab_group_private.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/style/icons/themed_icons.h"
+#include "qtx/tool/transfer/drag_observer.h"
+#include "qtx/windows/docker.h"
+#include "qtx/windows/window_manager.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -79,7 +83,7 @@ TTabGroupBar::TTabGroupBar(QWidget* parent, TContextMenuHandler* menuHandler, in
 {
     this->kind = ETabBarKind(kind);
     connect(this, &QTabBar::currentChanged, this, &TTabGroupBar::UpdateSpinnerColours);
-    // TODO(qtx): watch the bar with a TDragObserver that calls _DragStart when a drag begins.
+    (new TDragObserver(this, SLOT(_DragStart(QWidget*, const QPoint&))))->setParent(this);
     setProperty("k_prop_skipAutoTabChange", true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setMouseTracking(true);
@@ -168,10 +172,24 @@ void TTabGroupBar::_WideTabDockMenu()
 
 void TTabGroupBar::_DragStart(QWidget*, const QPoint& position)
 {
-    if (!m_group || !m_group->tg_tabPanel(tabAt(position)))
+    const int tab = tabAt(position);
+    TAbstractTabPanel* panel = m_group ? m_group->tg_tabPanel(tab) : nullptr;
+    TWindowManager* manager = TWindowManager::Instance();
+    if (!panel || !manager || !(QApplication::mouseButtons() & Qt::LeftButton))
         return;
-    // TODO(qtx): drag document tabs as file drags and tool-window tabs through
-    // TWindowManager::LetUserSetDockLocation with docking mode 2.
+    if (panel->ContentKind() != 2) {
+        // TODO(qtx): drag document tabs as file drags.
+        return;
+    }
+    TFakePanelData data;
+    data.image = panel->Widget() ? panel->Widget()->grab() : QPixmap();
+    data.startPosition = QCursor::pos();
+    data.offset = mapToGlobal(tabRect(tab).topLeft()) - data.startPosition;
+    data.cancelNearStart = true;
+    TDockSpace* space = nullptr;
+    for (QWidget* w = m_group; w && !space; w = w->parentWidget())
+        space = qobject_cast<TDockSpace*>(w);
+    manager->LetUserSetDockLocation(space, panel, 2, nullptr, 0, &data);
 }
 
 bool TTabGroupBar::event(QEvent* event)

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLoggingCategory>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QTimerEvent>
 #include <QToolTip>
@@ -140,7 +141,12 @@ void TDocker::Start(const QList<TDockSpace*>& candidates)
         if (!window->isVisible() || keep.contains(window) || qobject_cast<TDockStickerWidget*>(window))
             continue;
         if (window == draggedFrame) {
+            // The main window takes over the activation, so that hiding the frame does not look like a switch to
+            // another application.
+            const bool wasActive = window->isActiveWindow();
             window->hide();
+            if (wasActive && main)
+                main->activateWindow();
             continue;
         }
         m_fadedWindows.append(window);
@@ -304,8 +310,13 @@ void TDocker::_EnterDockSticker(TDockStickerWidget* widget, int iSticker)
     }
     if (!target)
         return;
+    // The preview goes into the window's central widget: a new child of a main window itself would make it lay
+    // out its docks again, which the engine would take for a change of the windows.
     QWidget* window = target->window();
-    m_preview->setParent(window);
+    if (auto* main = qobject_cast<QMainWindow*>(window); main && main->centralWidget())
+        window = main->centralWidget();
+    if (m_preview->parentWidget() != window)
+        m_preview->setParent(window);
     const QPoint topLeft = target->mapTo(window, QPoint(0, 0));
     int left = topLeft.x();
     int top = topLeft.y();
@@ -496,7 +507,8 @@ bool TDocker::eventFilter(QObject* object, QEvent* event)
         if (auto* space = qobject_cast<TDockSpace*>(widget)) {
             if (m_visibleCandidates.contains(space))
                 PostSlot(this, "_cancel");
-        } else {
+        } else if (widget->isWindow()) {
+            // Only the windows count: the preview inside them makes their layouts move widgets too.
             for (TDockSpace* space : m_visibleCandidates)
                 if (widget->isAncestorOf(space)) {
                     PostSlot(this, "_cancel");
@@ -506,7 +518,8 @@ bool TDocker::eventFilter(QObject* object, QEvent* event)
         break;
     }
     case QEvent::ApplicationStateChange:
-        if (idle)
+        // Only leaving the application cancels; coming back to it changes nothing.
+        if (idle && static_cast<QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive)
             PostSlot(this, "_cancel");
         break;
     default: break;

@@ -5,6 +5,7 @@
 #include "qtx/docking/dock_space.h"
 #include "qtx/docking/dock_splitter.h"
 #include "qtx/docking/panel_frame.h"
+#include "qtx/docking/panel_frame_title_bar.h"
 #include "qtx/docking/tool_panel.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/tool/effects/eye_catcher.h"
@@ -36,6 +37,14 @@ T* AncestorOf(QWidget* widget)
 TAbstractTabPanel* AsPanel(TAbstractDockable* dockable)
 {
     return dynamic_cast<TAbstractTabPanel*>(dockable);
+}
+
+void AllowFoldButton(TPanelFrame* frame, bool allowed)
+{
+    if (auto* bar = qobject_cast<TPanelFrameTitleBar*>(frame->titleBarWidget())) {
+        bar->setFoldButtonAllowed(allowed);
+        bar->updateButtonVisibility();
+    }
 }
 
 void StartEyeCatcher(QWidget* widget)
@@ -137,6 +146,7 @@ TPanelFrame* TWindowManager::FloatPanel(QWidget* parentWindow, TAbstractTabPanel
         TDockSite* site = AncestorOf<TDockSite>(widget);
         const int side = site ? site->RemoveAutoHidePanel(panel, 0) : -1;
         frame->setFloating(true);
+        AllowFoldButton(frame, true);
         static const QPoint kSideOffsets[] = {{20, 20}, {-20, 20}, {20, 20}, {20, -20}};
         const QPoint offset = !explicitPosition && side >= 0 && side <= 3 ? kSideOffsets[side] : QPoint();
         frame->move(start + offset);
@@ -169,6 +179,7 @@ TPanelFrame* TWindowManager::FloatPanel(QWidget* parentWindow, TAbstractTabPanel
     if (explicitPosition)
         position -= kContentOffset;
     frame->setFloating(true);
+    AllowFoldButton(frame, true);
     frame->move(position);
     KeepWindowOnScreen(frame);
     if (fadeIn) {

@@ -96,30 +96,18 @@ void TMainWorkspace::HandleToolWindowCommand(const QByteArray& name)
     }
     if (!available)
         return;
-    TAbstractDockable* panel = FindToolPanelByName(name);
-    QWidget* widget = panel ? panel->Widget() : nullptr;
-    if (!widget)
+    TWindowManager* windows = TWindowManager::Instance();
+    if (!windows)
         return;
-    // TODO(qtx): take the state and placement from the window manager, and reveal the window at its remembered place
-    // with an eye-catcher, once the window manager reveals tool panels.
-    // A window that has no place yet goes to the bottom of the workspace.
-    if (!widget->parentWidget())
-        if (TDockSite* site = DockSite()) {
-            TDockLocation bottom;
-            bottom.area = site->DockSpace();
-            bottom.side = 3;
-            site->DockSpace()->Dock(panel, bottom);
-        }
-    const bool visible = widget->isVisible();
-    const bool focused = visible && widget->isAncestorOf(QApplication::focusWidget());
-    const bool floating = visible && widget->window() != window();
-    if (focused || (visible && floating) || (visible && registry->repeatedCommand)) {
-        widget->hide();
+    // One command shows a tool window, and hides it again while it has the focus or is asked for twice.
+    const int state = windows->GetToolPanelState(name.constData(), nullptr);
+    if (state == 3 || (state == 2 && registry->repeatedCommand)) {
+        windows->HidePanel(dynamic_cast<TAbstractTabPanel*>(FindToolPanelByName(name)));
         return;
     }
-    widget->show();
-    widget->raise();
-    widget->setFocus(Qt::OtherFocusReason);
+    if (TAbstractTabPanel* panel = windows->RevealToolPanel(name.constData(), true))
+        if (panel->Widget())
+            panel->Widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainWorkspace::_ActShowMarkerControl()
