@@ -9,7 +9,10 @@
 #include "qtx/commands/action_germs.h"
 #include "qtx/commands/action_keys.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/commands/builder_records.h"
 #include "qtx/commands/custom_action_germ.h"
+#include "qtx/presets/preset_commands.h"
+#include "qtx/presets/preset_menus.h"
 
 #include <QWidget>
 
@@ -129,7 +132,11 @@ void TActionRegistry::CreateCustomActionsOfKey(const TActionKey& baseKey, QWidge
                     widget->addAction(action);
         }
     }
-    // TODO(qtx): when CreatePresetForCommand(baseKey) gives a preset, offer its user presets (ids from 0) and, with
-    // its root pointed at its factory root, its factory presets (ids from 100000) through
-    // TAbstractPreset::PopulatePresetMenu with a TMenuAndBarBuilderHelper(baseKey), once the preset menus exist.
+    // A command that applies presets offers one command for each of them.
+    if (const std::unique_ptr<TAbstractPreset> preset = CreatePresetForCommand(baseKey)) {
+        TMenuAndBarBuilderHelper target(baseKey);
+        TAbstractPreset::PopulatePresetMenu(target, preset.get(), nullptr, this, kFirstUserPresetId, false);
+        const TScopedFactoryRoot factoryRoot(*preset);
+        TAbstractPreset::PopulatePresetMenu(target, preset.get(), nullptr, this, kFirstFactoryPresetId, true);
+    }
 }

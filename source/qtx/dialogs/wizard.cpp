@@ -2,6 +2,7 @@
 
 #include "qtx/dialogs/dialog_buttons.h"
 #include "qtx/dialogs/dialog_properties.h"
+#include "qtx/presets/preset_box.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -45,8 +46,13 @@ void TWizard::resizeEvent(QResizeEvent* event)
 
 void TWizard::PlacePresetBox()
 {
-    // TODO(qtx): move the TPresetBox, if any, to x = 10 and 3 below the top of Cancel, or 30 above the bottom without
-    // it.
+    // The box sits at the left of the button row, where a wizard has no buttons.
+    TPresetBox* box = m_presetBox ? m_presetBox : findChild<TPresetBox*>();
+    if (!box)
+        return;
+    const QAbstractButton* cancel = button(QWizard::CancelButton);
+    const int y = cancel && cancel->isVisible() ? cancel->geometry().top() + 3 : height() - 30;
+    box->move(10, y);
 }
 
 int TWizard::exec()

@@ -1,8 +1,10 @@
+#include "qtx/dialogs/wizard.h"
 #include "qtx/menus/menu.h"
 #include "qtx/presets/preset_box.h"
 #include "qtx/presets/preset_fixture.h"
 #include "qtx/tool/html/html_text.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -306,6 +308,19 @@ TEST_F(PresetBox, QuickButtonsAndShortcutsNeedASavedPreset)
     m_preset.ForgetFile();
     m_box.DefineShortcutForCurrentPreset();
     EXPECT_EQ(m_messages.texts.value(1), "You must load or save settings before you can define a shortcut.");
+}
+
+TEST_F(PresetBox, AWizardKeepsItsBoxBesideTheButtons)
+{
+    TWizard wizard;
+    wizard.addPage(new QWizardPage);
+    auto* box = new TPresetBox(&wizard);
+    wizard.resize(500, 400);
+    wizard.show();
+    ASSERT_TRUE(WaitUntil([&] { return wizard.isVisible(); }));
+    EXPECT_EQ(box->x(), 10);
+    const QAbstractButton* cancel = wizard.button(QWizard::CancelButton);
+    EXPECT_EQ(box->y(), cancel->isVisible() ? cancel->geometry().top() + 3 : wizard.height() - 30);
 }
 
 } // namespace

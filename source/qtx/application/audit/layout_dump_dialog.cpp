@@ -1,6 +1,8 @@
 #include "qtx/application/audit/layout_dump_dialog.h"
 
 #include "base/settings/auto_setting.h"
+#include "base/streams/tagged_input_stream.h"
+#include "base/streams/tagged_output_stream.h"
 #include "qtx/application/audit/layout_dump.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/tool/widgets/radio_group.h"
@@ -28,14 +30,27 @@ namespace {
 constexpr int kLevelCount = 7;
 enum EWhatWidget : int { kMainWindow = 0, kWidgetAtMouse = 1, kWidgetWithName = 2 };
 
-TAutoSetting gDumpLayoutSetting(102, "DumpLayoutDialog", [](auto& stream) {
-    TDumpLayoutDialog::TChoices& choices = TDumpLayoutDialog::Choices();
-    stream.Field(choices.objectName, "obj");
-    stream.Field(choices.whatWidget, "ww");
-    stream.Field(choices.dumpStandardInternals, "std");
-    stream.Field(choices.dumpHidden, "hid");
-    stream.Field(choices.levels, "lev");
-});
+class TAutoSetting_DumpLayoutDialog final : public TAutoSetting {
+public:
+    TAutoSetting_DumpLayoutDialog() : TAutoSetting(102, "DumpLayoutDialog") {}
+
+protected:
+    void ReadFromStream(TTaggedInputStream& stream) override { Transfer(stream); }
+    void WriteToStream(TTaggedOutputStream& stream) override { Transfer(stream); }
+
+private:
+    static void Transfer(auto& stream)
+    {
+        TDumpLayoutDialog::TChoices& choices = TDumpLayoutDialog::Choices();
+        stream.Field(choices.objectName, "obj");
+        stream.Field(choices.whatWidget, "ww");
+        stream.Field(choices.dumpStandardInternals, "std");
+        stream.Field(choices.dumpHidden, "hid");
+        stream.Field(choices.levels, "lev");
+    }
+};
+
+TAutoSetting_DumpLayoutDialog gDumpLayoutSetting;
 
 QWidget* FindNamedWidget(const QString& name, bool hiddenToo)
 {
