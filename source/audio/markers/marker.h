@@ -3,6 +3,8 @@
 #include "audio/markers/cd/cd_track_info.h"
 #include "audio/markers/marker_types.h"
 
+#include <QColor>
+
 /// The next id of the process. Ids ascend, and a later run starts above those of an earlier one. Any thread.
 TMarkerId NextMarkerId();
 
@@ -87,6 +89,8 @@ public:
 
     /// Translated; empty for an unknown type.
     static QString TypeName(EMarkerType type);
+    /// The colour in which strips without a style of their own draw markers of the type.
+    static QColor KindColor(EMarkerType type);
     /// The key of the type's skin icon. An unknown type has that of the generic marker.
     static QString IconKey(EMarkerType type, bool locked = false);
     /// The sign of the way in which the marker is bound to a clip; empty when it is not.

@@ -6,6 +6,7 @@
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/channels/channel_layouts.h"
 #include "audio/values/channels/speakers.h"
+#include "audio_io/playback/playback_control.h"
 #include "base/texts/time_texts.h"
 #include "qtx/menus/menu.h"
 #include "qtx/style/icons/colored_pixmaps.h"
@@ -456,10 +457,15 @@ bool TWaveMarkerListModel::SetLock(TWave& wave, const TMarker& marker, bool lock
 bool TWaveMarkerListModel::ClickAction(TWave& wave, const TMarker& marker, int column, const QVariant& value)
 {
     switch (column) {
-    case kPlayColumn:
-        // TODO(audio_io): play the wave from the marker, with the pre-roll when the click fell on the left half of
-        // the icon, once the wave can start playback.
-        return false;
+    case kPlayColumn: {
+        // TODO(audio_io): start the pre-roll earlier when the click fell on the left half of the icon, and keep the
+        // focused window's play hint as the transport's, once the transport has pre-roll and play hints.
+        TPlaybackRequest request;
+        request.kind = TPlaybackRequest::kFromPosition;
+        request.position = marker.Position();
+        wave.StartPlayback(request);
+        return true;
+    }
     case kKindColumn: return ChooseKind(wave, marker, value);
     case kLengthColumn:
         if (const TMarker* end = EndMarkerOf(wave, marker)) {
