@@ -3,6 +3,7 @@
 #include "base/file_names/file_name_list.h"
 #include "base/settings/auto_setting.h"
 #include "base/threads/event_pumping.h"
+#include "qtx/application/audit/layout_dump_dialog.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/dialogs/selection/document_dialogs.h"
@@ -395,8 +396,11 @@ void TDocWorkspace::_SetBestFocus()
 
 void TDocWorkspace::_ActHelpAboutCurrentWindow()
 {
-    // TODO(qtx): the layout dump dialog's widget dump, the backstage view's help, then the help assistant's page of
-    // the active view.
+    // While the layout dump is open, the help key picks the widget to dump.
+    TGuiApplication* application = TGuiApplication::GetInstance();
+    if (DumpWidgetUnderMouseForHelp(application ? application->GetMainWindow() : nullptr))
+        return;
+    // TODO(qtx): the backstage view's help, then the help assistant's page of the active view.
     _Help();
 }
 

@@ -1,6 +1,7 @@
 #include "audio/files/raw/special_audio_file_dialog.h"
 
 #include "qtx/dialogs/form.h"
+#include "qtx/presets/preset_box.h"
 #include "qtx/tool/widgets/radio_group.h"
 #include "qtx/tool/widgets/widget_texts.h"
 
@@ -100,8 +101,8 @@ void Ui::SpecialFileFormat::setupUi(QWidget* form)
               }
                    .At(6, 1)},
               {Stretch().At(7, 1)},
-              // TODO(qtx): the preset box, without a factory reset, at row 8 on the left, once it exists.
-              {CONTROL(m_buttonBox, QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help).At(8, 1)},
+              {CONTROL(m_presetBox).Set("CanRestoreFactorySettings", false).At(8, 0),
+               CONTROL(m_buttonBox, QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help).At(8, 1)},
           });
     TabOrder({m_buttonBox, m_8bitAlaw, m_8bitUlaw, m_8bitSigned, m_8bitUnsigned, m_16bit, m_20bit, m_24bit, m_32bit,
               m_32bitFloat, m_64bitFloat, m_littleEndian, m_bigEndian, m_mono, m_stereo, m_headerSize, m_tailSize,
@@ -120,8 +121,7 @@ TOpenSpecialAudioFileDialog::TOpenSpecialAudioFileDialog(QWidget* parent, const 
     setupUi(this);
     ShareWhatsThisWithBuddies(this);
     InitButtonBox(m_buttonBox);
-    // TODO(qtx): attach the preset box to the setting.
-    BindPreset(&m_setting);
+    Ui::SpecialFileFormat::m_presetBox->SetPreset(this, &m_setting, true);
 
     TRadioGroupHelper* formats = TRadioGroupHelper::Create(m_sampleFormat, kFirstWideFormat);
     for (int value = 0; value < kSampleFormats; ++value)

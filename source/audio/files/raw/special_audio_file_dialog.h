@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
+class TPresetBox;
 class TWave;
 
 namespace Ui {
@@ -42,6 +43,7 @@ struct SpecialFileFormat {
     QSpinBox* m_sampleRate = nullptr;
     QLabel* m_2006 = nullptr;
     QLineEdit* m_fileExtension = nullptr;
+    TPresetBox* m_presetBox = nullptr;
     QDialogButtonBox* m_buttonBox = nullptr;
 
     /// The sample-format buttons in the order of their values.
