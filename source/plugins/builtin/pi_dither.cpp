@@ -180,7 +180,9 @@ TDitherPlugin::TDitherPlugin(IAudioQueue* ownerQueue, const TOpcodesReference* i
 
 TDitherPlugin::~TDitherPlugin()
 {
+    // The reference's link lives in the parameter block, which goes now.
     parameters = nullptr;
+    reference.parameterLink = nullptr;
     delete m_opcodes;
 }
 

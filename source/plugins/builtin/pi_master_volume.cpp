@@ -168,7 +168,9 @@ TMasterVolumePlugin::~TMasterVolumePlugin()
 {
     TMasterVolumePlugin* self = this;
     s_current.compare_exchange_strong(self, nullptr);
+    // The reference's link lives in the parameter block, which goes now.
     parameters = nullptr;
+    reference.parameterLink = nullptr;
     delete m_opcodes;
 }
 

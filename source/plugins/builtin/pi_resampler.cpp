@@ -167,7 +167,9 @@ TResamplerPlugin::~TResamplerPlugin()
     if (flags[0] != 0 && flags[2] == 0)
         for (qint32 i = 0; i < 2; ++i)
             DefaultOpcodes().SetValue(i, m_opcodes->GetValue(i));
+    // The reference's link lives in the parameter block, which goes now.
     parameters = nullptr;
+    reference.parameterLink = nullptr;
     delete m_opcodes;
 }
 
