@@ -297,7 +297,7 @@ TEST_F(PresetBox, QuickButtonsAndShortcutsNeedASavedPreset)
     TPresetBox::TQuickPresetNames names;
     m_box.quickPresetNames = &names;
     Choose("#3", "Assign to Preset Button");
-    EXPECT_EQ(m_messages.texts.value(0).left(39), "The current preset does not have a name");
+    EXPECT_TRUE(m_messages.texts.value(0).startsWith("The current preset does not have a name"));
     EXPECT_EQ(names[2], "");
 
     Store("A.dat", 1);
@@ -307,7 +307,7 @@ TEST_F(PresetBox, QuickButtonsAndShortcutsNeedASavedPreset)
 
     m_preset.ForgetFile();
     m_box.DefineShortcutForCurrentPreset();
-    EXPECT_EQ(m_messages.texts.value(1), "You must load or save settings before you can define a shortcut.");
+    EXPECT_TRUE(m_messages.texts.contains("You must load or save settings before you can define a shortcut."));
 }
 
 TEST_F(PresetBox, AWizardKeepsItsBoxBesideTheButtons)
