@@ -6,6 +6,7 @@
 #include "base/file_names/file_type_filter.h"
 #include "base/logging/log.h"
 #include "base/settings/auto_setting.h"
+#include "qtx/documents/dialogs/create_from_template_dialog.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_types.h"
 #include "wave/document/opening/open_wave.h"
@@ -93,8 +94,11 @@ TRef<TDocument> TWaveFactory::OpenDocument(QWidget* parent, const TFileName& fil
     }
 }
 
-TRef<TDocument> TWaveFactory::NewDocument(QWidget*, const TSamplePattern* properties, bool, int)
+TRef<TDocument> TWaveFactory::NewDocument(QWidget* parent, const TSamplePattern* properties, bool offerTemplates, int)
 {
+    // The dialog creates a blank wave through this same call, without the offer.
+    if (offerTemplates)
+        return TCreateFromTemplateDialog::Run(parent, *this, false, nullptr, properties, false, 0, nullptr);
     return TRef<TDocument>(new TWave(properties ? *properties : kDefaultSamplePattern, false, {}));
 }
 
