@@ -222,4 +222,24 @@ TEST_F(SteppedPlaybackTest, ALoopLosesAndDoublesNoFrame)
         ASSERT_EQ(played[size_t(start) + 3000 + i], file[(3000 + i) % file.size()]) << "frame " << i << " of the loop";
 }
 
+TEST_F(SteppedPlaybackTest, RelocatingMovesRunningPlaybackToThePosition)
+{
+    const QString path = MakeRamp(folder, 1.0);
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    ASSERT_TRUE(wave);
+    const std::vector<double> file = LeftOf(path);
+    ASSERT_TRUE(wave->StartPlayback(TPlaybackRequest()));
+    StartStepping();
+    Played(8192);
+    EXPECT_EQ(RelocatePlayback(*control, 30000), 30000);
+    EXPECT_TRUE(TAudioDeviceMediator::Instance().isPlayingDocument(wave.get()));
+    const std::vector<double> played = Played(8192 + 20000);
+    const auto at = std::search(played.begin() + 8192, played.end(), file.begin() + 31000, file.begin() + 31100);
+    ASSERT_NE(at, played.end());
+    // From the new place on, the file plays without a gap.
+    const size_t from = size_t(at - played.begin());
+    EXPECT_EQ(std::vector<double>(played.begin() + qsizetype(from), played.begin() + qsizetype(from) + 4000),
+              std::vector<double>(file.begin() + 31000, file.begin() + 35000));
+}
+
 } // namespace
