@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QToolButton>
 
@@ -160,7 +161,13 @@ QAbstractButton* TLineEdit::SetRightIcon(const QIcon& icon)
         button->setFocusPolicy(Qt::NoFocus);
         button->setObjectName(QStringLiteral("rightIcon"));
         layout()->addWidget(button);
-        connect(button, &QToolButton::pressed, this, [this] { emit signalRightButtonPressed(RightButtonRect()); });
+        connect(button, &QToolButton::pressed, this, [this, button] {
+            const QPointer<QToolButton> guard(button);
+            emit signalRightButtonPressed(RightButtonRect());
+            // A receiver that ran a modal menu took the release away from the button, and may have closed the box.
+            if (guard)
+                guard->setDown(false);
+        });
         m_rightButton = button;
     }
     m_rightButton->setIcon(icon);
