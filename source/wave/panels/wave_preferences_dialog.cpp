@@ -55,6 +55,8 @@ TWavePreferencesDialog::TWavePreferencesDialog(QWidget* parent, int page, bool e
             ok->setFocus();
     }
     m_hasStartPage = page != kNoPage;
+    m_styleSnapshot = GetWaveStyleList();
+    SetupThemeControls();
 
     {
         const QSignalBlocker blocker(m_dualMonoSelector);
@@ -85,12 +87,14 @@ TWavePreferencesDialog::TWavePreferencesDialog(QWidget* parent, int page, bool e
     connect(m_writeBwfMarkers, &QCheckBox::clicked, this, &TWavePreferencesDialog::_WriteBwfMarkers);
     connect(m_writeMrkMarkers, &QCheckBox::clicked, this, &TWavePreferencesDialog::_WriteMrkMarkers);
 
-    // Only the two pages of options are there yet.
     if (page >= 0 && page < m_tabs->count())
         m_tabs->setCurrentIndex(page);
 }
 
-TWavePreferencesDialog::~TWavePreferencesDialog() = default;
+TWavePreferencesDialog::~TWavePreferencesDialog()
+{
+    RememberShownStyle();
+}
 
 TDialogAdapter* TWavePreferencesDialog::CreateEmbedded(QWidget* parent, int page)
 {
@@ -278,6 +282,13 @@ void TWavePreferencesDialog::_DualMonoSelector()
 void TWavePreferencesDialog::_OnFinished(int result)
 {
     TDialog::_OnFinished(result);
+    if (result != 0 && m_stylesChanged) {
+        SaveEditableWaveStyles();
+    } else if (result == 0 && m_stylesChanged) {
+        GetWaveStyleList() = m_styleSnapshot;
+        m_stylesChanged = false;
+        RefreshStyleViews();
+    }
     if (result != 0) {
         StoreShownRule();
         FileNameUnionParser().SetElements(m_rules.Elements());

@@ -2,6 +2,9 @@
 
 #include "audio/files/settings/file_name_union_parser.h"
 #include "qtx/dialogs/dialog.h"
+#include "qtx/style/wave/wave_style.h"
+
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -12,8 +15,15 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 class TDialogAdapter;
 class TNumericSpinBox;
+
+namespace Form {
+class TItem;
+}
 
 namespace Ui {
 /// The form of the audio-file preferences dialog.
@@ -78,7 +88,48 @@ struct WavePreferencesDialog {
     QRadioButton* m_dualMonoAdvanced = nullptr;
     QLineEdit* m_dualMonoPattern = nullptr;
 
+    // Style
+    QComboBox* m_theme = nullptr;
+    QToolButton* m_resetTheme = nullptr;
+    QComboBox* m_waveStyleComboBox = nullptr;
+    QWidget* m_colorControls = nullptr;
+    QTreeWidget* m_elements = nullptr;
+    QLabel* m_labRed = nullptr;
+    TNumericSpinBox* m_red = nullptr;
+    QLabel* m_labGreen = nullptr;
+    TNumericSpinBox* m_green = nullptr;
+    QLabel* m_labBlue = nullptr;
+    TNumericSpinBox* m_blue = nullptr;
+    QPushButton* m_copy = nullptr;
+    QPushButton* m_paste = nullptr;
+    QCheckBox* m_changeBothChannels = nullptr;
+    QCheckBox* m_changeBothViews = nullptr;
+    QCheckBox* m_dimMutedChannels = nullptr;
+    QLabel* m_transparencyLabel = nullptr;
+    TNumericSpinBox* m_transparency = nullptr;
+    QCheckBox* m_hideCheckBox = nullptr;
+    QCheckBox* m_dottedLine = nullptr;
+    QComboBox* m_sizeElement = nullptr;
+    QCheckBox* m_transparent = nullptr;
+    QGroupBox* m_conditionBox = nullptr;
+    QCheckBox* m_condMidSide = nullptr;
+    QCheckBox* m_condFileExt = nullptr;
+    QLineEdit* m_fileExt = nullptr;
+    QCheckBox* m_condName = nullptr;
+    QLineEdit* m_name = nullptr;
+    QCheckBox* m_condSampleRate = nullptr;
+    TNumericSpinBox* m_sampleRateLow = nullptr;
+    TNumericSpinBox* m_sampleRateHigh = nullptr;
+    QCheckBox* m_condBitResolution = nullptr;
+    QComboBox* m_bitResolutionLow = nullptr;
+    QComboBox* m_bitResolutionHigh = nullptr;
+    QCheckBox* m_condNumChannels = nullptr;
+    TNumericSpinBox* m_numChannels = nullptr;
+
     Q_DECLARE_TR_FUNCTIONS(WavePreferencesDialog)
+
+private:
+    Form::TItem StylePage();
 };
 } // namespace Ui
 
@@ -102,7 +153,23 @@ public:
     /// The rules being edited.
     const TAudioFileNameUnionParser& DualMonoRules() const { return m_rules; }
 
+    /// The code of the element that is selected in the tree: view × 65536 + channel × 256 + element; -1 for none.
+    int SelectedElementCode() const;
+    /// The item of the element's code.
+    QTreeWidgetItem* ElementItem(int code) const;
+    bool StylesChanged() const { return m_stylesChanged; }
+
 public slots:
+    void _Copy();
+    void _Paste();
+    void _UpdateStyleControls(int style);
+    void _UpdateElementControls();
+    void _UpdateElementControlsEx();
+    void _UpdatedElementColor(QColor colour);
+    void _UpdatedElementTransparency(double value);
+    void _UpdatedElementOption();
+    void _UpdatedCondition();
+    void _UpdatedStyleName(QString name);
     void _EditCompanionFolder();
     void _DualMonoSelector();
     void _WriteRiffMarkers(bool state);
@@ -119,9 +186,32 @@ private:
     /// Unchecking RIFF or BWF keeps at least the marker file.
     void KeepOneMarkerStore();
 
+    // The style page.
+    void SetupThemeControls();
+    void EnableStyleEditing();
+    void ChangeTheme(int index);
+    void ResetFromFactoryTheme(int themeId, const QString& name);
+    int CurrentStyle() const;
+    /// Stores one edit into one view and channel of the current style; false when it changed nothing.
+    bool ApplyColour(int view, int channel, int element, const QColor& colour);
+    bool ApplyTransparency(int view, int element, int transparency);
+    bool ApplyOption(int view, int channel, int element);
+    void RefreshSwatches();
+    void StylesEdited();
+    QColor CurrentColour() const;
+    void RememberShownStyle() const;
+    /// Has the views choose their styles again and repaint.
+    static void RefreshStyleViews();
+
     TAudioFileNameUnionParser m_rules;
     int m_shownRule = -1;
     bool m_embedded = false;
     bool m_hasStartPage = false;
     bool m_interpolatedAtStart = true;
+
+    std::vector<TDualWaveStyle> m_styleSnapshot;
+    int m_styleUpdateGuard = 0;
+    bool m_stylesChanged = false;
+    QColor m_clipboardColour;
+    bool m_nameConnected = false;
 };

@@ -21,8 +21,6 @@ constexpr int kIndent = 20;
 void Ui::WavePreferencesDialog::setupUi(QWidget* form)
 {
     using namespace Form;
-    // TODO(wave): the page "Style" of the wave colour styles, with their element tree, colour triangle and
-    // conditions.
     const TItem editing = Row{
         Column{
             CONTROL(m_audioWindow)
@@ -229,6 +227,7 @@ void Ui::WavePreferencesDialog::setupUi(QWidget* form)
               CONTROL(m_tabs).Grow().Pages({
                   CONTROL(m_editPage).Text(tr("Editing")).Holds(editing),
                   CONTROL(m_filePage).Text(tr("File")).Holds(TItem(file).Margins(20, 20, 0, 0)),
+                  StylePage(),
               }),
               CONTROL(m_buttonBox, QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help),
           });

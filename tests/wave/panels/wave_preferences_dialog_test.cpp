@@ -1,14 +1,19 @@
 #include "audio/files/settings/file_name_union_parser.h"
 #include "audio/values/wave_preferences.h"
 #include "qtx/controls/numeric/numeric_spin_box.h"
+#include "qtx/style/theme/theme_id.h"
+#include "qtx/style/wave/wave_style.h"
+#include "qtx/style/wave/wave_style_theme.h"
 #include "support/framework/modal_answers.h"
 #include "wave/panels/wave_preferences_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -139,4 +144,103 @@ TEST_F(WavePreferencesDialogTest, DualMonoRulesAreEditedAndStoredOnOk)
     EXPECT_EQ(stored[5].right, "left");
     EXPECT_TRUE(stored[5].advanced);
     EXPECT_EQ(stored[5].pattern, "_(.)$");
+}
+
+namespace {
+
+/// The dialog on its style page, on a copy of the styles that the test puts back.
+class WaveStylePageTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetWaveStyleThemeId(kCustomTheme);
+        dialog = std::make_unique<TWavePreferencesDialog>(nullptr, TWavePreferencesDialog::kStylePage, false);
+        dialog->m_waveStyleComboBox->setCurrentIndex(dialog->m_waveStyleComboBox->findData(2));
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        GetWaveStyleList() = m_styles;
+        SetWaveStyleThemeId(m_theme);
+    }
+
+    void Select(int view, int channel, int element)
+    {
+        dialog->m_elements->clearSelection();
+        dialog->ElementItem(view * 65536 + channel * 256 + element)->setSelected(true);
+    }
+    void Recolour(int red, int green, int blue)
+    {
+        dialog->m_red->SetValue(red);
+        dialog->m_green->SetValue(green);
+        dialog->m_blue->SetValue(blue);
+        emit dialog->m_blue->signalNewValue(blue);
+    }
+    TWaveStyle& Style(int view) { return GetWaveStyleList()[2].styles[view]; }
+
+    const std::vector<TDualWaveStyle> m_styles = GetWaveStyleList();
+    const int m_theme = GetWaveStyleThemeId();
+    std::unique_ptr<TWavePreferencesDialog> dialog;
+};
+
+} // namespace
+
+TEST_F(WaveStylePageTest, ChangesReachTheLinkedChannelsAndViews)
+{
+    EXPECT_EQ(dialog->m_tabs->currentIndex(), 2);
+    EXPECT_TRUE(dialog->m_colorControls->isEnabled()) << "the custom theme is editable";
+    dialog->m_changeBothChannels->setChecked(true);
+    dialog->m_changeBothViews->setChecked(true);
+    const QColor rightBackground = Style(0).channels[1 % Style(0).channels.size()].bac.nor;
+
+    Select(0, 0, 5);
+    Recolour(10, 20, 30);
+    EXPECT_EQ(Style(0).channels[0].bac.nor, QColor(10, 20, 30));
+    EXPECT_EQ(Style(1).channels[0].bac.nor, QColor(10, 20, 30));
+    if (Style(0).channels.size() > 1)
+        EXPECT_EQ(Style(0).channels[1].bac.nor, rightBackground) << "backgrounds stay per channel";
+
+    Select(1, 1, 1);
+    Recolour(1, 2, 3);
+    for (int view : {0, 1})
+        for (const TWaveChannelColors& channel : Style(view).channels)
+            EXPECT_EQ(channel.wav.nor, QColor(1, 2, 3));
+
+    Select(0, 0, 14);
+    EXPECT_TRUE(dialog->m_changeBothViews->isChecked());
+    EXPECT_FALSE(dialog->m_changeBothViews->isEnabled());
+    Select(0, 0, 12);
+    EXPECT_TRUE(dialog->m_changeBothViews->isEnabled());
+    dialog->m_transparency->SetValue(55);
+    emit dialog->m_transparency->signalNewValue(55);
+    EXPECT_EQ(Style(0).cml.alpha(), 200);
+    Recolour(90, 90, 90);
+    EXPECT_EQ(Style(0).cml, QColor(90, 90, 90, 200)) << "a new colour keeps the transparency";
+
+    Select(0, 0, 22);
+    dialog->m_transparent->setChecked(true);
+    dialog->m_hideCheckBox->click();
+    EXPECT_EQ(Style(0).lru.style, 0) << "hidden whatever the transparency";
+    EXPECT_TRUE(dialog->StylesChanged());
+}
+
+TEST_F(WaveStylePageTest, TheConditionsFollowTheStyleAndCancelRestores)
+{
+    dialog->m_waveStyleComboBox->setCurrentIndex(dialog->m_waveStyleComboBox->findData(1));
+    EXPECT_TRUE(dialog->m_condMidSide->isChecked());
+    EXPECT_FALSE(dialog->m_condMidSide->isEnabled());
+    EXPECT_TRUE(dialog->m_conditionBox->isEnabled());
+    dialog->m_waveStyleComboBox->setCurrentIndex(dialog->m_waveStyleComboBox->findData(0));
+    EXPECT_FALSE(dialog->m_conditionBox->isEnabled());
+
+    dialog->m_waveStyleComboBox->setCurrentIndex(dialog->m_waveStyleComboBox->findData(2));
+    dialog->m_fileExt->setText("mp3; wav");
+    dialog->m_condFileExt->click();
+    EXPECT_TRUE(GetWaveStyleList()[2].styles[0].con.cex);
+    EXPECT_EQ(GetWaveStyleList()[2].styles[0].con.extensions, (QStringList{"mp3", "wav"}));
+    Select(0, 0, 18);
+    Recolour(0, 0, 0);
+    dialog->done(QDialog::Rejected);
+    EXPECT_FALSE(GetWaveStyleList()[2].styles[0].con.cex) << "Cancel puts the styles back";
+    EXPECT_EQ(GetWaveStyleList()[2].styles[0].cpc, m_styles[2].styles[0].cpc);
 }
