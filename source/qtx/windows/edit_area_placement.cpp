@@ -12,6 +12,7 @@
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/windows/app_main_window.h"
 #include "qtx/windows/edit_area.h"
+#include "qtx/windows/window_manager.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -198,7 +199,8 @@ void TEditArea::OnActivatedFileItem(const TFileItemId& key, BTakeFocus takeFocus
         m_currentDocType = type;
         SetLogoPixmap();
         timing.Mark("After SetLogoPixmap");
-        // TODO(qtx): configure the main windows for the document type through the window manager.
+        if (TWindowManager* manager = TWindowManager::Instance())
+            manager->ConfigureMainWindowsForDocumentType(type);
         timing.Mark("After ConfigureMainWindowsForDocumentType");
         // TODO(qtx): configure the backstage view's current page for the document type.
         timing.Mark("After BackstageView -> ConfigureForDocumentType2");
