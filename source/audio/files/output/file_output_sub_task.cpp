@@ -109,12 +109,7 @@ void TSubTask::DropFiles() noexcept
 
 bool TSubTask::Encodes() const
 {
-    const FIO_TPluginInfo* module = FindFioPluginById(m_format.encoding);
-    if (!module)
-        return false;
-    TFIO_FileProperties properties;
-    properties.bits = m_format.bits;
-    return !(module->FlagsFor(properties) & kFioPcmContainer);
+    return TFileOutputTask::Encodes(m_format);
 }
 
 void TSubTask::Prepare(const TFileName& name, const TFileName& finalName, const TSamplePattern& input,

@@ -41,6 +41,16 @@ TSamplePattern FilePatternFor(const TAudioFileFormatConfig& format, const TSampl
 
 } // namespace
 
+bool TFileOutputTask::Encodes(const TAudioFileFormatConfig& format)
+{
+    const FIO_TPluginInfo* module = FindFioPluginById(format.encoding);
+    if (!module)
+        return false;
+    TFIO_FileProperties properties;
+    properties.bits = format.bits;
+    return !(module->FlagsFor(properties) & kFioPcmContainer);
+}
+
 int TFileOutputTask::GetTaskCount()
 {
     return gTaskCount.load();

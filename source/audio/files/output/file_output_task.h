@@ -95,6 +95,8 @@ public:
     /// Shows the exception unless the task has shown one already.
     void ReportException(const TException& exception);
 
+    /// Whether the setting's module encodes the samples, rather than writing the header around them.
+    static bool Encodes(const TAudioFileFormatConfig& format);
     /// How many files one format setting makes of an input.
     static int CountFiles(const TAudioFileFormatConfig& format, const TChannelConfig& input);
     /// The channels of file `index` of `count`: fills the channel map (pairs of input channels for file channels 2i

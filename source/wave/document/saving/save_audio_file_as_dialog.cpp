@@ -2,6 +2,7 @@
 
 #include "audio/files/dialogs/audio_file_format_dialog.h"
 #include "audio/files/objects/audio_file.h"
+#include "audio/files/output/file_output_task.h"
 #include "audio/files/registry/file_types.h"
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/files/registry/fio_registry.h"
@@ -31,12 +32,6 @@ bool FlagsHave(const FIO_TPluginInfo* module, int bits, uint32_t flag)
     TFIO_FileProperties properties;
     properties.bits = bits;
     return module && (module->FlagsFor(properties) & flag);
-}
-
-bool Encodes(const TAudioFileFormatConfig& format)
-{
-    const FIO_TPluginInfo* module = FindFioPluginById(format.encoding);
-    return module && !FlagsHave(module, format.bits, kFioPcmContainer);
 }
 
 bool IsWritable(const TAudioFileFormatConfig& format)
@@ -138,7 +133,7 @@ void TAudioFileSaveAsData::UpdateInfoLine(TWave* wave)
 {
     QString note;
     bool copyEnabled = true;
-    if (Encodes(outputFormat)) {
+    if (TFileOutputTask::Encodes(outputFormat)) {
         copyEnabled = false;
         const FIO_TPluginInfo* fileType = FindFioPluginById(outputFormat.fileType);
         if (!FlagsHave(fileType, documentPattern.DepthCode(), kFioLossless)) {

@@ -4,8 +4,6 @@
 #include "audio/files/opening/open_audio_file.h"
 #include "audio/files/output/file_output_task.h"
 #include "audio/files/registry/audio_file_format_config.h"
-#include "audio/files/registry/fio_plugin.h"
-#include "audio/files/registry/fio_registry.h"
 #include "audio/files/registry/format_choice.h"
 #include "base/core/exception.h"
 #include "base/files/file.h"
@@ -41,17 +39,6 @@ void Warn(const TException& exception)
         application->WarnUser(exception);
     else
         qWarning().noquote() << exception.message;
-}
-
-// A module that encodes, rather than one that only writes the header around the samples.
-bool Encodes(const TAudioFileFormatConfig& format)
-{
-    const FIO_TPluginInfo* module = FindFioPluginById(format.encoding);
-    if (!module)
-        return false;
-    TFIO_FileProperties properties;
-    properties.bits = format.bits;
-    return !(module->FlagsFor(properties) & kFioPcmContainer);
 }
 
 constexpr unsigned kSourceOpenFlags = kFileRead | kFileShareDefault | kFileLocked | kFileReadCache;
@@ -230,7 +217,7 @@ void TWaveFilesWriter::Install()
 {
     // Only a save that makes the wave read the written files moves its sources; a copy leaves them alone, and so does
     // an encoded file, after which the wave keeps its own audio for further editing.
-    const bool replaces = m_options.mode != TSaveRequest::kSaveCopy && !Encodes(m_format);
+    const bool replaces = m_options.mode != TSaveRequest::kSaveCopy && !TFileOutputTask::Encodes(m_format);
     const std::lock_guard lock(m_wave.WaveMutex());
     if (replaces) {
         for (const std::shared_ptr<TAudioFile>& file : m_content->sourceFiles) {
