@@ -1,14 +1,19 @@
 // The operations with which ribbon contents fill a panel.
 
+#include "base/files/file.h"
 #include "base/logging/log.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/commands/action_texts.h"
+#include "qtx/commands/builder_records.h"
 #include "qtx/menus/menu.h"
+#include "qtx/presets/preset_commands.h"
+#include "qtx/presets/preset_menus.h"
 #include "qtx/ribbon/ribbon_metrics.h"
 #include "qtx/ribbon/ribbon_panel.h"
 #include "qtx/ribbon/ribbon_panel_layout.h"
 #include "qtx/ribbon/widget_with_caption.h"
+#include "qtx/style/icons/named_icons.h"
 #include "qtx/style/painting/colored_caption.h"
 
 #include <QCheckBox>
@@ -101,8 +106,36 @@ void TRibbonPanel::_PresetMenuAboutToShow()
     if (!menu)
         return;
     menu->clear();
-    // TODO(qtx): list the user's and the factory's presets of the class registered for menu->ownerText, once preset
-    // classes are registered by command key.
+    const TPresetCommand command = FindPresetCommand(menu->ownerText.c_str());
+    if (!command.factory)
+        return;
+    const std::unique_ptr<TAbstractPreset> preset = command.factory();
+    if (!preset)
+        return;
+    // An entry runs the command that applies its preset without a dialog.
+    TMenuAndBarBuilderHelper target(menu, TMenuAndBarBuilderHelper::kMenu);
+    target.itemKey = command.explicitKey;
+    TActionRegistry* registry = TActionRegistry::MainWindowRegistry();
+    const bool hasUserPresets = preset->HasPresetFiles();
+    if (TFile::IsFolder(preset->GetFactoryFolder())) {
+        // With user presets the factory's go into a sub-menu; without, they follow a header of their own.
+        TMenu* factoryMenu = menu;
+        QAction* header = nullptr;
+        if (hasUserPresets)
+            factoryMenu = menu->AddSubMenu(GetNamedIcon("preset_factory 16"), tr("Factory Presets"), {});
+        else
+            header = menu->addSection(GetNamedIcon("preset_factory 16"), tr("Factory Presets"));
+        TMenuAndBarBuilderHelper factoryTarget(factoryMenu, TMenuAndBarBuilderHelper::kMenu);
+        factoryTarget.itemKey = command.explicitKey;
+        const TScopedFactoryRoot factoryRoot(*preset);
+        if (TAbstractPreset::PopulatePresetMenu(factoryTarget, preset.get(), nullptr, registry, kFirstFactoryPresetId,
+                                                true) == 0) {
+            if (factoryMenu != menu)
+                delete factoryMenu;
+            delete header;
+        }
+    }
+    TAbstractPreset::PopulatePresetMenu(target, preset.get(), nullptr, registry, kFirstUserPresetId, false);
 }
 
 QAction* TRibbonPanel::AddActionKeyWithSubKeys(TActionRegistry* registry, const char* key,

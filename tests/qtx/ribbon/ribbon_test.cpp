@@ -1,11 +1,15 @@
 #include "qtx/ribbon/ribbon_window.h"
 
+#include "base/file_names/file_name_list_cache.h"
 #include "base/files/file.h"
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_descriptor.h"
 #include "qtx/commands/action_germs.h"
+#include "qtx/menus/menu.h"
+#include "qtx/presets/preset_commands.h"
+#include "qtx/presets/preset_of.h"
 #include "qtx/ribbon/ribbon.h"
 #include "qtx/ribbon/ribbon_buttons.h"
 #include "qtx/ribbon/ribbon_gallery.h"
@@ -599,6 +603,47 @@ TEST_F(Ribbon, RibbonControlsGetRichTipsWithTheirShortcut)
     off.toolTipsEnabled = false;
     EXPECT_TRUE(off.Prepare());
     EXPECT_EQ(TRichToolTip::Current(), nullptr);
+}
+
+/// A kind of preset whose presets the command "ActRibbonRun" applies through "ActRibbonCheck".
+class TRibbonLevel : public TPresetOf<TRibbonLevel> {
+public:
+    TRibbonLevel() : TPresetOf("RibbonLevel", "Presets/Ribbon Levels") {}
+    static void Fields(auto& stream, auto& self) { stream.Field(self.level, "lev"); }
+    auto Values() const { return std::tie(level); }
+
+    int level = 0;
+};
+
+TEST_F(Ribbon, APresetMenuListsThePresetsOfItsCommand)
+{
+    RegisterPresetCommand("ActRibbonRun", "ActRibbonCheck", [] { return std::make_unique<TRibbonLevel>(); });
+    const TFileName folder = TRibbonLevel().ap_presetFolder();
+    for (const char* name : {"Loud.dat", "Live/Soft.dat"})
+        ASSERT_TRUE(TRibbonLevel().ap_writeFile(nullptr, {folder, name}, false, false));
+    InvalidateCachedFileNameList(folder);
+
+    TRibbonPanel panel(nullptr, "Presets", kRibbonColumnFlow);
+    ASSERT_TRUE(panel.AddActionWithPresetMenu("ActRibbonRun", kRibbonIcon32, Qt::ToolButtonTextUnderIcon));
+    TMenu* menu = nullptr;
+    for (TMenu* candidate : panel.findChildren<TMenu*>())
+        if (candidate->ownerText == "ActRibbonRun")
+            menu = candidate;
+    ASSERT_TRUE(menu);
+    emit menu->aboutToShow();
+    QStringList texts;
+    const QAction* loud = nullptr;
+    for (const QAction* action : menu->actions()) {
+        texts << action->text();
+        if (action->text().startsWith("Loud"))
+            loud = action;
+    }
+    EXPECT_TRUE(texts.contains("Live")) << texts.join('|').toStdString();
+    ASSERT_TRUE(loud) << texts.join('|').toStdString();
+    EXPECT_LT(loud->property("_cm_MenuItemId").toInt(), 100000);
+    EXPECT_EQ(loud->data().toString(), "Loud.dat");
+    QDir(folder.ToQString()).removeRecursively();
+    InvalidateCachedFileNameList(folder);
 }
 
 } // namespace
