@@ -141,6 +141,7 @@ TWaveMarkerControl* TWaveMarkerControl::Instance()
 void TWaveMarkerControl::BuildMenus(TMenuBar* menuBar)
 {
     // The commands are those of the active wave editor, kept by the main window's registry.
+    // TODO(qtx): "ActCustomizeMarkerMenu", the customisation of the command bar, once the menu builder offers it.
     if (TActionRegistry* registry = TActionRegistry::MainWindowRegistry())
         BuildMenuFromSeeds(TActionKey("MenuBarWaveMarkers"), menuBar, nullptr, false, registry, nullptr, 1, false);
     for (const char* key : kCommandBarKeys)

@@ -52,6 +52,9 @@ public:
     QItemSelectionModel* SelectionModel() const { return m_selectionModel; }
     TColorHintItemDelegate* NameDelegate() const { return m_nameDelegate; }
 
+    // TODO(audio_io): the transport's play protocol `_Play` (hint, mode), from the current marker to the next, once
+    // the transport makes play hints and knows the pre-roll and post-roll.
+
 public slots:
     void _MarkerChange();
     void _UpdatedSourceSelection();

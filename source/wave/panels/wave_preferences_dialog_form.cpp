@@ -125,7 +125,6 @@ void Ui::WavePreferencesDialog::setupUi(QWidget* form)
             Stretch(),
         },
     };
-    const QString peakLink = tr(" See also <a href=\"peak_files.html\">Peak Files</a>");
     const TItem file = Row{
         Column{
             CONTROL(m_warnMalfHeader, tr("Warn When Opening a File with a Malformed Header"))
@@ -176,19 +175,20 @@ void Ui::WavePreferencesDialog::setupUi(QWidget* form)
                               "once you have made them.")),
             Row{CONTROL(m_peakIndependant, tr("Create Peak Files in an Independent Folder"))
                     .WhatsThis(tr("If this is activated, peak files are not saved in the same folder as the related "
-                                  "Audio File, but in a folder that you specify.") +
-                               peakLink),
+                                  "Audio File, but in a folder that you specify. See also <a "
+                                  "href=\"peak_files.html\">Peak Files</a>")),
                 CONTROL(m_editPeakPath, tr("Edit..."))
                     .Disabled()
-                    .WhatsThis(tr("Click this button to edit the path where peak files are written.") + peakLink),
+                    .WhatsThis(tr("Click this button to edit the path where peak files are written. See also <a "
+                                  "href=\"peak_files.html\">Peak Files</a>")),
                 Stretch()},
             CONTROL(m_writePeakFiles, tr("Create Peak Files When Writing Audio Files"))
-                .WhatsThis(tr("If this is activated, $APP_NAME$ writes peak files while rendering Audio Files.") +
-                           peakLink),
+                .WhatsThis(tr("If this is activated, $APP_NAME$ writes peak files while rendering Audio Files. See "
+                              "also <a href=\"peak_files.html\">Peak Files</a>")),
             CONTROL(m_deletePeakFiles, tr("Delete Peak Files When Closing Audio Files"))
                 .WhatsThis(tr("If this is activated, peak files are deleted after use. This saves disk space, but "
-                              "means Audio Files take longer to open.") +
-                           peakLink),
+                              "means Audio Files take longer to open. See also <a href=\"peak_files.html\">Peak "
+                              "Files</a>")),
             Stretch(),
         },
         Column{
