@@ -1,8 +1,12 @@
 #include "audio/markers/marker.h"
 #include "audio/markers/marker_types.h"
 #include "audio/values/wave_options.h"
+#include "audio/values/wave_preferences.h"
+#include "base/core/exception.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_marker_operations.h"
+#include "wave/edit/drop_audio.h"
+#include "wave/edit/wave_edit_support.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
 
@@ -21,9 +25,8 @@ bool IsTextDrop(const QMimeData* data)
 
 void TWaveScene::dragEnterEvent(QDragEnterEvent* e)
 {
-    // TODO(wave): audio drops (documents, audio files, audio regions), pasted by the wave edits, with the magnetic
-    // drag action of the mouse tools and the control's drag auto-scroll.
-    if (!m_wave || !IsTextDrop(e->mimeData())) {
+    // TODO(wave): the magnetic drag action of the mouse tools and the control's drag auto-scroll during audio drops.
+    if (!m_wave || (!IsTextDrop(e->mimeData()) && !CarriesDroppableAudio(e->mimeData()))) {
         e->setAccepted(false);
         return;
     }
@@ -40,7 +43,10 @@ void TWaveScene::dragMoveEvent(QDragMoveEvent* e)
     const QPoint at = e->pos();
     m_dropFrame = std::max<frame_t>(0, Mapping().FrameAt(at.x()));
     SetSnapIndicator(Mapping().XOfFrame(m_dropFrame), ~uint64_t(0));
-    e->setDropAction(Qt::CopyAction);
+    if (IsTextDrop(e->mimeData()))
+        e->setDropAction(Qt::CopyAction);
+    else
+        e->setDropAction(e->proposedAction() == Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction);
     e->accept();
 }
 
@@ -65,6 +71,21 @@ void TWaveScene::dropEvent(QDropEvent* e)
         e->setDropAction(e->proposedAction());
         e->accept();
         activateWindow();
+        return;
+    }
+    if (CarriesDroppableAudio(e->mimeData())) {
+        const int action = e->dropAction() == Qt::MoveAction ? 2 : 1;
+        uint64_t channels = ChannelMaskAt(e->pos()).mask & m_wave->GetSamplePattern().channels.mask;
+        if (channels == 0)
+            channels = m_wave->GetSamplePattern().channels.mask;
+        try {
+            DropAudioOnWave(e->mimeData(), action, *m_wave, channels, m_dropFrame, gWavePreferences.snapToZeroCrossing);
+        } catch (const TException& exception) {
+            ReportEditError(exception);
+        }
+        e->setDropAction(action == 2 ? Qt::MoveAction : Qt::CopyAction);
+        e->accept();
+        update();
         return;
     }
     e->setAccepted(false);

@@ -3,6 +3,7 @@
 #include "base/core/exception.h"
 #include "wave/document/wave.h"
 #include "wave/edit/pencil_drawing.h"
+#include "wave/edit/wave_edit_support.h"
 #include "wave/editor/wave_scene.h"
 
 #include <QGuiApplication>
@@ -115,8 +116,9 @@ int TDrawWaveAction::OnRelease()
         if (!points.empty() && last >= 0) {
             try {
                 CommitPencilDrawing(*m_wave, points.data(), int32_t(points.size()), m_targetChannel);
-            } catch (const TException&) {
-                // What the write left stands; the stroke goes either way.
+            } catch (const TException& exception) {
+                // The wave is as it was before the stroke, which goes either way; the user learns why.
+                ReportEditError(exception);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "documents/audio_region.h"
 #include "qtx/application/gui_application.h"
+#include "qtx/documents/doc_mime_data.h"
 #include "wave/document/wave.h"
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_scene_cache.h"
@@ -84,8 +85,7 @@ void TDragWaveSelectionAction::OnDragStart(bool)
     m_rangeEnd = selection.end;
     if (m_rangeEnd < m_rangeStart)
         return;
-    // TODO(qtx): TDocMimeData with the document reference in "application/doc".
-    auto* mimeData = new QMimeData;
+    auto* mimeData = new TDocMimeData(m_wave.data());
     TAudioRegion region;
     if (TWaveView* view = ViewOfScene(*m_scene))
         region.name = view->windowTitle();

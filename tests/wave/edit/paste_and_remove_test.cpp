@@ -5,10 +5,13 @@
 #include "components/dsp/buffers/channel_buffers.h"
 #include "components/dsp/conversion/sample_format.h"
 #include "documents/audio_clipboard.h"
+#include "documents/audio_region.h"
+#include "qtx/documents/doc_mime_data.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
 #include "wave/edit/clipboard_edits.h"
+#include "wave/edit/drop_audio.h"
 #include "wave/edit/nudge_range.h"
 #include "wave/edit/paste_into_wave.h"
 #include "wave/edit/recover_audio.h"
@@ -427,6 +430,61 @@ TEST(WaveRecover, TheBoundsGetBackWhatATrimCutOff)
     ASSERT_TRUE(repository.Undo());
     ASSERT_TRUE(repository.Undo());
     EXPECT_EQ(Channel(*wave, 0), Counting(0, 500, 1999));
+}
+
+} // namespace
+
+namespace {
+
+/// The drag of a wave's range, as a selection drag makes it.
+std::unique_ptr<TDocMimeData> RegionDrag(TWave& wave, int64_t start, int64_t end, uint64_t channels)
+{
+    auto data = std::make_unique<TDocMimeData>(&wave);
+    TAudioRegion region;
+    region.start = start;
+    region.end = end;
+    region.channels = channels;
+    TAudioRegion::PutInMimeData(*data, wave.HasFileNames() ? wave.GetFileNames().first() : TFileName(), region);
+    return data;
+}
+
+TEST(WaveDrop, AWaveDroppedWithCopyIsPastedAndOnItselfDoesNothing)
+{
+    const TRef<TWave> source = CountingWave(20, 2);
+    const TRef<TWave> target = CountingWave(10, 2);
+    const TDocMimeData document(source.get());
+    ASSERT_TRUE(IsWaveDocumentDrag(&document, nullptr));
+    EXPECT_FALSE(IsWaveDocumentDrag(&document, source.get()));
+    DropAudioOnWave(&document, 1, *target, 3, 5, false);
+    EXPECT_EQ(LastLabel(*target), "Audio Pasted");
+    EXPECT_EQ(Channel(*target, 1), Join(Join(Counting(1, 0, 4), Counting(1, 0, 19)), Counting(1, 5, 9)));
+    EXPECT_EQ(target->GetSelectedRange(), (TFrameRange{5, 24}));
+
+    const TDocMimeData itself(target.get());
+    const size_t entries = target->VersionControl().Repository().Entries().size();
+    DropAudioOnWave(&itself, 1, *target, 3, 0, false);
+    EXPECT_EQ(target->VersionControl().Repository().Entries().size(), entries);
+}
+
+TEST(WaveDrop, ARegionMovedInsideItsWaveLandsInTheShortenedChannelsAndUndoes)
+{
+    const TRef<TWave> wave = CountingWave(100, 2);
+    DropAudioOnWave(RegionDrag(*wave, 10, 19, 3).get(), 2, *wave, 3, 50, false);
+    EXPECT_EQ(LastLabel(*wave), "Audio Range Moved");
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ(Channel(*wave, c),
+                  Join(Join(Join(Counting(c, 0, 9), Counting(c, 20, 59)), Counting(c, 10, 19)), Counting(c, 60, 99)))
+            << c;
+    EXPECT_EQ(wave->GetSelectedRange(), (TFrameRange{50, 59}));
+    ASSERT_TRUE(wave->MutableVersionControl().Repository().Undo());
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 99));
+
+    // One channel moved onto a stereo pair goes into both.
+    DropAudioOnWave(RegionDrag(*wave, 0, 9, 1).get(), 2, *wave, 3, 0, false);
+    EXPECT_EQ(Channel(*wave, 1).size(), 110u);
+    EXPECT_EQ(Channel(*wave, 1), Join(Counting(0, 0, 9), Counting(1, 0, 99)));
+    EXPECT_EQ(Channel(*wave, 0), Join(Join(Counting(0, 0, 9), Counting(0, 10, 99)), std::vector<int>(10, 0)))
+        << "the source lost its range and the channels were padded to one length";
 }
 
 } // namespace
