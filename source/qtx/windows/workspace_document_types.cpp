@@ -39,6 +39,14 @@ bool SharesTag(const TAbstractTabPanel* a, const TAbstractTabPanel* b)
     return false;
 }
 
+// A tab's tags: those of its panel, else those stored for its placeholder.
+QSet<QByteArray> TabTags(const TAbstractTabGroup& group, int index)
+{
+    if (const TAbstractTabPanel* panel = group.tg_tabPanel(index))
+        return panel->m_id.tags;
+    return group.tg_tabContentId(index).tags;
+}
+
 } // namespace
 
 QSet<QByteArray> TWorkspace::CurrentTabKeys(bool enabledOnly) const
@@ -139,7 +147,7 @@ void TWorkspace::ChooseCurrentTab(TAbstractTabGroup* group, const QSet<QByteArra
             continue;
         if (firstEnabled < 0)
             firstEnabled = i;
-        if (!typeName.isEmpty() && group->tg_tabContentId(i).tags.contains(typeName)) {
+        if (!typeName.isEmpty() && TabTags(*group, i).contains(typeName)) {
             group->tg_setCurrentIndex(i);
             return;
         }

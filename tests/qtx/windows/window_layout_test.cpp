@@ -5,6 +5,9 @@
 #include "qtx/docking/docking_fixture.h"
 #include "qtx/docking/panel_frame.h"
 #include "qtx/docking/panel_frame_memento.h"
+#include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_types.h"
+#include "qtx/documents/text_document.h"
 #include "qtx/windows/app_main_window.h"
 #include "qtx/windows/dock_sticker_widget.h"
 #include "qtx/windows/docker.h"
@@ -285,4 +288,69 @@ TEST_F(WindowLayout, ReleasingNearTheStartCancelsAndEscapeCancelsAClick)
     QTest::keyClick(window, Qt::Key_Escape);
     ASSERT_TRUE(WaitUntil([&] { return !manager->IsDocking(); }));
     EXPECT_TRUE(window->GetLayout().dockSite.dockSpace == before.dockSpace);
+}
+
+TEST_F(WindowLayout, FloatingDockingBackAndHidingATabPanel)
+{
+    TWindowManager* manager = TWindowManager::Instance();
+    TTestPanel* b = Panel("b");
+    TAbstractTabGroup* group = b->m_group;
+    EXPECT_FALSE(manager->DockBack(b, true)) << "never undocked, so no place is remembered";
+
+    TPanelFrame* frame = manager->FloatPanel(window, b, QPoint(100, 100), false);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->isWindow());
+    EXPECT_EQ(frame->pos(), QPoint(98, 81)) << "the content, below the caption, lands at the position";
+    EXPECT_EQ(manager->FloatPanel(window, b, QPoint(0, 0), false), nullptr) << "it floats already";
+    EXPECT_EQ(group->tg_numTabs(), 1);
+
+    ASSERT_TRUE(manager->DockBack(b, true));
+    ASSERT_TRUE(manager->DockBack(b, false));
+    EXPECT_EQ(b->m_group, group);
+    EXPECT_EQ(group->tg_numTabs(), 2);
+    EXPECT_TRUE(FloatingFrames().isEmpty());
+
+    manager->HidePanel(b);
+    EXPECT_EQ(space->FindTabPanel("b"), nullptr);
+    EXPECT_EQ(b->parentWidget(), nullptr) << "a hidden tool window lives on";
+    EXPECT_EQ(group->tg_numTabs(), 1);
+}
+
+TEST_F(WindowLayout, PanelsFollowTheDocumentType)
+{
+    TWindowManager* manager = TWindowManager::Instance();
+    const TTextFactory waves("Wave", kDocWave, "100");
+    const TTextFactory montages("Montage", kDocAudioMontage, "101");
+    const int waveKind = kDocWave;
+    const int montageKind = kDocAudioMontage;
+    // Panels for two kinds of document and one for all of them, tabbed together beside a panel without tags.
+    bool deferred = false;
+    auto* wave = static_cast<TTestPanel*>(panels->CreateTabPanel({{{"Wave"}, "waveTool"}, {}}, &deferred));
+    auto* montage = static_cast<TTestPanel*>(panels->CreateTabPanel({{{"Montage"}, "montageTool"}, {}}, &deferred));
+    auto* untagged = static_cast<TTestPanel*>(panels->CreateTabPanel({{{}, "untagged"}, {}}, &deferred));
+    TAbstractTabGroup* group = space->FindTabPanel("c")->m_group;
+    space->Dock(wave, At(group, 4));
+    space->Dock(montage, At(group, 4));
+    space->Dock(untagged, At(space, 3));
+
+    manager->ConfigureMainWindowsForDocumentType(waveKind);
+    EXPECT_TRUE(group->tg_isTabEnabled(group->tg_indexOf(wave)));
+    EXPECT_FALSE(group->tg_isTabEnabled(group->tg_indexOf(montage)));
+    EXPECT_TRUE(group->tg_isTabEnabled(group->tg_indexOf(Panel("c"))));
+    TAbstractTabGroup* lone = untagged->m_group;
+    EXPECT_FALSE(lone->tg_isTabEnabled(lone->tg_indexOf(untagged)));
+    group->tg_setCurrentIndex(group->tg_indexOf(wave));
+
+    manager->ConfigureMainWindowsForDocumentType(montageKind);
+    EXPECT_FALSE(group->tg_isTabEnabled(group->tg_indexOf(wave)));
+    EXPECT_TRUE(group->tg_isTabEnabled(group->tg_indexOf(montage)));
+    EXPECT_NE(group->tg_currentTabPanel(), wave);
+    manager->ConfigureMainWindowsForDocumentType(waveKind);
+    EXPECT_EQ(group->tg_currentTabPanel(), wave) << "the tab that was current for waves comes back";
+
+    group->tg_setCurrentIndex(group->tg_indexOf(Panel("c")));
+    manager->ConfigureMainWindowsForDocumentType(0);
+    EXPECT_EQ(group->tg_currentTabPanel(), Panel("c")) << "without documents the last tabs stay";
+    EXPECT_FALSE(group->tg_isTabEnabled(group->tg_indexOf(wave)));
+    EXPECT_TRUE(group->tg_isTabEnabled(group->tg_indexOf(Panel("c"))));
 }
