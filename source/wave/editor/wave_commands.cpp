@@ -289,7 +289,9 @@ const char* const kSelectionCommands[] = {"ActCutWave",
                                           "ActTimeRulerClock",
                                           "ActTimeRulerSamples",
                                           "ActTimeBarBeat",
-                                          "ActTimeRulerFileSize"};
+                                          "ActTimeRulerFileSize",
+                                          "ActShowMainViewEditMarks",
+                                          "ActMainViewSync"};
 
 // The exclusive choices of each ruler, for the main view and, with the suffix 2, for the overview.
 QList<QByteArray> Group(const char* const (&keys)[5], bool other)

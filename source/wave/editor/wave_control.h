@@ -323,6 +323,14 @@ public slots:
     void _ActCopyMarkersInSelection(const TActionRegistry* registry);
     void _ActImportMarkerList(const TActionRegistry* registry);
 
+    // What the views show. The commands with "OverView" in their names act on the other view of the window.
+    // TODO(wave): the spectrogram, wavelet and loudness displays and mid/side editing, with those displays.
+    void _ActMainViewWaveform(const TActionRegistry* registry) { DisplayTypeCommand(registry, 0, false); }
+    void _ActOverViewWaveform(const TActionRegistry* registry) { DisplayTypeCommand(registry, 0, true); }
+    void _ActShowMainViewEditMarks(const TActionRegistry* registry) { EditIndicatorCommand(registry, false); }
+    void _ActShowOverViewEditMarks(const TActionRegistry* registry) { EditIndicatorCommand(registry, true); }
+    void _ActMainViewSync(const TActionRegistry* registry);
+
     // Vertical zoom.
     void _ActZoomResetVertical(const TActionRegistry* registry);
     void _ActZoomInVertical(const TActionRegistry* registry) { StepVerticalZoom(registry, 2); }
@@ -402,6 +410,8 @@ private:
     /// The other view of the window: the overview of a main view and the other way round.
     TWaveControl* OtherControl() const;
     void LevelUnitCommand(const TActionRegistry* registry, int unit, bool other);
+    void DisplayTypeCommand(const TActionRegistry* registry, int type, bool other);
+    void EditIndicatorCommand(const TActionRegistry* registry, bool other);
     void TimeUnitCommand(const TActionRegistry* registry, int unit, bool other);
     void EditTimeFormat(const TActionRegistry* registry, bool other);
     void SaveTimeFormatAsDefault(const TActionRegistry* registry, bool other);

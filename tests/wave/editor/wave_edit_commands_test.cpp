@@ -448,3 +448,17 @@ TEST_F(WaveEditCommandsTest, RecoverWorksAroundAnEditOrAtABoundAndExplainsItself
     Main()._ActUndo(nullptr);
     EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 1999));
 }
+
+TEST_F(WaveEditCommandsTest, EditIndicatorsAndSyncAreSwitchesOfTheirViews)
+{
+    Show(1);
+    const bool shown = view->OverviewControl()->Scene()->HostState().editIndicators;
+    const bool mainShown = Main().Scene()->HostState().editIndicators;
+    Main()._ActShowOverViewEditMarks(nullptr);
+    EXPECT_EQ(view->OverviewControl()->Scene()->HostState().editIndicators, !shown);
+    EXPECT_EQ(Main().Scene()->HostState().editIndicators, mainShown) << "the main view keeps its own";
+
+    const bool synced = Main().SyncPartner() != nullptr;
+    Main()._ActMainViewSync(nullptr);
+    EXPECT_EQ(Main().SyncPartner() != nullptr, !synced);
+}
