@@ -30,6 +30,9 @@ class TMainWorkspace : public TAppMainWindow, public TEventObserver {
     Q_OBJECT
 
 public:
+    /// Offers the request to the `_Play` handler of the focused widget or its parents; true when one took it.
+    bool DelegatePlayToFocusedWidget(const QString& context, int options);
+    QWidget* CreateTransportBar(QWidget* editArea) override;
     TMainWorkspace();
     ~TMainWorkspace() override;
 
@@ -188,6 +191,29 @@ public slots:
     void _ActGlobalPlay(int playRangeOptions);
     void _ActGlobalPlayStop();
     void _ActStop(const TActionRegistry* registry);
+    // The transport bar's commands.
+    void _ActPlayRange2();
+    void _ActPlayFromAnchor();
+    void _ActPlayTillAnchor();
+    void _ActPrevAnchor(const TActionRegistry* registry);
+    void _ActNextAnchor(const TActionRegistry* registry);
+    void _ActTogglePreRoll(const TActionRegistry* registry);
+    void _ActTogglePostRoll(const TActionRegistry* registry);
+    void _ActSkipMode(const TActionRegistry* registry);
+    void _ActLoop(const TActionRegistry* registry);
+    void _ActMoveCursorBack(const TActionRegistry* registry);
+    void _ActAutoSelectAnchor(const TActionRegistry* registry);
+    void _ActAutoSelectRange(const TActionRegistry* registry);
+    void _ActToggleTransportExtension(const TActionRegistry* registry);
+    void _ActTranspAnchCursor(const TActionRegistry* registry);
+    void _ActTranspAnchStartOfFile(const TActionRegistry* registry);
+    void _ActTranspAnchSelStart(const TActionRegistry* registry);
+    void _ActTranspAnchSelEnd(const TActionRegistry* registry);
+    void _ActTranspAnchAnyMarker(const TActionRegistry* registry);
+    void _ActTranspAnchRegionStart(const TActionRegistry* registry);
+    void _ActTranspAnchRegionEnd(const TActionRegistry* registry);
+    void _ActTranspRangeSel(const TActionRegistry* registry);
+    void _ActTranspRangeMarkers(const TActionRegistry* registry);
     void _ActNewProject1() { NewProject(1); }
     void _ActNewProject2() { NewProject(2); }
     void _ActNewProject3() { NewProject(3); }
@@ -220,8 +246,6 @@ private:
     void RefreshDocumentsAfterPlayback();
     /// The document that play and stop commands act on: that of the active wave view, else of the last one.
     TAudioObject* GetPlaybackAudioObject();
-    /// Offers the request to the `_Play` handler of the focused widget or its parents; true when one took it.
-    bool DelegatePlayToFocusedWidget(const QString& context, int options);
     /// A new file group with one of the arrangements 1 (as the active one) to 7, made current.
     void NewFileGroup(int arrangement);
 

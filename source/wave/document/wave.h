@@ -361,6 +361,8 @@ public:
     /// Moves the cursor by pixels of the first view; `scrollMode` 1 centres the view on it.
     void MoveCursorBySteps(int steps, int scrollMode) override;
     bool StartPlayback(const TPlaybackRequest& request) override;
+    /// Starts a guided playback of the transport bar with its settings.
+    bool startPlaybackSeq(const TPlaySettings& settings) override;
     TMarkerSequence& MutableMarkers() override;
     const TMarkerSequence& GetMarkers() const override { return *Content().markers; }
     TRef<const TMarkerSequence> GetMarkersHandle() const override { return Content().markers; }

@@ -71,6 +71,23 @@ bool TWave::StartPlayback(const TPlaybackRequest& request)
     return true;
 }
 
+bool TWave::startPlaybackSeq(const TPlaySettings& settings)
+{
+    TPlaybackControl* control = TPlaybackControl::Instance();
+    const int64_t length = GetLength();
+    if (!control || length <= 0)
+        return false;
+    deactivateJogAndShuttle();
+    TPlayStartRequest start;
+    start.document = this;
+    start.pattern = GetSamplePattern();
+    start.playSettings = settings;
+    start.startPosition = start.returnPosition =
+        std::clamp<int64_t>(settings.rangeBegin - settings.preRoll, 0, length - 1);
+    StartPlaySession(*control, start);
+    return true;
+}
+
 TMarkerSequence& TWave::MutableMarkers()
 {
     return WritableContent().MutableMarkers();

@@ -1,0 +1,188 @@
+// The workspace's commands of the transport bar: guided playback, navigation and the transport options.
+
+#include "shell/workspace/main_workspace.h"
+
+#include "qtx/commands/action.h"
+#include "qtx/commands/action_registry.h"
+#include "qtx/windows/edit_area.h"
+#include "shell/transport/transport_bar.h"
+#include "shell/transport/transport_bar_ui.h"
+#include "shell/transport/transport_widgets.h"
+
+namespace {
+
+TTransportBar* Bar()
+{
+    return TTransportBar::Instance();
+}
+
+// The refresh branch of a command: true when the registry only asked for its state, which is then published.
+bool Refreshed(const TActionRegistry* registry, bool enabled, uint8_t checked = TAction::kKeepChecked)
+{
+    if (!registry)
+        return false;
+    const_cast<TActionRegistry*>(registry)->answered = true;
+    TAction* action = registry->GetActionToUpdate();
+    if (!action)
+        return false;
+    action->SetState(nullptr, nullptr, enabled, checked);
+    return true;
+}
+
+void SetAnchor(const TActionRegistry* registry, int value)
+{
+    TTransportBar* bar = Bar();
+    if (Refreshed(registry, bar != nullptr, bar && bar->Config().m_playAnchor == value) || !bar)
+        return;
+    TTransportConfig& config = bar->Config();
+    const int old = config.m_playAnchor;
+    config.m_playAnchor = value;
+    bar->RefreshPresetTitle();
+    if (old != value)
+        bar->ForgetCaches();
+    bar->_BroadcastPlaybackAnchor();
+    config.m_autoPlayAnchor = false;
+    bar->RefreshPresetTitle();
+    TTransportBar::UpdateAnchorCommands();
+}
+
+void SetRange(const TActionRegistry* registry, int value)
+{
+    TTransportBar* bar = Bar();
+    if (Refreshed(registry, bar != nullptr, bar && bar->Config().m_playRange == value) || !bar)
+        return;
+    TTransportConfig& config = bar->Config();
+    const int old = config.m_playRange;
+    config.m_playRange = value;
+    TTransportBar::UpdatePlayRangeCommands();
+    bar->RefreshPresetTitle();
+    if (old != value)
+        bar->ForgetCaches();
+    bar->_BroadcastPlaybackRange();
+    config.m_autoPlayRange = false;
+    bar->RefreshPresetTitle();
+}
+
+void ToggleFlag(const TActionRegistry* registry, bool TTransportConfig::*field)
+{
+    TTransportBar* bar = Bar();
+    if (Refreshed(registry, bar != nullptr, bar && bar->Config().*field) || !bar)
+        return;
+    bar->Config().*field = !(bar->Config().*field);
+    bar->RefreshPresetTitle();
+}
+
+// The registry also calls a plain slot to refresh its command; these commands only act when they are run.
+bool IsRefresh(TActionRegistry* registry)
+{
+    if (!registry || !registry->GetActionToUpdate())
+        return false;
+    registry->answered = true;
+    return true;
+}
+
+} // namespace
+
+QWidget* TMainWorkspace::CreateTransportBar(QWidget* editArea)
+{
+    auto* bar = new TTransportBar(editArea);
+    bar->SetUp(qobject_cast<TEditArea*>(editArea));
+    return bar;
+}
+
+void TMainWorkspace::_ActPlayRange2()
+{
+    if (IsRefresh(Registry()))
+        return;
+    if (TTransportBar* bar = Bar())
+        bar->_PlayRange(false);
+}
+
+void TMainWorkspace::_ActPlayFromAnchor()
+{
+    if (IsRefresh(Registry()))
+        return;
+    if (TTransportBar* bar = Bar())
+        bar->PlayFromAnchor(false, false);
+}
+
+void TMainWorkspace::_ActPlayTillAnchor()
+{
+    if (IsRefresh(Registry()))
+        return;
+    if (TTransportBar* bar = Bar())
+        bar->_PlayTillAnchor(false);
+}
+
+void TMainWorkspace::_ActPrevAnchor(const TActionRegistry* registry)
+{
+    if (!Refreshed(registry, true) && Bar())
+        Bar()->_PrevAnchor();
+}
+
+void TMainWorkspace::_ActNextAnchor(const TActionRegistry* registry)
+{
+    if (!Refreshed(registry, true) && Bar())
+        Bar()->_NextAnchor();
+}
+
+void TMainWorkspace::_ActTogglePreRoll(const TActionRegistry* registry)
+{
+    if (!Refreshed(registry, true) && Bar())
+        Bar()->TogglePreRoll();
+}
+
+void TMainWorkspace::_ActTogglePostRoll(const TActionRegistry* registry)
+{
+    if (!Refreshed(registry, true) && Bar())
+        Bar()->TogglePostRoll();
+}
+
+void TMainWorkspace::_ActSkipMode(const TActionRegistry* registry)
+{
+    TTransportBar* bar = Bar();
+    if (Refreshed(registry, bar != nullptr, bar && bar->Config().m_skipMode) || !bar)
+        return;
+    bar->SetSkipMode(!bar->Config().m_skipMode);
+}
+
+void TMainWorkspace::_ActLoop(const TActionRegistry* registry)
+{
+    TTransportBar* bar = Bar();
+    if (Refreshed(registry, true) || !bar || bar->IsRecordingMontage())
+        return;
+    bar->SetLoop(!bar->Config().m_loop);
+}
+
+void TMainWorkspace::_ActMoveCursorBack(const TActionRegistry* registry)
+{
+    ToggleFlag(registry, &TTransportConfig::m_moveCursorBack);
+}
+
+void TMainWorkspace::_ActAutoSelectAnchor(const TActionRegistry* registry)
+{
+    ToggleFlag(registry, &TTransportConfig::m_autoPlayAnchor);
+}
+
+void TMainWorkspace::_ActAutoSelectRange(const TActionRegistry* registry)
+{
+    ToggleFlag(registry, &TTransportConfig::m_autoPlayRange);
+}
+
+void TMainWorkspace::_ActToggleTransportExtension(const TActionRegistry* registry)
+{
+    if (Refreshed(registry, true) || !Bar())
+        return;
+    Bar()->_ShowTransportExtension(!TransportSettings::ShowTransportExtension());
+}
+
+// TODO(montage): the envelope-point, clip and fade anchors and ranges, once montages exist.
+void TMainWorkspace::_ActTranspAnchCursor(const TActionRegistry* registry) { SetAnchor(registry, 0); }
+void TMainWorkspace::_ActTranspAnchStartOfFile(const TActionRegistry* registry) { SetAnchor(registry, 1); }
+void TMainWorkspace::_ActTranspAnchSelStart(const TActionRegistry* registry) { SetAnchor(registry, 4); }
+void TMainWorkspace::_ActTranspAnchSelEnd(const TActionRegistry* registry) { SetAnchor(registry, 8); }
+void TMainWorkspace::_ActTranspAnchAnyMarker(const TActionRegistry* registry) { SetAnchor(registry, 16); }
+void TMainWorkspace::_ActTranspAnchRegionStart(const TActionRegistry* registry) { SetAnchor(registry, 32); }
+void TMainWorkspace::_ActTranspAnchRegionEnd(const TActionRegistry* registry) { SetAnchor(registry, 64); }
+void TMainWorkspace::_ActTranspRangeSel(const TActionRegistry* registry) { SetRange(registry, 2); }
+void TMainWorkspace::_ActTranspRangeMarkers(const TActionRegistry* registry) { SetRange(registry, 4); }
