@@ -36,9 +36,10 @@ TRollTimesDialog::TRollTimesDialog(QWidget* parent)
         const char* preLabel;
         const char* postLabel;
     };
-    const TGroup groups[] = {{"groupBox", "gridLayout", QT_TRANSLATE_NOOP("RollTimes", "Short"), "m_labPreRoll0", "label_3"},
-                             {"groupBox_4", "gridLayout_4", QT_TRANSLATE_NOOP("RollTimes", "Average"), "label_4", "label_5"},
-                             {"groupBox_5", "gridLayout_5", QT_TRANSLATE_NOOP("RollTimes", "Long"), "label_6", "label_7"}};
+    const TGroup groups[] = {
+        {"groupBox", "gridLayout", QT_TRANSLATE_NOOP("RollTimes", "Short"), "m_labPreRoll0", "label_3"},
+        {"groupBox_4", "gridLayout_4", QT_TRANSLATE_NOOP("RollTimes", "Average"), "label_4", "label_5"},
+        {"groupBox_5", "gridLayout_5", QT_TRANSLATE_NOOP("RollTimes", "Long"), "label_6", "label_7"}};
     const std::array<qint32, 6>& times = TransportSettings::RollTimes();
     for (int column = 0; column < 3; ++column) {
         const TGroup& group = groups[column];

@@ -70,9 +70,7 @@ QIcon CountedIcon(const QString& name, int count)
 } // namespace
 
 TTransportBar::TTransportBar(QWidget* parent)
-    : QFrame(parent),
-      m_waveConfig(TransportSettings::WaveConfig()),
-      m_montageConfig(TransportSettings::MontageConfig())
+    : QFrame(parent), m_waveConfig(TransportSettings::WaveConfig()), m_montageConfig(TransportSettings::MontageConfig())
 {
     m_config = &m_defaultConfig;
     gInstance = this;
@@ -205,8 +203,9 @@ void TTransportBar::BuildPlayAndStopMenus()
     m_playButtonMenu->setTitle(tr("Lead Sequence"));
     AddCommandToMenu(m_playButtonMenu, nullptr, "ActStartLeadSequence");
     AddCommandToMenu(m_playButtonMenu, nullptr, "ActResumeLeadSequence");
-    connect(m_playButtonMenu, &TMenu::signalAboutToShowModalMenu, this,
-            [] { RefreshCommands({"ActStartLeadSequence", "ActResumeLeadSequence"}); });
+    connect(m_playButtonMenu, &TMenu::signalAboutToShowModalMenu, this, [] {
+        RefreshCommands({"ActStartLeadSequence", "ActResumeLeadSequence"});
+    });
     if (!m_playButtonMenu->actions().isEmpty())
         m_ui->m_playButton->setMenu(m_playButtonMenu);
     connect(m_ui->m_playButton, &QAbstractButton::clicked, this, &TTransportBar::_Play);
@@ -234,10 +233,10 @@ void TTransportBar::BuildAnchorMenu(const QString& title, TTransportToolButton* 
         menu->addAction(m_actAutoSelectAnchor);
         menu->addSeparator();
     }
-    for (const char* key : {"ActTranspAnchCursor", "ActTranspAnchStartOfFile", "ActTranspAnchSelStart",
-                            "ActTranspAnchSelEnd", "ActTranspAnchAnyMarker", "ActTranspAnchRegionStart",
-                            "ActTranspAnchRegionEnd", "ActTranspAnchClipStart", "ActTranspAnchClipEnd",
-                            "ActTranspAnchEnvPoint"})
+    for (const char* key :
+         {"ActTranspAnchCursor", "ActTranspAnchStartOfFile", "ActTranspAnchSelStart", "ActTranspAnchSelEnd",
+          "ActTranspAnchAnyMarker", "ActTranspAnchRegionStart", "ActTranspAnchRegionEnd", "ActTranspAnchClipStart",
+          "ActTranspAnchClipEnd", "ActTranspAnchEnvPoint"})
         AddCommandToMenu(menu, group, key);
     menu->addSeparator();
     menu->addActions({m_actSpaceBarPlaysFromAnchor, m_actAutoPlaySelected, m_actAutoSoloSelected});
@@ -254,8 +253,8 @@ void TTransportBar::BuildRangeMenu()
     AddCommandToMenu(menu, nullptr, "ActAutoSelectRange");
     menu->addSeparator();
     auto* group = new QActionGroup(menu);
-    for (const char* key : {"ActTranspRangeSel", "ActTranspRangeMarkers", "ActTranspRangeClip",
-                            "ActTranspRangeXFade", "ActTranspRangeFadeIn", "ActTranspRangeFadeOut"})
+    for (const char* key : {"ActTranspRangeSel", "ActTranspRangeMarkers", "ActTranspRangeClip", "ActTranspRangeXFade",
+                            "ActTranspRangeFadeIn", "ActTranspRangeFadeOut"})
         AddCommandToMenu(menu, group, key);
     menu->addSeparator();
     menu->addActions({m_actPrecedencePlaySelectedTimeRange, m_actAutoPlaySelected, m_actAutoSoloSelected});
@@ -380,7 +379,8 @@ void TTransportBar::BuildRollMenus()
     auto* preMenu = new TMenu(4, this);
     preMenu->setTitle(tr("Pre-roll"));
     useFor(preMenu, &m_actPreRollForPlayRange, tr("Use for \"Play Audio Range\""),
-           pre + tr("pre-roll is performed for the command \"Play Audio Range\"."), &TTransportBar::_PreRollForPlayRange);
+           pre + tr("pre-roll is performed for the command \"Play Audio Range\"."),
+           &TTransportBar::_PreRollForPlayRange);
     useFor(preMenu, &m_actPreRollForPlayFrom, tr("Use for \"Play From\""),
            pre + tr("pre-roll is performed for the command \"Play From\"."), &TTransportBar::_PreRollForPlayFrom);
     useFor(preMenu, &m_actPreRollForPlayTo, tr("Use for \"Play To\""),
@@ -426,7 +426,8 @@ void TTransportBar::BuildRollMenus()
 void TTransportBar::SetUpPresetBox()
 {
     TPresetBox* box = m_ui->m_presetBox;
-    box->SetPresetProvider(nullptr, [this](const TFileName&) -> TAbstractPreset* { return m_config; }, false);
+    box->SetPresetProvider(
+        nullptr, [this](const TFileName&) -> TAbstractPreset* { return m_config; }, false);
     // TODO(qtx): the shortcut helper of "ActApplyTransportPreset", once preset boxes take one.
     connect(box, &TPresetBox::signalLoadedPreset, this, [this] { _PresetUpdated(); });
     connect(box, &TPresetBox::signalAboutToLoadPreset, this, [this] { _AboutToLoadPreset(); });
@@ -436,8 +437,8 @@ void TTransportBar::ConfigureForDocType(int kind)
 {
     m_docKind = kind;
     m_config = kind == 2 && m_montageConfig ? m_montageConfig
-               : kind == 1 && m_waveConfig ? m_waveConfig
-                                           : &m_defaultConfig;
+               : kind == 1 && m_waveConfig  ? m_waveConfig
+                                            : &m_defaultConfig;
     if (!m_ui)
         return;
     if (kind == 1)
@@ -520,8 +521,7 @@ void TTransportBar::UpdateAnchorCommands()
 {
     RefreshCommands({"ActTranspAnchStartOfFile", "ActTranspAnchSelStart", "ActTranspAnchSelEnd",
                      "ActTranspAnchAnyMarker", "ActTranspAnchRegionStart", "ActTranspAnchRegionEnd",
-                     "ActTranspAnchClipStart", "ActTranspAnchClipEnd", "ActTranspAnchEnvPoint",
-                     "ActTranspAnchCursor"});
+                     "ActTranspAnchClipStart", "ActTranspAnchClipEnd", "ActTranspAnchEnvPoint", "ActTranspAnchCursor"});
 }
 
 void TTransportBar::SetPreRollTime(int index)
@@ -576,9 +576,15 @@ void TTransportBar::UpdateNavigationChecks()
     if (!m_actNavFree)
         return;
     const std::pair<QAction*, int> codes[] = {
-        {m_actNavFree, 0},          {m_actNavTimeSel, 12},        {m_actNavMarkers, 16},
-        {m_actNavRegionStart, 32},  {m_actNavRegionEnd, 64},      {m_actNavRegionStartEnd, 96},
-        {m_actNavPlaybackMarkers, 512}, {m_actNavClipStart, 128}, {m_actNavClipEnd, 256},
+        {m_actNavFree, 0},
+        {m_actNavTimeSel, 12},
+        {m_actNavMarkers, 16},
+        {m_actNavRegionStart, 32},
+        {m_actNavRegionEnd, 64},
+        {m_actNavRegionStartEnd, 96},
+        {m_actNavPlaybackMarkers, 512},
+        {m_actNavClipStart, 128},
+        {m_actNavClipEnd, 256},
         {m_actNavClipStartEnd, 384},
     };
     for (const auto& [action, code] : codes)
@@ -658,9 +664,7 @@ void TTransportBar::RefreshTimeDisplay()
 }
 
 TTransportEditScope::TTransportEditScope(QWidget*, qint32 anchorKinds, qint32 rangeKinds, qint32 otherRangeKinds)
-    : m_transportBar(TTransportBar::Instance()),
-      m_anchorKinds(anchorKinds),
-      m_rangeKinds(rangeKinds),
+    : m_transportBar(TTransportBar::Instance()), m_anchorKinds(anchorKinds), m_rangeKinds(rangeKinds),
       m_otherRangeKinds(otherRangeKinds)
 {
     if (TTransportBar* bar = m_transportBar.data()) {

@@ -211,8 +211,8 @@ bool TTransportBar::GotoPreviousAnchorBefore(int64_t p)
             offer(found.marker->Position());
     };
     if (nav == 0)
-        offer(std::max<int64_t>(
-            0, CurrentPosition(*document) - Sign(document->GetSamplePattern().sampleRate * 500 * 0.001)));
+        offer(std::max<int64_t>(0, CurrentPosition(*document) -
+                                       Sign(document->GetSamplePattern().sampleRate * 500 * 0.001)));
     const TFrameRange& selection = document->GetSelectedRange();
     if ((nav & 4) && !selection.IsEmpty())
         offer(selection.start);
@@ -313,7 +313,9 @@ void TTransportBar::SetAnchorToMarker(TAudioObject* document, TMarkerId markerId
     ForgetCaches();
     if (m_config->m_autoPlayAnchor) {
         const int old = m_config->m_playAnchor;
-        m_config->m_playAnchor = found.marker->IsOfKind(kRegionStartKinds) ? 32 : found.marker->IsOfKind(kRegionEndKinds) ? 64 : 16;
+        m_config->m_playAnchor = found.marker->IsOfKind(kRegionStartKinds) ? 32
+                                 : found.marker->IsOfKind(kRegionEndKinds) ? 64
+                                                                           : 16;
         UpdateAnchorCommands();
         if (old != m_config->m_playAnchor)
             ForgetCaches();

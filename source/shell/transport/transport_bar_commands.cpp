@@ -4,17 +4,16 @@
 #include "shell/transport/transport_bar.h"
 
 #include "audio/markers/marker_sequence.h"
+#include "audio/values/sample_pattern.h"
 #include "audio_io/connections/audio_device_mediator.h"
 #include "audio_io/playback/playback_control.h"
 #include "audio_io/streaming/read_map.h"
-#include "audio/values/sample_pattern.h"
 #include "documents/audio_object.h"
-#include "qtx/presets/preset_box.h"
-#include "wave/document/wave.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/menus/menu.h"
+#include "qtx/presets/preset_box.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/style/painting/label_with_pixmap_background.h"
 #include "shell/transport/roll_times_dialog.h"
@@ -22,6 +21,7 @@
 #include "shell/transport/transport_helpers.h"
 #include "shell/transport/transport_widgets.h"
 #include "shell/workspace/main_workspace.h"
+#include "wave/document/wave.h"
 #include "wave/document/wave_notification_center.h"
 
 #include <QApplication>
@@ -230,7 +230,7 @@ void TTransportBar::_Record()
 void TTransportBar::RunGuided(int command, bool quiet, bool clicked, bool* built)
 {
     // TODO(base): push the command's call-stack tag for its duration, once the tag stack exists.
-    QAbstractButton* button = !m_ui                ? nullptr
+    QAbstractButton* button = !m_ui          ? nullptr
                               : command == 4 ? static_cast<QAbstractButton*>(m_ui->m_playRangeButton)
                               : command == 2 ? m_ui->m_playFromAnchorButton
                                              : m_ui->m_playTillAnchorButton;
@@ -600,12 +600,30 @@ ROLL_FLAG_SLOT(_PostRollForPlayTo, m_postRollForPlayTo)
 ROLL_FLAG_SLOT(_PostRollForPlayRange, m_postRollForPlayRange)
 #undef ROLL_FLAG_SLOT
 
-void TTransportBar::_PreRollTime1() { SetPreRollTime(0); }
-void TTransportBar::_PreRollTime2() { SetPreRollTime(1); }
-void TTransportBar::_PreRollTime3() { SetPreRollTime(2); }
-void TTransportBar::_PostRollTime1() { SetPostRollTime(0); }
-void TTransportBar::_PostRollTime2() { SetPostRollTime(1); }
-void TTransportBar::_PostRollTime3() { SetPostRollTime(2); }
+void TTransportBar::_PreRollTime1()
+{
+    SetPreRollTime(0);
+}
+void TTransportBar::_PreRollTime2()
+{
+    SetPreRollTime(1);
+}
+void TTransportBar::_PreRollTime3()
+{
+    SetPreRollTime(2);
+}
+void TTransportBar::_PostRollTime1()
+{
+    SetPostRollTime(0);
+}
+void TTransportBar::_PostRollTime2()
+{
+    SetPostRollTime(1);
+}
+void TTransportBar::_PostRollTime3()
+{
+    SetPostRollTime(2);
+}
 
 void TTransportBar::_EditRollTimes()
 {
@@ -654,21 +672,66 @@ void TTransportBar::SetNavigation(int code)
     UpdateWrapAnchors();
 }
 
-void TTransportBar::_NavFree() { SetNavigation(0); }
-void TTransportBar::_NavTimeSel() { SetNavigation(12); }
-void TTransportBar::_NavMarkers() { SetNavigation(16); }
-void TTransportBar::_NavRegionStart() { SetNavigation(32); }
-void TTransportBar::_NavRegionEnd() { SetNavigation(64); }
-void TTransportBar::_NavRegionStartEnd() { SetNavigation(96); }
-void TTransportBar::_NavPlaybackMarkers() { SetNavigation(512); }
-void TTransportBar::_NavClipStart() { SetNavigation(128); }
-void TTransportBar::_NavClipEnd() { SetNavigation(256); }
-void TTransportBar::_NavClipStartEnd() { SetNavigation(384); }
-void TTransportBar::_PlayLoopForever() { SetLoopCount(0); }
-void TTransportBar::_PlayTwice() { SetLoopCount(2); }
-void TTransportBar::_Play3Times() { SetLoopCount(3); }
-void TTransportBar::_Play4Times() { SetLoopCount(4); }
-void TTransportBar::_Play5Times() { SetLoopCount(5); }
+void TTransportBar::_NavFree()
+{
+    SetNavigation(0);
+}
+void TTransportBar::_NavTimeSel()
+{
+    SetNavigation(12);
+}
+void TTransportBar::_NavMarkers()
+{
+    SetNavigation(16);
+}
+void TTransportBar::_NavRegionStart()
+{
+    SetNavigation(32);
+}
+void TTransportBar::_NavRegionEnd()
+{
+    SetNavigation(64);
+}
+void TTransportBar::_NavRegionStartEnd()
+{
+    SetNavigation(96);
+}
+void TTransportBar::_NavPlaybackMarkers()
+{
+    SetNavigation(512);
+}
+void TTransportBar::_NavClipStart()
+{
+    SetNavigation(128);
+}
+void TTransportBar::_NavClipEnd()
+{
+    SetNavigation(256);
+}
+void TTransportBar::_NavClipStartEnd()
+{
+    SetNavigation(384);
+}
+void TTransportBar::_PlayLoopForever()
+{
+    SetLoopCount(0);
+}
+void TTransportBar::_PlayTwice()
+{
+    SetLoopCount(2);
+}
+void TTransportBar::_Play3Times()
+{
+    SetLoopCount(3);
+}
+void TTransportBar::_Play4Times()
+{
+    SetLoopCount(4);
+}
+void TTransportBar::_Play5Times()
+{
+    SetLoopCount(5);
+}
 
 void TTransportBar::_WrapAnchorsSelected()
 {
@@ -747,8 +810,10 @@ bool TTransportBar::eventFilter(QObject* watched, QEvent* event)
 void TTransportBar::ShowTimeUnitMenu()
 {
     TMenu menu(4, this);
-    const std::pair<QString, int> units[] = {{tr("Use Time Ruler Format"), -1}, {tr("Timecode"), 2},
-                                             {tr("Clock"), 1},                  {tr("Samples"), 3},
+    const std::pair<QString, int> units[] = {{tr("Use Time Ruler Format"), -1},
+                                             {tr("Timecode"), 2},
+                                             {tr("Clock"), 1},
+                                             {tr("Samples"), 3},
                                              {tr("Bars and Beats"), 4}};
     QList<QAction*> entries;
     for (const auto& [text, code] : units) {

@@ -54,8 +54,8 @@ bool TTransportConfig::Differs(const TTransportConfig& o) const
                         c.m_moveCursorBackForLocalPlayback, c.m_skipMode, c.m_loop, c.m_preRollTime, c.m_postRollTime,
                         c.m_preRoll, c.m_postRoll, c.m_loopCount, c.m_timeUnit, c.m_playOnSelect, c.m_restoreOnStop,
                         c.m_autoPlay, c.m_precedencePlaySelectedTimeRange, c.m_autoSolo, c.m_preRollForPlayRange,
-                        c.m_preRollForPlayFrom, c.m_preRollForPlayTo, c.m_postRollForPlayRange,
-                        c.m_postRollForPlayFrom, c.m_postRollForPlayTo);
+                        c.m_preRollForPlayFrom, c.m_preRollForPlayTo, c.m_postRollForPlayRange, c.m_postRollForPlayFrom,
+                        c.m_postRollForPlayTo);
     };
     return values(*this) != values(o);
 }

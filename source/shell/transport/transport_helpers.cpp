@@ -27,8 +27,7 @@ const TTransportConfig* ConfigOfKind(const TAudioObject& document)
     const TTransportBar* bar = TTransportBar::Instance();
     if (!bar || !document.GetFirstView())
         return nullptr;
-    return qobject_cast<const TWave*>(&document) ? TransportSettings::WaveConfig()
-                                                 : TransportSettings::MontageConfig();
+    return qobject_cast<const TWave*>(&document) ? TransportSettings::WaveConfig() : TransportSettings::MontageConfig();
 }
 
 int64_t RollLength(const TAudioObject* document, bool post)

@@ -44,10 +44,8 @@ void TTransportToolButton::mouseReleaseEvent(QMouseEvent* event)
 }
 
 TTransportLayout::TTransportLayout(QWidget* parent, int margin, int horizontalSpacing, int verticalSpacing)
-    : QLayout(parent),
-      m_horizontalPosition(TTransportBarSettings::Get().positionH),
-      m_horizontalSpacing(horizontalSpacing),
-      m_verticalSpacing(verticalSpacing)
+    : QLayout(parent), m_horizontalPosition(TTransportBarSettings::Get().positionH),
+      m_horizontalSpacing(horizontalSpacing), m_verticalSpacing(verticalSpacing)
 {
     setContentsMargins(margin, margin, margin, margin);
 }

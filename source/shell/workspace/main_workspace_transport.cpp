@@ -177,12 +177,39 @@ void TMainWorkspace::_ActToggleTransportExtension(const TActionRegistry* registr
 }
 
 // TODO(montage): the envelope-point, clip and fade anchors and ranges, once montages exist.
-void TMainWorkspace::_ActTranspAnchCursor(const TActionRegistry* registry) { SetAnchor(registry, 0); }
-void TMainWorkspace::_ActTranspAnchStartOfFile(const TActionRegistry* registry) { SetAnchor(registry, 1); }
-void TMainWorkspace::_ActTranspAnchSelStart(const TActionRegistry* registry) { SetAnchor(registry, 4); }
-void TMainWorkspace::_ActTranspAnchSelEnd(const TActionRegistry* registry) { SetAnchor(registry, 8); }
-void TMainWorkspace::_ActTranspAnchAnyMarker(const TActionRegistry* registry) { SetAnchor(registry, 16); }
-void TMainWorkspace::_ActTranspAnchRegionStart(const TActionRegistry* registry) { SetAnchor(registry, 32); }
-void TMainWorkspace::_ActTranspAnchRegionEnd(const TActionRegistry* registry) { SetAnchor(registry, 64); }
-void TMainWorkspace::_ActTranspRangeSel(const TActionRegistry* registry) { SetRange(registry, 2); }
-void TMainWorkspace::_ActTranspRangeMarkers(const TActionRegistry* registry) { SetRange(registry, 4); }
+void TMainWorkspace::_ActTranspAnchCursor(const TActionRegistry* registry)
+{
+    SetAnchor(registry, 0);
+}
+void TMainWorkspace::_ActTranspAnchStartOfFile(const TActionRegistry* registry)
+{
+    SetAnchor(registry, 1);
+}
+void TMainWorkspace::_ActTranspAnchSelStart(const TActionRegistry* registry)
+{
+    SetAnchor(registry, 4);
+}
+void TMainWorkspace::_ActTranspAnchSelEnd(const TActionRegistry* registry)
+{
+    SetAnchor(registry, 8);
+}
+void TMainWorkspace::_ActTranspAnchAnyMarker(const TActionRegistry* registry)
+{
+    SetAnchor(registry, 16);
+}
+void TMainWorkspace::_ActTranspAnchRegionStart(const TActionRegistry* registry)
+{
+    SetAnchor(registry, 32);
+}
+void TMainWorkspace::_ActTranspAnchRegionEnd(const TActionRegistry* registry)
+{
+    SetAnchor(registry, 64);
+}
+void TMainWorkspace::_ActTranspRangeSel(const TActionRegistry* registry)
+{
+    SetRange(registry, 2);
+}
+void TMainWorkspace::_ActTranspRangeMarkers(const TActionRegistry* registry)
+{
+    SetRange(registry, 4);
+}
