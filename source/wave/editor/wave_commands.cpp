@@ -293,6 +293,33 @@ const char* const kSelectionCommands[] = {"ActCutWave",
                                           "ActShowMainViewEditMarks",
                                           "ActMainViewSync"};
 
+// The marker commands, whose state follows the file that is active and its markers.
+const char* const kMarkerCommands[] = {"ActInsertGenericMarker",
+                                       "ActInsertTempMarker",
+                                       "ActInsertCdTrackStartMarker",
+                                       "ActInsertCdTrackEndMarker",
+                                       "ActInsertCdTrackSpliceMarker",
+                                       "ActInsertCdTrackIndexMarker",
+                                       "ActInsertLoopStartMarker",
+                                       "ActInsertLoopEndMarker",
+                                       "ActInsertMuteStartMarker",
+                                       "ActInsertMuteEndMarker",
+                                       "ActInsertErrorStartMarker",
+                                       "ActInsertErrorEndMarker",
+                                       "ActInsertCorrectionStartMarker",
+                                       "ActInsertCorrectionEndMarker",
+                                       "ActInsertRegionStartMarker",
+                                       "ActInsertRegionEndMarker",
+                                       "ActInsertPlaybackStartMarker",
+                                       "ActCreateCdTrackFromSelection",
+                                       "ActSelectedAllMarkers",
+                                       "ActSelectMarkersInTimeRange",
+                                       "ActInvertMarkerSelection",
+                                       "ActMarkerFollowPlayback",
+                                       "ActCopyAllMarkers",
+                                       "ActCopyMarkersInSelection",
+                                       "ActImportMarkerList"};
+
 // The exclusive choices of each ruler, for the main view and, with the suffix 2, for the overview.
 QList<QByteArray> Group(const char* const (&keys)[5], bool other)
 {
@@ -322,9 +349,14 @@ void RegisterWaveCommands(TActionRegistry* registry)
     QList<TActionKey> keys;
     for (const char* key : kSelectionCommands)
         keys << TActionKey(key);
+    QList<TActionKey> markerKeys;
+    for (const char* key : kMarkerCommands)
+        markerKeys << TActionKey(key);
     for (const char* signal : {SIGNAL(signalWaveSelectionChanged(TWave*, BUserAction)), SIGNAL(signalNewActiveWave()),
-                               SIGNAL(signalNoActiveWave()), SIGNAL(signalUpdatedWave())})
+                               SIGNAL(signalNoActiveWave()), SIGNAL(signalUpdatedWave())}) {
         registry->AddActionMap(&centre, signal, keys);
+        registry->AddActionMap(&centre, signal, markerKeys);
+    }
     for (const bool other : {false, true}) {
         CreateActionGroup(registry, Group(kTimeRulerFormats, other))->setExclusive(true);
         CreateActionGroup(registry, Group(kLevelRulerUnits, other))->setExclusive(true);
