@@ -17,6 +17,7 @@
 #include "qtx/documents/doc_view.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/windows/global_layout_dialog.h"
+#include "qtx/windows/modeless_window.h"
 #include "qtx/windows/window_layout_config.h"
 #include "qtx/windows/window_manager.h"
 
@@ -115,8 +116,7 @@ bool TWorkspace::CloseAllWorkspaces(const TWorkspace* except)
             closedOne = true;
         }
     }
-    // TODO(qtx): close the top-level tool windows of the tool-window factories, deleting them when the quit is
-    // irreversible.
+    CloseAllToolWindows(IsIrreversiblyQuitting());
     QToolTip::hideText();
     ProcessApplicationEvents("bool CloseAllWorkspaces(const TWorkspace *)", 1, QEventLoop::ExcludeUserInputEvents);
     return true;
