@@ -1,8 +1,16 @@
 #include "app/application_event_queue.h"
 #include "app/sonarix_application.h"
 #include "audio/values/channels/channel_layout.h"
+#include "base/files/file.h"
+#include "base/streams/tagged_input_stream.h"
+#include "qtx/documents/companion_file.h"
+#include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_memento.h"
+#include "support/environment.h"
+#include "support/tools.h"
 #include "wave/document/wave.h"
+#include "wave/editor/wave_view.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +129,36 @@ TEST(ProductAnswers, NoQuitWhileRecording)
     EXPECT_FALSE(App().CanQuit(false));
     wave->SetRecording(false);
     EXPECT_TRUE(App().CanQuit(false));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProductAnswers, AWaveWindowKeepsItsStateInACompanionFileThatOpeningReadsBack)
+{
+    const TScratchFolder folder;
+    const QString path = folder.Path("take.wav");
+    const TToolResult made = RunTool("sox", {"-D", "-n", "-r", "8000", "-c", "1", "-b", "16", path, "trim", "0", "1"});
+    ASSERT_EQ(made.exitCode, 0) << made.errors.data();
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    ASSERT_TRUE(wave);
+    TWaveView* view = CreateWaveView(nullptr, wave.get());
+    view->setAttribute(Qt::WA_DeleteOnClose, false);
+    TDocFactory* factory = wave->GetFactory();
+    const TFileName companion = GetCompanionFileName(*factory, TFileName(path));
+    ASSERT_FALSE(companion.IsEmpty());
+    TFile::Remove(companion, false);
+    view->SaveCompanionFile();
+    ASSERT_TRUE(TFile::Exists(companion));
+
+    TTaggedInputStream stream(ETaggedEncoding::Binary, companion);
+    ASSERT_TRUE(stream.IsValid());
+    EXPECT_EQ(stream.RootName(), "MementoWave");
+    const std::shared_ptr<TDocMemento> memento = factory->CreateMemento();
+    EXPECT_TRUE(memento->ReadFrom(stream, "sta"));
+    delete view;
+    TFile::Remove(companion, false);
 }
 
 } // namespace

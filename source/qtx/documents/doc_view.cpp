@@ -1,14 +1,23 @@
 #include "qtx/documents/doc_view.h"
 
+#include "base/file_names/file_name_list.h"
+#include "base/files/file.h"
+#include "base/streams/tagged_output_stream.h"
 #include "qtx/application/gui_application.h"
+#include "qtx/application/run_modes.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/dialogs/message_boxes.h"
+#include "qtx/documents/companion_file.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_memento.h"
 #include "qtx/documents/document.h"
 #include "qtx/style/fonts/fonts.h"
 #include "qtx/tool/effects/blendable_widget.h"
 
+#include <QDebug>
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -169,7 +178,42 @@ int TDocView::GetTabMarker(bool noModifiedMark)
 
 void TDocView::SaveCompanionFile()
 {
-    // TODO(qtx): write the view-settings companion file of the document.
+    TDocument* document = m_document.get();
+    auto* application = TGuiApplication::GetInstance();
+    if (!document || !RunsWithUserInterface() || !document->HasFileNames() || document->IsUntitled() ||
+        !document->GetFactory() || !application || !application->AcceptsViewRequest(*this))
+        return;
+    const TFileName name = GetCompanionFileName(*document->GetFactory(), document->GetFileNameAt(0));
+    if (name.IsEmpty())
+        return;
+    TFileName target;
+    std::shared_ptr<TDocMemento> memento;
+    QByteArray root;
+    try {
+        TFileNameList entries;
+        entries.SetFromText(name);
+        if (entries.IsEmpty())
+            return;
+        target = entries.ToVector().first();
+        if (!TFile::CreateFolder(target.GetParent(), false))
+            return;
+        memento = document->SaveState();
+        root = "Memento" + document->GetFactory()->GetKindName();
+    } catch (...) {
+        ShowWarningMessage(QFile::tr("Unknown error while saving companion file."));
+        return;
+    }
+    if (!memento)
+        return;
+    try {
+        TFile::CreateFolder(target.GetParent(), true);
+        TTaggedOutputStream stream(ETaggedEncoding::Binary, root.constData());
+        memento->WriteTo(stream, "sta");
+        if (!stream.saveAs(target))
+            qWarning().noquote() << "Can't stream to file" << target.ToQString();
+    } catch (...) {
+        qWarning().noquote() << "Can't stream to file" << target.ToQString();
+    }
 }
 
 void TDocView::SetViewEnabled(bool enabled)
