@@ -10,6 +10,7 @@
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
+#include "wave/edit/audio_process_misc.h"
 #include "wave/edit/clipboard_edits.h"
 #include "wave/edit/drop_audio.h"
 #include "wave/edit/nudge_range.h"
@@ -19,6 +20,7 @@
 #include "wave/edit/sample_edits.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -485,6 +487,35 @@ TEST(WaveDrop, ARegionMovedInsideItsWaveLandsInTheShortenedChannelsAndUndoes)
     EXPECT_EQ(Channel(*wave, 1), Join(Counting(0, 0, 9), Counting(1, 0, 99)));
     EXPECT_EQ(Channel(*wave, 0), Join(Join(Counting(0, 0, 9), Counting(0, 10, 99)), std::vector<int>(10, 0)))
         << "the source lost its range and the channels were padded to one length";
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaveRangeReaders, ReadTheMaskedChannelsInOrderAndReuseBuffersThatFit)
+{
+    const TRef<TWave> wave = CountingWave(6000, 2);
+    TChannelBuffers<double> doubles(2, 100);
+    const double* storage = doubles[0];
+    ASSERT_TRUE(ReadWaveRangeIntoDoubleBuffers(*wave, doubles, 0, {0, 9, 3}));
+    EXPECT_EQ(doubles.FrameCount(), 10);
+    EXPECT_EQ(doubles[0], storage) << "buffers that fit are kept";
+    EXPECT_EQ(doubles[1][9], (2000 + 9) / 65536.0);
+
+    TChannelBuffers<float> floats(1, 4096);
+    ASSERT_TRUE(ReadWaveRangeIntoFloatBuffers(*wave, floats, 0, {1000, 5999, 2}));
+    ASSERT_EQ(floats.ChannelCount(), 1);
+    ASSERT_EQ(floats.FrameCount(), 5000);
+    EXPECT_EQ(int(std::lround(floats[0][4999] * 65536.0f)), 2000 + 5999) << "the mask's channel 1 is buffer channel 0";
+
+    // Mid and side of the two counting channels.
+    ASSERT_TRUE(ReadWaveRangeIntoDoubleBuffers(*wave, doubles, 1, {0, 0, 3}));
+    EXPECT_NEAR(doubles[0][0], (1000 + 2000) / 2 / 65536.0, 1e-6);
+    EXPECT_NEAR(doubles[1][0], (1000 - 2000) / 2 / 65536.0, 1e-6);
+
+    EXPECT_EQ(MinimumLengthMessage(100), "This process must be applied to at least 100 milliseconds of audio.");
+    EXPECT_TRUE(AlwaysContinue());
 }
 
 } // namespace
