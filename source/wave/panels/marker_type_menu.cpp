@@ -29,8 +29,11 @@ int ExecMarkerTypeMenu(QWidget* parent, const QPoint& point)
         QAction* entry = menu.addAction(GetSkinIcon(TMarker::IconKey(type)), TMarker::TypeName(type));
         entry->setProperty("_cm_MarkerType", kind);
     }
-    QAction* chosen = nullptr;
-    QObject::connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* action) { chosen = action; });
-    menu.exec(parent ? parent->mapToGlobal(point) : point);
-    return chosen ? chosen->property("_cm_MarkerType").toInt() : -1;
+    int chosen = -1;
+    for (QAction* action : menu.actions())
+        if (!action->isSeparator())
+            QObject::connect(action, &QAction::triggered, &menu,
+                             [&chosen, action] { chosen = action->property("_cm_MarkerType").toInt(); });
+    menu.exec(point);
+    return chosen;
 }

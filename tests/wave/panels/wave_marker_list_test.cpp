@@ -21,7 +21,11 @@
 #include "wave/panels/wave_marker_control.h"
 #include "wave/panels/wave_marker_list_model.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +243,30 @@ TEST_F(WaveMarkerListTest, LengthsAndChannelsOfMarkers)
     const TRef<TWave> surround = SilentWave(10, 6);
     EXPECT_EQ(TWaveMarkerListModel::ChannelText(*mono, 0), "");
     EXPECT_EQ(TWaveMarkerListModel::ChannelText(*surround, 0), "All");
+}
+
+TEST_F(WaveMarkerListTest, TheKindMenuConvertsAndShowsTheNewKindsFamily)
+{
+    Open(44100, 1);
+    const TMarkerId id = Add(*wave, 100, EMarkerType::kGeneric, "a");
+    wave->SetMarkerKindMask(0x1);
+    control->_MarkerChange();
+    ASSERT_EQ(Model().rowCount(), 1);
+    // Chooses the region start in the menu once it shows: the twelfth entry after "Delete", past the separators.
+    QTimer::singleShot(0, [] {
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_TRUE(menu);
+        for (int step = 0; step < 12; ++step)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QRect cell(10, 10, 30, 16);
+    EXPECT_TRUE(
+        Model().setData(Model().index(0, TWaveMarkerListModel::kKindColumn), QVariantList{cell, 0.75}, kRoleLeftClick));
+    EXPECT_EQ(Marker(*wave, id).Type(), EMarkerType::kRegionStart);
+    EXPECT_EQ(wave->GetMarkerKindMask(), 0x1801u) << "the region family is listed now";
+    EXPECT_EQ(Model().rowCount(), 1);
+    EXPECT_EQ(wave->VersionControl().Repository().CurrentEntry()->label, "Marker Type Changed");
 }
 
 TEST(WaveMarkerListModel, TheTimeEditorReachesBeyondTheEnd)
