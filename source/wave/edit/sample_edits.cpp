@@ -225,3 +225,40 @@ void MixIntoWave(QWidget* parent, TWave& wave, int64_t destinationStart, uint64_
     if (selectAfter)
         wave.SetSelectedRange(destinationStart, destinationStart + frames - 1, mask, false);
 }
+
+bool WriteSamplesIntoWaveRange(TWave& wave, int midSide, const float* const* samples, int64_t first, int64_t last,
+                               uint64_t channels)
+{
+    channels &= wave.GetSamplePattern().channels.mask;
+    if (!samples || last < first || channels == 0 || !AcceptsChange(wave))
+        return false;
+    const bool decode = midSide == 1 && std::popcount(channels) == 2;
+    const TDocProcessingRef hold(&wave);
+    const std::lock_guard lock(wave.WaveMutex());
+    try {
+        TScopedWaveTransaction transaction(wave, kAudioProcessedKind);
+        try {
+            // Long ranges go to temporary files block by block, as every rewrite does, so memory stays bounded.
+            RewriteRange(wave, {first, last, channels}, false,
+                         [&](float* const* columns, int count, int frames, int64_t offset) {
+                             for (int i = 0; i < frames; ++i) {
+                                 const size_t at = size_t(offset + i);
+                                 if (decode) {
+                                     columns[0][i] = samples[0][at] + samples[1][at];
+                                     columns[1][i] = samples[0][at] - samples[1][at];
+                                 } else {
+                                     for (int c = 0; c < count; ++c)
+                                         columns[c][i] = samples[c][at];
+                                 }
+                             }
+                         });
+        } catch (...) {
+            transaction.Abandon();
+            throw;
+        }
+    } catch (const TException& exception) {
+        ReportEditError(exception);
+        return false;
+    }
+    return true;
+}

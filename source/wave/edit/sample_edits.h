@@ -45,3 +45,10 @@ void SilenceSelection(QWidget* parent, TWave& wave, int editMode);
 void MixIntoWave(QWidget* parent, TWave& wave, int64_t destinationStart, uint64_t destinationChannels,
                  const TRef<TWaveReadContext>& source, bool selectAfter, float destinationGain, float sourceGain,
                  int64_t sourceStart, int64_t sourceEnd, uint64_t sourceChannels);
+
+/// Puts computed samples in place of frames first..last of the masked channels, as one undoable step "Audio
+/// Processed": one float buffer per channel of the mask, lowest first, or with `midSide` 1 and two channels the mid
+/// and side buffers (left = mid + side, right = mid - side). False, with the wave as it was, when the samples could
+/// not be stored. Main thread.
+bool WriteSamplesIntoWaveRange(TWave& wave, int midSide, const float* const* samples, int64_t first, int64_t last,
+                               uint64_t channels);

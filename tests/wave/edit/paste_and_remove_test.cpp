@@ -519,3 +519,31 @@ TEST(WaveRangeReaders, ReadTheMaskedChannelsInOrderAndReuseBuffersThatFit)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WaveWriteSamples, ComputedSamplesReplaceTheRangeAndMidSideIsDecoded)
+{
+    const TRef<TWave> wave = CountingWave(6000, 2);
+    std::vector<float> mid(5000, 0.5f), side(5000, 0.25f);
+    const float* const midSide[] = {mid.data(), side.data()};
+    ASSERT_TRUE(WriteSamplesIntoWaveRange(*wave, 1, midSide, 500, 5499, 3));
+    EXPECT_EQ(LastLabel(*wave), "Audio Processed");
+    TChannelBuffers<float> buffer;
+    ASSERT_TRUE(TWave::ReadRangeIntoBuffer(wave->VersionControl().CurrentHandle(), {499, 5500, 3}, buffer));
+    EXPECT_EQ(buffer[0][1], 0.75f);
+    EXPECT_EQ(buffer[1][5000], 0.25f);
+    EXPECT_EQ(int(std::lround(buffer[0][0] * 65536.0f)), 1000 + 499) << "the frame before the range stays";
+    EXPECT_EQ(int(std::lround(buffer[1][5001] * 65536.0f)), 2000 + 5500) << "the frame after the range stays";
+
+    // One channel of the mask: the other keeps its samples.
+    ASSERT_TRUE(wave->MutableVersionControl().Repository().Undo());
+    const float* const right[] = {side.data()};
+    ASSERT_TRUE(WriteSamplesIntoWaveRange(*wave, 0, right, 0, 99, 2));
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 5999));
+    EXPECT_EQ(Channel(*wave, 1)[99], int(0.25f * 65536.0f));
+    ASSERT_TRUE(wave->MutableVersionControl().Repository().Undo());
+    EXPECT_EQ(Channel(*wave, 1), Counting(1, 0, 5999));
+}
+
+} // namespace
