@@ -13,6 +13,7 @@
 #include "qtx/views/delegates/numeric_spin_box_delegate.h"
 #include "qtx/views/table_view.h"
 #include "qtx/views/table_view_memento.h"
+#include "shell/transport/transport_bar.h"
 #include "wave/document/wave.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
@@ -302,7 +303,10 @@ void TWaveMarkerControl::_OnCurrentMarkerChange(const QModelIndex& current)
 {
     if (!current.isValid())
         return;
-    // TODO(shell): set the transport's playback anchor to the marker, once the transport bar exists.
+    const TRef<const TMarker> marker = m_model->MarkerAt(ModelRowOfView(current.row()));
+    TTransportBar* transport = TTransportBar::Instance();
+    if (marker && marker->Id() && transport)
+        transport->SetAnchorToMarker(TWaveMarkerListModel::ActiveWave(), marker->Id());
 }
 
 void TWaveMarkerControl::_RowHeaderClicked(int section)
