@@ -13,6 +13,7 @@
 #include "wave/edit/audio_process_misc.h"
 #include "wave/edit/clipboard_edits.h"
 #include "wave/edit/drop_audio.h"
+#include "wave/edit/find_peaks.h"
 #include "wave/edit/nudge_range.h"
 #include "wave/edit/paste_into_wave.h"
 #include "wave/edit/recover_audio.h"
@@ -544,6 +545,36 @@ TEST(WaveWriteSamples, ComputedSamplesReplaceTheRangeAndMidSideIsDecoded)
     EXPECT_EQ(Channel(*wave, 1)[99], int(0.25f * 65536.0f));
     ASSERT_TRUE(wave->MutableVersionControl().Repository().Undo());
     EXPECT_EQ(Channel(*wave, 1), Counting(1, 0, 5999));
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaveFindPeaks, EachChannelOfTheMaskGetsItsPeakOverTheRange)
+{
+    const TRef<TWave> wave = CountingWave(6000, 2);
+    const auto at = [](int value) { return value / 65536.0; };
+    const std::vector<double> whole = FindPeaks(nullptr, *wave, kSamplePeakStored, 0, {0, 5999, 3});
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_NEAR(whole[0], at(1000 + 5999), 1e-9);
+    EXPECT_NEAR(whole[1], at(2000 + 5999), 1e-9);
+
+    const std::vector<double> part = FindPeaks(nullptr, *wave, 2, 0, {0, 99, 2});
+    ASSERT_EQ(part.size(), 1u);
+    EXPECT_NEAR(part[0], at(2000 + 99), 1e-9);
+
+    const std::vector<double> midSide = FindPeaks(nullptr, *wave, 2, 1, {0, 5999, 3});
+    ASSERT_EQ(midSide.size(), 2u);
+    EXPECT_NEAR(midSide[0], at(1000 + 2000 + 2 * 5999) / 2, 1e-9);
+    EXPECT_NEAR(midSide[1], at(1000) / 2, 1e-9);
+
+    const std::vector<double> truePeak = FindPeaks(nullptr, *wave, kTruePeak, 0, {0, 5999, 1});
+    ASSERT_EQ(truePeak.size(), 1u);
+    EXPECT_NEAR(truePeak[0], whole[0], 0.01) << "a slow ramp peaks where its samples do";
+
+    EXPECT_TRUE(FindPeaks(nullptr, *wave, kSamplePeakStored, 0, {0, 5999, 0}).empty());
+    EXPECT_EQ(wave->VersionControl().Repository().Entries().size(), 1u) << "the wave is not changed";
 }
 
 } // namespace
