@@ -214,8 +214,9 @@ public slots:
     void _ActClearHistory(const TActionRegistry* registry);
 
     // New files from this one.
-    // TODO(wave): the mono mixdowns "ActWaveCopyToMono" and "ActWaveCopyToMonoAlt", with the merge of channels.
     void _ActWaveCopyAsIs(const TActionRegistry* registry);
+    void _ActWaveCopyToMono(const TActionRegistry* registry);
+    void _ActWaveCopyToMonoAlt(const TActionRegistry* registry);
     void _ActWaveLeftChannelCopy(const TActionRegistry* registry);
     void _ActWaveRightChannelCopy(const TActionRegistry* registry);
     void _ActWaveCopyToStereo(const TActionRegistry* registry);
@@ -422,6 +423,8 @@ private:
     bool CanCopyRangeToNewWindow() const;
     /// Copies the range to process, on the channels when they are given, into a new window.
     void CopyToNewWindow(const TActionRegistry* registry, bool enabled, bool mono, uint64_t channels);
+    /// The mono mixdown of both channels, left + right or with `subtract` left - right, in a new window.
+    void CopyToNewMonoWindow(const TActionRegistry* registry, bool subtract);
     const IMathMap& VerticalMapOf(EWaveDisplayType type) const;
     void StoreVerticalZoom(double zoom);
     /// Repaints what shows the vertical zoom and tells the partner.

@@ -5,7 +5,9 @@
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_view_placement.h"
 #include "qtx/project/project.h"
+#include "qtx/tool/window_activation.h"
 #include "wave/document/wave.h"
+#include "wave/edit/merge_channels.h"
 #include "wave/edit/wave_edit_support.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_view.h"
@@ -15,19 +17,21 @@
 void TWaveView::CreateDocumentFromRange(QWidget* target, TWave* source, bool mono, bool option,
                                         const TDocViewPlacement& placement, TWaveCopyRange range)
 {
-    Q_UNUSED(target);
-    Q_UNUSED(option);
     if (!source || source->GetLength() == 0)
         return;
-    if (mono && range.channels == 3 && source->GetChannelCount() == 2) {
-        // TODO(wave): mix both channels into a new mono file, once the merge of channels into a new document exists.
-        return;
-    }
     TProject* project = TProject::GetInstance();
     if (!project)
         return;
+    const bool mixdown = mono && range.channels == 3 && source->GetChannelCount() == 2;
+    if (mixdown && range.end < range.start) {
+        range.start = 0;
+        range.end = source->GetLength() - 1;
+    }
     try {
-        const TRef<TWave> copy = TWave::Create(*source, QString(), mono, range);
+        if (mixdown && target)
+            ActivateWindowOf(target, true);
+        const TRef<TWave> copy = mixdown ? MergeChannels(target, *source, range.start, range.end, option)
+                                         : TWave::Create(*source, QString(), mono, range);
         if (copy)
             project->InsertDoc(copy.get(), 2, placement, true);
     } catch (const TException& exception) {
@@ -73,6 +77,26 @@ void TWaveControl::_ActWaveCopyToStereo(const TActionRegistry* registry)
 {
     const bool enabled = m_wave && !SpectralEditingShown() && m_wave->CanCopyToStereo();
     CopyToNewWindow(registry, enabled, true, 0);
+}
+
+void TWaveControl::_ActWaveCopyToMono(const TActionRegistry* registry)
+{
+    CopyToNewMonoWindow(registry, false);
+}
+
+void TWaveControl::_ActWaveCopyToMonoAlt(const TActionRegistry* registry)
+{
+    CopyToNewMonoWindow(registry, true);
+}
+
+void TWaveControl::CopyToNewMonoWindow(const TActionRegistry* registry, bool subtract)
+{
+    // As for swapping channels: a stereo file whose both channels are to be processed.
+    const TWaveCopyRange range = m_wave ? m_wave->GetRangeToProcess() : TWaveCopyRange{};
+    const bool enabled = m_wave && !SpectralEditingShown() && m_wave->IsStereoPairToProcess();
+    if (Updated(registry, enabled) || !enabled)
+        return;
+    TWaveView::CreateDocumentFromRange(window(), m_wave.get(), true, subtract, TDocViewPlacement::Ordinary(), range);
 }
 
 void TWaveControl::_ActWaveEmptyCopy(const TActionRegistry* registry)

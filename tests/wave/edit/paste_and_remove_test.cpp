@@ -14,6 +14,7 @@
 #include "wave/edit/clipboard_edits.h"
 #include "wave/edit/drop_audio.h"
 #include "wave/edit/find_peaks.h"
+#include "wave/edit/merge_channels.h"
 #include "wave/edit/nudge_range.h"
 #include "wave/edit/paste_into_wave.h"
 #include "wave/edit/recover_audio.h"
@@ -575,6 +576,46 @@ TEST(WaveFindPeaks, EachChannelOfTheMaskGetsItsPeakOverTheRange)
 
     EXPECT_TRUE(FindPeaks(nullptr, *wave, kSamplePeakStored, 0, {0, 5999, 0}).empty());
     EXPECT_EQ(wave->VersionControl().Repository().Entries().size(), 1u) << "the wave is not changed";
+}
+
+} // namespace
+
+namespace {
+
+std::vector<double> MonoSamples(const TWave& wave)
+{
+    TChannelBuffers<float> buffer;
+    EXPECT_TRUE(
+        TWave::ReadRangeIntoBuffer(wave.VersionControl().CurrentHandle(), {0, wave.GetLength() - 1, 1}, buffer));
+    return std::vector<double>(buffer[0], buffer[0] + wave.GetLength());
+}
+
+TEST(WaveMergeChannels, TheMixIsANewMonoWaveScaledOnlyWhenItWouldClip)
+{
+    const TRef<TWave> wave = CountingWave(6000, 2);
+    const TRef<TWave> sum = MergeChannels(nullptr, *wave, 100, 5099, false);
+    ASSERT_TRUE(sum);
+    EXPECT_EQ(sum->GetChannelCount(), 1);
+    EXPECT_TRUE(sum->IsUntitled());
+    const std::vector<double> added = MonoSamples(*sum);
+    ASSERT_EQ(added.size(), 5000u);
+    EXPECT_NEAR(added[0], (3000 + 200) / 65536.0, 1e-6) << "the sum is not halved";
+    EXPECT_NEAR(added[4999], (3000 + 2 * 5099) / 65536.0, 1e-6);
+    const TRef<TWave> difference = MergeChannels(nullptr, *wave, 0, 99, true);
+    ASSERT_TRUE(difference);
+    EXPECT_NEAR(MonoSamples(*difference)[50], -1000 / 65536.0, 1e-6);
+    EXPECT_EQ(Channel(*wave, 0), Counting(0, 0, 5999)) << "the source stays as it was";
+
+    TChannelBuffers<double> loud(2, 100);
+    for (int i = 0; i < 100; ++i)
+        loud[0][i] = loud[1][i] = i == 50 ? 0.6 : 0.3;
+    TSamplePattern pattern = kDefaultSamplePattern;
+    pattern.sampleFormat = TSampleFormat(kFormatFloat32);
+    const TRef<TWave> clipping(new TWave(CreateAudioFileFromBuffer(loud, -1, pattern), {}));
+    const TRef<TWave> scaled = MergeChannels(nullptr, *clipping, 0, 99, false);
+    ASSERT_TRUE(scaled);
+    EXPECT_NEAR(MonoSamples(*scaled)[50], 1.0, 1e-6);
+    EXPECT_NEAR(MonoSamples(*scaled)[0], 0.5, 1e-6);
 }
 
 } // namespace
