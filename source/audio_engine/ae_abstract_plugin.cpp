@@ -2,6 +2,7 @@
 
 #include "audio_engine/ae_audio_queue_interface.h"
 #include "audio_engine/ae_opcodes.h"
+#include "audio_io/connections/audio_streaming_settings.h"
 #include "base/logging/async_logger.h"
 #include "base/logging/monitored_channels.h"
 #include "qtx/application/log/product_log_categories.h"
@@ -13,11 +14,10 @@ namespace {
 std::atomic<quint64> gNextSerial = 1;
 std::atomic<qint8> gMonitoringOverride = -1;
 
-/// Follows the playback preference "MSPlay" once the audio connections define it.
+/// The master section's playback switch of the audio streaming settings.
 bool MonitoringSetting()
 {
-    // TODO(audio_io): read the audio-streaming setting "MSPlay" of the audio connections.
-    return true;
+    return TAutoSetting_AudioStreamingSettings::masterSectionPlays.load(std::memory_order_relaxed);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "audio_engine/ae_audio_engine.h"
 #include "audio_engine/ae_audio_queue.h"
+#include "audio_io/connections/audio_connections_config.h"
 #include "audio_io/devices/host_classes.h"
 #include "audio_io/devices/kovio_processor.h"
 #include "audio_io/devices/rtaudio_device_manager.h"
@@ -159,7 +160,7 @@ Quillmark::Kovio::IDevice* TKovioSystem::loadDevice(const TKovioDevice& device, 
     qCInfo(LogCategoryAudioConnections, "Loaded device: %s / %s", qPrintable(device.name), device.id.constData());
     m_loadedDevices.push_back(
         std::make_unique<LoadedDevice>(LoadedDevice{device.id, device.name, loaded, ClockMilliseconds()}));
-    // TODO(audio_io): refresh the port names of the loaded device in the device list.
+    notePortNames(device.id, loaded);
     return loaded;
 }
 
@@ -205,27 +206,51 @@ bool TKovioSystem::unloadDevice(Quillmark::Kovio::IDevice* device)
 
 QVector<TKovioDevice> TKovioSystem::refreshDeviceList()
 {
-    // TODO(audio_io): keep the list and its cache file, and let the audio-connection settings pick their device.
+    // TODO(audio_io): keep the device list in its cache file.
     QVector<TKovioDevice> devices;
     if (!m_deviceManager)
         return devices;
-    for (qint32 i = 0; i < m_deviceManager->countRegisteredDevices(); ++i)
+    QVector<TAudioDeviceEntry>& list = AudioDeviceList();
+    QVector<TAudioDeviceEntry> previous = std::exchange(list, {});
+    for (qint32 i = 0; i < m_deviceManager->countRegisteredDevices(); ++i) {
         devices.append({m_deviceManager->getDeviceId(i), m_deviceManager->getDeviceName(i)});
+        TAudioDeviceEntry entry{.deviceId = devices.last().id, .deviceName = devices.last().name};
+        for (const TAudioDeviceEntry& known : previous)
+            if (known.deviceId == entry.deviceId) {
+                entry.inputPortNames = known.inputPortNames;
+                entry.outputPortNames = known.outputPortNames;
+            }
+        list.append(entry);
+    }
+    for (const auto& record : m_loadedDevices)
+        notePortNames(record->id, record->device);
+    // A configuration whose device is gone takes the first one that is there.
+    if (!list.isEmpty())
+        TAudioConnectionsConfig::Current().ReplaceDevice(list, list.front());
     return devices;
 }
 
 bool TKovioSystem::ensureActiveAudioDevice()
 {
     qCInfo(LogCategoryAudioConnections) << "TKovioSystem::ensureActiveAudioDevice";
+    TAudioConnectionsConfig& config = TAudioConnectionsConfig::Current();
+    if (config.deviceId.isEmpty())
+        refreshDeviceList();
     bool outcome = !m_loadedDevices.empty();
     if (!outcome) {
-        // TODO(audio_io): apply the audio-connection settings, which name the device and the ports to activate.
-        for (const TKovioDevice& device : refreshDeviceList())
-            if (loadDevice(device)) {
-                outcome = true;
-                break;
-            }
-        m_portsChanged = outcome;
+        int result = applyAudioConnectionsConfig(config);
+        if (result == 3 || result == 2) {
+            if (result == 3)
+                config.SetDefaultMainRecordingBus();
+            else
+                config.SetDefaultMainPlaybackBus();
+            result = applyAudioConnectionsConfig(config);
+        }
+        if (result != 0) {
+            refreshDeviceList();
+            result = applyAudioConnectionsConfig(config);
+        }
+        outcome = result == 0;
     }
     if (m_suspended)
         suspend(false);

@@ -12,6 +12,8 @@
 /// The one owner of the program's link to the audio-device manager: creates the manager, keeps the one loaded device,
 /// makes sure a usable device is active, suspends and resumes, starts and stops the process callback and receives the
 /// manager's messages. The rest of the program calls the facade. Main thread.
+class TAudioConnectionsConfig;
+
 class TKovioSystem : public QObject, public Quillmark::IMessageReceiver {
     Q_OBJECT
 
@@ -40,6 +42,9 @@ public:
     int processingBlockSize();
     void openControlPanel();
     QVector<TKovioDevice> refreshDeviceList();
+    /// Makes the configured device the loaded one (else keeps the previous), completes the main buses and activates
+    /// the ports that the buses use. 0 applied, 1 no usable device, 2 fewer than two outputs, 3 no input in use.
+    int applyAudioConnectionsConfig(TAudioConnectionsConfig& config);
 
     bool startProcessCallback(bool lowLevel);
     bool stopProcessCallback(bool lowLevel);
@@ -69,6 +74,10 @@ signals:
 
 private:
     void removeAllDevices();
+    /// Activates the ports of the configuration's buses; 0, 2 or 3 as applyAudioConnectionsConfig.
+    int activatePorts(Quillmark::Kovio::IDevice* device, const TAudioConnectionsConfig& config);
+    /// Fills the device list's port names of the device.
+    void notePortNames(const QByteArray& id, Quillmark::Kovio::IDevice* device);
 
     Quillmark::IDeviceManager* m_deviceManager = nullptr;
     std::vector<std::unique_ptr<LoadedDevice>> m_loadedDevices;
@@ -79,6 +88,7 @@ private:
     bool m_processStarted = false;
     bool m_restartPending = false;
     double m_warmUpDeadline = 0;
+    std::unique_ptr<TAudioConnectionsConfig> m_lastApplied;
 };
 
 /// Creates the device system and its manager; called by the device mediator's initialisation.

@@ -119,6 +119,7 @@ TEST_F(OutputAudioStreamTest, AFullRingDropsItsOldestTenthInsteadOfRefusing)
 TEST(PatchBay, TheMainBusReachesItsPortsByPositionAndSilencesWhatItLacks)
 {
     TAudioConnectionsConfig config;
+    config.EnsureMainPlaybackBus();
     TPatchBay bay;
     bay.Pool().PrepareThread();
     bay.Rebuild(config, 44100);
