@@ -2,6 +2,7 @@
 #include "audio_io/connections/audio_device_mediator.h"
 #include "audio_io/playback/playback_control.h"
 #include "documents/audio_object.h"
+#include "shell/transport/transport_bar.h"
 
 #include "app/global_play_keys.h"
 #include "app/messages/open_wave_file_message.h"
@@ -17,6 +18,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -147,8 +149,16 @@ bool TSonarixApplication::HandleKey(QObject* receiver, QKeyEvent* event)
         qCInfo(LogCategoryShortcuts) << play.logText;
     switch (play.action) {
     case EGlobalPlayKey::Play:
-        // TODO(shell): Space goes to the transport bar first (TTransportBar), which may take it.
-        QMetaObject::invokeMethod(window, "_ActGlobalPlay", Qt::QueuedConnection, Q_ARG(int, play.playMode));
+        // With "Space Bar Triggers Play from Anchor", a start goes to the transport bar first.
+        QTimer::singleShot(0, window, [window, mode = play.playMode] {
+            TTransportBar* bar = TTransportBar::Instance();
+            const TAudioDeviceMediator* mediator = TAudioDeviceMediator::Existing();
+            const bool playing = mediator && mediator->isPlaying();
+            if (mode == 0 && !playing && bar && bar->Config().m_spaceBarPlaysFromAnchor &&
+                bar->PlayFromAnchor(true, false))
+                return;
+            QMetaObject::invokeMethod(window, "_ActGlobalPlay", Qt::DirectConnection, Q_ARG(int, mode));
+        });
         break;
     case EGlobalPlayKey::Start: QMetaObject::invokeMethod(window, "_ActGlobalPlayStart", Qt::QueuedConnection); break;
     case EGlobalPlayKey::Stop: QMetaObject::invokeMethod(window, "_ActGlobalPlayStop", Qt::QueuedConnection); break;

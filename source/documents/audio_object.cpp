@@ -2,6 +2,10 @@
 
 #include "audio_io/connections/audio_device_mediator.h"
 #include "audio_io/playback/playback_control.h"
+#include "qtx/documents/doc_factory.h"
+#include "shell/transport/transport_bar.h"
+#include "shell/transport/transport_config.h"
+#include "shell/transport/transport_helpers.h"
 
 #include "audio/markers/marker_sequence.h"
 #include "base/logging/log.h"
@@ -196,9 +200,10 @@ int64_t TAudioObject::ReplacedByCursorGuess(int64_t position) const
 
 bool TAudioObject::ReturnToStartApplies() const
 {
-    // TODO(shell): read the transport options of this document type once the transport bar exists; without them the
-    // cursor stays where playback stopped.
-    return false;
+    const TDocFactory* factory = GetFactory();
+    const TTransportConfig* config =
+        factory && factory->GetKindId() == 2 ? TransportSettings::MontageConfig() : TransportSettings::WaveConfig();
+    return config && config->m_moveCursorBack;
 }
 
 void TAudioObject::OnPlaybackStopped(int64_t start, int64_t stop, bool restarting, bool, bool forceReturn,
@@ -296,9 +301,8 @@ TFrameRange TAudioObject::GetPlayRangeForStart(int flags) const
     }
     if (isWhole(range))
         return {0, -1};
-    // TODO(shell): the pre-roll and post-roll of the transport options; without a transport bar they are 0.
-    const int64_t preRoll = 0;
-    const int64_t postRoll = 0;
+    const int64_t preRoll = GetPreRollLength(this);
+    const int64_t postRoll = GetPostRollLength(this);
     if (flags & 0x2)
         range.start = std::max<int64_t>(0, range.start - preRoll);
     if (flags & 0x4)
@@ -373,7 +377,13 @@ void TAudioObject::TriggerParameter(const QByteArray& key, double value)
         else
             activateJogAndShuttle();
     }
-    // TODO(shell): "GotoPrevAnchor", "GotoNextAnchor", "CursorForwards" and "CursorBackwards" move the transport.
+    if (TTransportBar* bar = TTransportBar::Instance()) {
+        if (key == "GotoPrevAnchor")
+            bar->_PrevAnchor();
+        else if (key == "GotoNextAnchor")
+            bar->_NextAnchor();
+    }
+    // TODO(shell): "CursorForwards" and "CursorBackwards" wind the transport while the remote control's key is held.
     Q_UNUSED(value);
 }
 

@@ -1,4 +1,6 @@
 #include "wave/mousetools/move_wave_marker_action.h"
+#include "shell/transport/transport_bar.h"
+#include "shell/workspace/main_workspace.h"
 
 #include "audio/markers/marker_sequence.h"
 #include "base/core/exception.h"
@@ -51,8 +53,8 @@ TMoveWaveMarkerAction::TMoveWaveMarkerAction(TWaveScene* scene, const QPoint& pr
     m_showIndicator = true;
     m_snappedPosition = marker.Position();
     m_toolFlag = true;
-    // TODO(shell): register a transport edit hook (16, 4 for a marker with a partner else 0, 0) on the main
-    // window's transport bar, and tell it the dragged position while the marker moves.
+    const bool bounded = m_wave && m_wave->GetMarkers().FindPartnerById(marker.Id(), ECdPairing::StartAndEnd);
+    m_editScope = std::make_unique<TTransportEditScope>(TMainWorkspace::Instance(), 16, bounded ? 4 : 0, 0);
 }
 
 TMoveWaveMarkerAction::~TMoveWaveMarkerAction() = default;
@@ -111,7 +113,8 @@ void TMoveWaveMarkerAction::OnPress()
         else
             selection.Select(m_markerId, !(modifiers & Qt::ControlModifier), modifiers & Qt::ControlModifier);
         emit wave.signalMarkerSelection();
-        // TODO(shell): make the marker the playback anchor of the transport bar.
+        if (TTransportBar* bar = TTransportBar::Instance())
+            bar->SetAnchorToMarker(&wave, m_markerId);
         wave.UpdateClientViews(false);
     }
     if (ClickCount() != 1)
@@ -165,6 +168,8 @@ void TMoveWaveMarkerAction::OnMove()
     SnapPosition(CurrentPosition(), found.point, false,
                  QRect(QPoint(zoning.left, zoning.top), QPoint(zoning.right - 1, zoning.bottom - 1)), 0, false,
                  nullptr);
+    if (TTransportBar* bar = TTransportBar::Instance(); bar && m_wave)
+        bar->OnMarkerEdited(m_wave.data(), m_markerId, m_snappedPosition);
 }
 
 void TMoveWaveMarkerAction::GetToolTip(QString& text, int& positionMode, int& distance, int& style, QPoint&)
@@ -191,7 +196,7 @@ int TMoveWaveMarkerAction::OnRelease()
     if (!marker)
         return 1;
     TWave& wave = *m_wave;
-    // TODO(shell): end the transport edit hook: stop a playback that the bar started while it stood.
+    m_editScope.reset();
     if (WasDragged() && !marker->IsLocked()) {
         EndSnapping(false);
         const bool copy = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "audio/markers/marker.h"
 #include "qtx/commands/mouse_action.h"
 #include "wave/mousetools/wave_magnetic_action.h"
@@ -7,6 +9,7 @@
 
 #include <QPointer>
 
+class TTransportEditScope;
 class QCursor;
 class TWave;
 class TWaveScene;
@@ -37,4 +40,6 @@ private:
     TMarkerId m_markerId;
     const QCursor* m_shownCursor = nullptr;
     TScopedStaticPlaybackScroll m_staticScroll;
+    /// Tells the transport bar which anchors and ranges this edit may change, for the action's life.
+    std::unique_ptr<TTransportEditScope> m_editScope;
 };

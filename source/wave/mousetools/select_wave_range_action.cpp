@@ -1,4 +1,6 @@
 #include "wave/mousetools/select_wave_range_action.h"
+#include "shell/transport/transport_bar.h"
+#include "shell/workspace/main_workspace.h"
 
 #include "audio/files/marks/edit_marks.h"
 #include "audio/markers/marker_sequence.h"
@@ -59,7 +61,7 @@ TSelectWaveRangeAction::TSelectWaveRangeAction(TWaveScene* scene, const QPoint& 
     : TMouseAction(pressPoint, (hit.kind & kEdgeHits) ? 0 : -1), TWaveMagneticAction(scene), m_pressHit(hit),
       m_currentHit(hit), m_wave(scene->GetWave()), m_scene(scene), m_keepLabel(keepLabel), m_toolId(s_nextToolId++)
 {
-    // TODO(shell): register a transport edit hook (12, 2, 4) on the main window's transport bar for the tool's life.
+    m_editScope = std::make_unique<TTransportEditScope>(TMainWorkspace::Instance(), 12, 2, 4);
     m_hadSelection = m_wave && !m_wave->GetSelectedRange().IsEmpty();
     TWaveView* view = ViewOfScene(*scene);
     if (mode == -1) {
@@ -419,7 +421,9 @@ void TSelectWaveRangeAction::ApplySelection(const TFrameRange& range)
 
 int TSelectWaveRangeAction::OnRelease()
 {
-    // TODO(shell): end the transport edit hook: stop a playback that the bar started while it stood.
+    if (TTransportBar* bar = TTransportBar::Instance(); bar && m_wave && !m_wave->GetSelectedRange().IsEmpty())
+        bar->OnTimeSelectionEdited(m_wave.data());
+    m_editScope.reset();
     int result = 1;
     if (m_mode == 0 && m_wave && m_magnetScene) {
         TWave& wave = *m_wave;

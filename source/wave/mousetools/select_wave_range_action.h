@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "base/math/range.h"
 #include "qtx/commands/mouse_action.h"
 #include "wave/editor/wave_scene_hit.h"
@@ -9,6 +11,7 @@
 #include <QPointer>
 #include <QRect>
 
+class TTransportEditScope;
 class QRubberBand;
 class TWave;
 class TWaveScene;
@@ -69,4 +72,6 @@ private:
     uint64_t m_appliedChannels = 0;
     uint64_t m_channels = 0;
     int64_t m_toolId = 0;
+    /// Tells the transport bar which anchors and ranges this edit may change, for the action's life.
+    std::unique_ptr<TTransportEditScope> m_editScope;
 };

@@ -1,4 +1,6 @@
 #include "wave/mousetools/selection_actions.h"
+#include "shell/transport/transport_bar.h"
+#include "shell/workspace/main_workspace.h"
 
 #include "documents/audio_region.h"
 #include "qtx/application/gui_application.h"
@@ -183,7 +185,7 @@ void TWaveVerticalSelectionAction::OnMove()
 TMoveWaveSelectionAction::TMoveWaveSelectionAction(TWaveScene* scene, const QPoint& pressPoint)
     : TMouseAction(pressPoint, 0), TWaveMagneticAction(scene), m_scene(scene), m_wave(scene->GetWave())
 {
-    // TODO(shell): register a transport edit hook (12, 2, 0) and notify the bar of each selection change.
+    m_editScope = std::make_unique<TTransportEditScope>(TMainWorkspace::Instance(), 12, 2, 0);
     if (m_wave) {
         m_pressSelStart = m_wave->GetSelectedRange().start;
         m_pressSelEnd = m_wave->GetSelectedRange().end;
@@ -272,6 +274,8 @@ void TMoveWaveSelectionAction::OnMove()
     if (mask != beforeChannels || start != before.start || end != before.end) {
         wave.SetSelectedRange(start, end, mask, true);
         m_scene->SetRangeGuides(wave.GetSelectedRange().start, wave.GetSelectedRange().end);
+        if (TTransportBar* bar = TTransportBar::Instance())
+            bar->OnTimeSelectionEdited(&wave);
     }
     if (!clamped && !snappedOnce)
         EndSnapping(false);
@@ -279,7 +283,7 @@ void TMoveWaveSelectionAction::OnMove()
 
 int TMoveWaveSelectionAction::OnRelease()
 {
-    // TODO(shell): end the transport edit hook: stop a playback that the bar started while it stood.
+    m_editScope.reset();
     // TODO(audio_io): let a running playback follow the moved selection.
     if (m_magnetScene && m_scene->HasRangeGuides())
         m_scene->SetRangeGuides(0, -1);

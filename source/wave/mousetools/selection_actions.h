@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "qtx/commands/mouse_action.h"
 #include "wave/mousetools/wave_magnetic_action.h"
 
@@ -7,6 +9,7 @@
 
 #include <cstdint>
 
+class TTransportEditScope;
 class TWave;
 class TWaveScene;
 
@@ -71,6 +74,8 @@ private:
     QPointer<TWave> m_wave;
     int64_t m_pressSample = 0;
     int m_pressLane = 0;
+    /// Tells the transport bar which anchors and ranges this edit may change, for the action's life.
+    std::unique_ptr<TTransportEditScope> m_editScope;
 };
 
 /// The channels from `from` to `to`, both included; indices outside 0..63 are dropped.

@@ -216,6 +216,30 @@ TEST_F(TransportBarTest, NavigatesAmongMarkersAndCyclesBackToTheStart)
     Config().m_wrapAnchors = false;
 }
 
+TEST_F(TransportBarTest, EditScopesRegisterInTurnAndTheRangeFollowsAnEditedSelection)
+{
+    Config().m_autoPlay = true;
+    Config().m_autoPlayRange = true;
+    Config().m_playRange = 4;
+    {
+        auto first = std::make_unique<TTransportEditScope>(m_workspace.data(), 12, 2, 4);
+        EXPECT_EQ(m_bar->m_replayCommand, -1) << "auto replay arms the replay";
+        TTransportEditScope second(m_workspace.data(), 16, 0, 0);
+        EXPECT_EQ(m_bar->m_editScope, &second);
+        first.reset();
+        EXPECT_EQ(m_bar->m_editScope, &second) << "the older scope leaves the newer one registered";
+        // A scope that allows no range keeps the play range.
+        m_wave->SetSelectedRange(10, 20, 3, true);
+        m_bar->OnTimeSelectionEdited(m_wave.get());
+        EXPECT_EQ(Config().m_playRange, 4);
+    }
+    EXPECT_EQ(m_bar->m_editScope, nullptr);
+    m_bar->OnTimeSelectionEdited(m_wave.get());
+    EXPECT_EQ(Config().m_playRange, 2);
+    m_bar->m_replayCommand = 0;
+    Config().m_autoPlay = Config().m_autoPlayRange = false;
+}
+
 TEST_F(TransportBarTest, WithoutADeviceTheGuidedCommandsSaySoAndNothingPlays)
 {
     TAudioEngine::create();
