@@ -13,6 +13,7 @@
 
 class QAction;
 class QUrl;
+class QCompleter;
 class QWidget;
 class TClientOfDocumentsProxy;
 class TDocFactory;
@@ -79,6 +80,8 @@ public:
     TDocFactory* FindFactoryForFile(const TFileName& file, bool withFileGroups, TDocFactory* preferred);
     TDocFactory* FindFactoryForExtension(const QString& extension);
     TDocFactory* FindFactoryByTemplateExtension(const char* extension);
+    /// A completer over the names of the kind's templates, owned by the parent; null for an unknown kind.
+    QCompleter* CreateTemplateCompleter(QWidget* parent, const QByteArray& kindName);
     bool CanOpenFiles(const QList<QUrl>& urls);
 
     // The open documents

@@ -6,7 +6,7 @@
 #include "base/file_names/file_name_list.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
-#include "qtx/dialogs/files/file_selector.h"
+#include "qtx/documents/dialogs/open_file_selection.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
@@ -57,16 +57,9 @@ TDocFactory* FactoryOf(int docKind)
 // Files of one kind chosen in the file dialog; empty when the user cancelled.
 TFileNameList ChooseFilesToOpen(QWidget* parent, TDocFactory& factory)
 {
-    TFileSelector selector;
-    selector.m_mode = TFileSelector::kOpen;
-    selector.m_parent = parent;
-    selector.m_caption = QCoreApplication::translate("UI", "Open");
-    selector.m_filters = factory.GetFilterList(0, 0);
-    selector.m_multiple = true;
-    selector.m_initialFolder = factory.GetOpenFolder();
-    if (!selector.Select())
-        return {};
-    return selector.GetChosenFiles();
+    TFileNameList files;
+    SelectFilesToOpen(parent, &factory, QCoreApplication::translate("UI", "Open"), 1, &files, 0, nullptr, nullptr);
+    return files;
 }
 
 } // namespace
