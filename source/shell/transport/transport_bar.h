@@ -4,12 +4,15 @@
 #include "base/math/range.h"
 #include "shell/transport/transport_config.h"
 
+#include "qtx/application/tool_tip_data.h"
+
 #include <QFrame>
 #include <QPointer>
 #include <QUuid>
 
 class QAction;
 class QActionGroup;
+class QHelpEvent;
 class TAudioObject;
 class TDocument;
 class TEditArea;
@@ -117,6 +120,8 @@ public slots:
     void _PrevAnchor();
     void _NextAnchor();
     void _ShowTransportExtension(bool show);
+    /// The tip of the three guided buttons names the current range or anchor.
+    TToolTipData _ToolTipRequest(QWidget* widget, QHelpEvent* event);
     void _OnNewFocusedDocument(TDocument* oldDoc, TDocument* newDoc);
     void _Stop();
     void _StartForward();

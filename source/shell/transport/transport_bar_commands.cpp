@@ -766,6 +766,28 @@ void TTransportBar::SetLoop(bool on)
 
 void TTransportBar::_UpdateTime() {}
 
+TToolTipData TTransportBar::_ToolTipRequest(QWidget* widget, QHelpEvent*)
+{
+    TToolTipData data;
+    if (!m_ui)
+        return data;
+    const char* key = nullptr;
+    QString current;
+    if (widget == m_ui->m_playRangeButton) {
+        key = "ActPlayRange2";
+        current = GetPlayRangeText(m_config->m_playRange);
+    } else if (widget == m_ui->m_playFromAnchorButton || widget == m_ui->m_playTillAnchorButton) {
+        key = widget == m_ui->m_playFromAnchorButton ? "ActPlayFromAnchor" : "ActPlayTillAnchor";
+        current = GetPlayAnchorText(m_config->m_playAnchor);
+    } else {
+        return data;
+    }
+    TActionRegistry* registry = TActionRegistry::MainWindowRegistry();
+    const QString text = registry ? registry->GetActionTextAndIcon(TActionKey(key)).first : QString();
+    data.text = text + "<br><br>" + tr("Current: <b>%1</b>").arg(current);
+    return data;
+}
+
 // The context menu and the time-unit menu
 
 void TTransportBar::mousePressEvent(QMouseEvent* event)

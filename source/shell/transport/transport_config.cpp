@@ -3,6 +3,7 @@
 #include "base/settings/auto_setting.h"
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
+#include "shell/transport/save_transport_preset.h"
 
 #include <QCoreApplication>
 
@@ -118,6 +119,12 @@ QString TTransportConfig::ap_defaultName() const
 QString TTransportConfig::ap_fallbackTitle() const
 {
     return ap_defaultName();
+}
+
+bool TTransportConfig::ap_askSaveFile(QWidget* parent, const char* extension, const TFileName& presetFolder,
+                                      const QString& proposedName, TSavePresetRequest& request)
+{
+    return TSaveTransportPreset::Run(parent, *this, extension, presetFolder, proposedName, request);
 }
 
 namespace {

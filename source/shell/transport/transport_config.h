@@ -19,6 +19,9 @@ public:
     bool ap_readContents(TTaggedInputStream& in, int flags, const char* tag, int index = 0) override;
     QString ap_defaultName() const override;
     QString ap_fallbackTitle() const override;
+    /// Runs the dialog that also chooses what selecting the preset does.
+    bool ap_askSaveFile(QWidget* parent, const char* extension, const TFileName& presetFolder,
+                        const QString& proposedName, TSavePresetRequest& request) override;
 
     /// True when the other configuration counts as different; the space-bar option and the base are not compared.
     bool Differs(const TTransportConfig& other) const;

@@ -127,6 +127,12 @@ TEST_F(TransportBarTest, SitsInTheEditAreaWithTheWaveConfigurationAndItsOptionMe
     EXPECT_TRUE(selEnd->isChecked());
     m_bar->_PlayLoopForever();
     Config().m_playAnchor = 0;
+
+    const TToolTipData tip = m_bar->_ToolTipRequest(ui->m_playRangeButton, nullptr);
+    EXPECT_EQ(tip.text, "Play Audio Range<br><br>Current: <b>Time Selection</b>");
+    EXPECT_EQ(m_bar->_ToolTipRequest(ui->m_playFromAnchorButton, nullptr).text,
+              "Play from Anchor<br><br>Current: <b>None</b>");
+    EXPECT_TRUE(m_bar->_ToolTipRequest(ui->m_stopButton, nullptr).text.isEmpty());
 }
 
 TEST_F(TransportBarTest, BuildsTheGuidedRequestsFromTheConfiguration)

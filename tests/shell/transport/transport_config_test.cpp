@@ -2,10 +2,13 @@
 #include "base/streams/tagged_output_stream.h"
 #include "qtx/controls/numeric/numeric_spin_box.h"
 #include "shell/transport/roll_times_dialog.h"
+#include "shell/transport/save_transport_preset.h"
 #include "shell/transport/transport_config.h"
 #include "shell/transport/transport_helpers.h"
 #include "shell/transport/transport_widgets.h"
 
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -137,6 +140,24 @@ TEST(RollTimesDialog, StoresClampedTimesOnlyWhenAccepted)
     }
     EXPECT_EQ(times, (std::array<qint32, 6>{100, 3000, 10000, 1000, 3000, 30000}));
     times = before;
+}
+
+TEST(SaveTransportPreset, OffersTheRestoreOptionOnlyForAPresetThatPlays)
+{
+    TSaveTransportPreset dialog(nullptr);
+    EXPECT_EQ(dialog.objectName(), "TransportPreset");
+    EXPECT_EQ(dialog.windowTitle(), "Save Transport Bar Preset");
+    EXPECT_EQ(dialog.SelectedAction(), kPlayOnSelectNothing);
+    EXPECT_FALSE(dialog.m_optionRestoreOnStop->isEnabled());
+    dialog.m_startRegion->setChecked(true);
+    EXPECT_EQ(dialog.SelectedAction(), kPlayOnSelectRange);
+    EXPECT_TRUE(dialog.m_optionRestoreOnStop->isEnabled());
+    dialog.m_optionRestoreOnStop->setChecked(true);
+    dialog.m_doNothing->setChecked(true);
+    EXPECT_FALSE(dialog.m_optionRestoreOnStop->isEnabled());
+    EXPECT_FALSE(dialog.m_optionRestoreOnStop->isChecked());
+    dialog.SelectAction(kPlayOnSelectTillAnchor);
+    EXPECT_TRUE(dialog.m_playTillAnchor->isChecked());
 }
 
 } // namespace
