@@ -12,6 +12,7 @@ namespace {
 // The product's command contexts: audio files, and audio files and montages alike.
 constexpr int kContextAudioFile = 0x10100;
 constexpr int kContextAudioObject = 0x10300;
+constexpr int kContextMontage = 0x10200;
 
 // clang-format off
 
@@ -188,6 +189,31 @@ const TActionDescriptor kGeneralCommands[] = {
      .flags = EActionFlag::Developer},
     {.key = "ActDefineSpecificTest", .context = kContextWorkspace, .group = kGroupHelp,
      .text = "Define the Specific Test(s) to Execute...", .flags = EActionFlag::Developer},
+    {},
+};
+
+// The commands that bring a tab group of the ribbon forward, by two strokes of one key.
+const TActionDescriptor kRibbonTabCommands[] = {
+    {.key = "ActActivateRibbonView", .context = kContextAudioObject, .group = kGroupRibbon, .text = "Activate View Tab",
+     .icon = "tab_view", .shortcut = {Qt::Key_V, Qt::Key_V}, .flags = EActionFlag::MainWindowCommand},
+    {.key = "ActActivateRibbonEdit", .context = kContextAudioObject, .group = kGroupRibbon, .text = "Activate Edit Tab",
+     .icon = "tab_edit", .shortcut = {Qt::Key_D, Qt::Key_D}, .flags = EActionFlag::MainWindowCommand},
+    {.key = "ActActivateRibbonInsert", .context = kContextAudioObject, .group = kGroupRibbon, .text = "Activate Insert Tab",
+     .icon = "tab_insert", .shortcut = {Qt::Key_I, Qt::Key_I}, .flags = EActionFlag::MainWindowCommand},
+    {.key = "ActActivateRibbonProcess", .context = kContextAudioObject, .group = kGroupRibbon, .text = "Activate Process Tab",
+     .icon = "process", .shortcut = {Qt::Key_P, Qt::Key_P}, .flags = EActionFlag::MainWindowCommand},
+    {.key = "ActActivateRibbonFade", .context = kContextMontage, .group = kGroupRibbon, .text = "Activate Fade Tab",
+     .icon = "tab_fade", .shortcut = {Qt::Key_F, Qt::Key_F}, .flags = EActionFlag::MainWindowCommand},
+    {.key = "ActActivateRibbonEnvelope", .context = kContextMontage, .group = kGroupRibbon, .text = "Activate Envelope Tab",
+     .icon = "tab_envelope", .shortcut = {Qt::Key_B, Qt::Key_B}, .flags = EActionFlag::MainWindowCommand},
+    {.key = "ActActivateRibbonCorrection", .context = kContextAudioFile, .group = kGroupRibbon, .text = "Activate Correction Tab",
+     .icon = "error_correction", .shortcut = {Qt::Key_E, Qt::Key_E}, .flags = EActionFlag::MainWindowCommand},
+    {.key = "ActActivateRibbonSpectrum", .context = kContextAudioFile, .group = kGroupRibbon, .text = "Activate Spectrum Tab",
+     .icon = "tab_spectrum_editor", .shortcut = {Qt::Key_T, Qt::Key_T}, .flags = EActionFlag::MainWindowCommand},
+    {.key = "ActActivateRibbonAnalysis", .context = kContextAudioObject, .group = kGroupRibbon, .text = "Activate Analyze Tab",
+     .icon = "tab_analysis", .shortcut = {Qt::Key_Y, Qt::Key_Y}, .flags = EActionFlag::MainWindowCommand},
+    {.key = "ActActivateRibbonRender", .context = kContextAudioObject, .group = kGroupRibbon, .text = "Activate Render Tab",
+     .icon = "render", .shortcut = {Qt::Key_A, Qt::Key_A}, .flags = EActionFlag::MainWindowCommand},
     {},
 };
 
@@ -1116,9 +1142,9 @@ const TMenuSeedEntry kMontageTimeRulerSeed[] = {{"PopupMenuMontageTimeRuler", kS
 void RegisterProductCommandTables()
 {
     for (const TActionDescriptor* table :
-         {kGeneralCommands, kToolWindowCommands, kWaveEditorCommands, kWaveEditCommands, kWaveSnapCommands,
-          kWaveMarkerCommands, kRecordingCommands, kBatchCommands, kErrorCorrectionCommands, kMontageCommands,
-          kPodcastCommands, kDvdAudioCommands})
+         {kGeneralCommands, kRibbonTabCommands, kToolWindowCommands, kWaveEditorCommands, kWaveEditCommands,
+          kWaveSnapCommands, kWaveMarkerCommands, kRecordingCommands, kBatchCommands, kErrorCorrectionCommands,
+          kMontageCommands, kPodcastCommands, kDvdAudioCommands})
         RegisterActionDescriptors(table);
 }
 

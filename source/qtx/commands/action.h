@@ -64,6 +64,7 @@ public:
     bool hasSimpleSlot = false;   ///< The slot takes no arguments.
     bool isBaseAction = false;    ///< Stands for a command with argument under its plain key; never connected.
     bool hasNoUpdateSlot = false; ///< Its slot takes the checked state and so cannot be asked for the state.
+    bool undefinedEditor = false; ///< An external-editor command whose editor is not defined.
     QPointer<QAbstractButton> boundButton;
     TActionKey key;             ///< Empty until a registry sets it.
     QPointer<QObject> registry; ///< The TActionRegistry that created the action; null once that is gone.

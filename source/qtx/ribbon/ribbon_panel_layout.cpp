@@ -274,6 +274,13 @@ QLayoutItem* TRibbonPanelLayout::takeAt(int index)
     if (index < 0 || index >= m_items.size())
         return nullptr;
     TRibbonPanelLayoutItem* item = m_items.takeAt(index);
+    // A grid keeps its own list of the items too; the caller deletes the item, so it must leave both.
+    if (m_gridOwnsItems)
+        for (int i = 0; QLayoutItem* gridItem = QGridLayout::itemAt(i); ++i)
+            if (gridItem == item) {
+                QGridLayout::takeAt(i);
+                break;
+            }
     if (auto* widgetAction = qobject_cast<QWidgetAction*>(item->action); widgetAction && item->widgetFromAction) {
         widgetAction->releaseWidget(item->widget());
     } else if (QWidget* widget = item->widget()) {

@@ -72,6 +72,8 @@ public:
     /// Positions: file-group tabs -1 hidden, 0 left, 2 top, 3 bottom; transport bar -1 hidden, 2 top, 3 bottom,
     /// 5 middle.
     void ArrangeLayout(int fileGroupTabPosition, int transportBarPosition);
+    int FileGroupTabPosition() const { return m_fileGroupTabPosition; }
+    int TransportBarPosition() const { return m_transportBarPosition; }
     void SetLogoPixmap();
 
     void InstantiateActiveProjectTabGroups(const TDockSiteLayout* layout, const TFileItemId& item, BReset reset);

@@ -15,6 +15,7 @@
 #include "qtx/project/project.h"
 #include "qtx/style/icons/skin_icons.h"
 #include "qtx/windows/edit_area.h"
+#include "shell/ribbon/ribbon_control.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_notification_center.h"
 
@@ -103,6 +104,19 @@ QWidget* TMainWorkspace::GetBackstageView()
 QWidget* TMainWorkspace::GetRibbon()
 {
     return m_editArea ? m_editArea->RibbonControl() : nullptr;
+}
+
+QWidget* TMainWorkspace::CreateRibbonControl(QWidget* editArea)
+{
+    return new TRibbonControl(qobject_cast<TEditArea*>(editArea), this);
+}
+
+void TMainWorkspace::ActivateRibbonTab(int tabGroup)
+{
+    if (UpdateState(true))
+        return;
+    if (auto* ribbon = qobject_cast<TRibbonControl*>(GetRibbon()))
+        ribbon->ActivateTabGroup(tabGroup, true);
 }
 
 int TMainWorkspace::CurrentDocKind()

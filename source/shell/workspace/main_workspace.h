@@ -44,6 +44,7 @@ public:
     QWidget* GetTransportBar() const { return m_transportBar; }
     void SetTransportBar(QWidget* bar) { m_transportBar = bar; }
     QWidget* GetRibbon() override;
+    QWidget* CreateRibbonControl(QWidget* editArea) override;
 
     /// The document shown by the current view of a kind ("Wave", "AudioMontage" ...), or the last one shown; null
     /// for an unknown kind or when no such view lives.
@@ -167,6 +168,16 @@ public slots:
     void _ActRunSpecificTest();
     void _ActDefineSpecificTest();
     void _ActShowHideMasterSection();
+    void _ActActivateRibbonView() { ActivateRibbonTab(0); }
+    void _ActActivateRibbonEdit() { ActivateRibbonTab(1); }
+    void _ActActivateRibbonInsert() { ActivateRibbonTab(2); }
+    void _ActActivateRibbonProcess() { ActivateRibbonTab(3); }
+    void _ActActivateRibbonFade() { ActivateRibbonTab(4); }
+    void _ActActivateRibbonEnvelope() { ActivateRibbonTab(5); }
+    void _ActActivateRibbonCorrection() { ActivateRibbonTab(6); }
+    void _ActActivateRibbonSpectrum() { ActivateRibbonTab(7); }
+    void _ActActivateRibbonAnalysis() { ActivateRibbonTab(8); }
+    void _ActActivateRibbonRender() { ActivateRibbonTab(9); }
 
     void _ActNew();
     void _ActOpenWave();
@@ -228,6 +239,8 @@ protected:
 private:
     /// Replaces the project by one with that many new empty file groups, after asking.
     void NewProject(int fileGroups);
+    /// Brings the ribbon's tab group forward; a group without a section for the active document changes nothing.
+    void ActivateRibbonTab(int tabGroup);
     void InstallDockingFactories();
     void AddDockSiteTags();
     void RegisterCommands();
