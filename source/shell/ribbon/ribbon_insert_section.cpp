@@ -175,12 +175,12 @@ void TRibbonControl::CreateMarkerNameButtons(TRibbonPanel* panel, TTaggedInputSt
     names.endNameField = CreateNameField(
         panel, QCoreApplication::translate("Audio", "End Marker Name"), TRibbonPanel::tr("End Marker Name"),
         TRibbonPanel::tr("Name of the next closing marker to create (in case of region)"));
-    names.endNameField->setEnabled(false);
     if (entered)
         names.endNameField->LoadHistory(stream, "ena");
     TLineEdit* endNameField = names.endNameField;
     AddConfigWriter(key, [endNameField](TTaggedOutputStream& out) { endNameField->SaveHistory(out, "ena"); });
     panel->AddWidget(names.endNameField);
+    names.endNameField->setEnabled(false);
 
     const int width = names.differentNameBox->sizeHint().width();
     names.nameField->setMinimumWidth(width);
