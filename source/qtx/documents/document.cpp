@@ -5,6 +5,7 @@
 #include "qtx/application/gui_application.h"
 #include "qtx/documents/application_calls.h"
 #include "qtx/documents/client_of_documents_proxy.h"
+#include "qtx/documents/dialogs/rename_dialog.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_memento.h"
@@ -302,9 +303,10 @@ bool TDocument::DefaultSaveFlag()
     return true;
 }
 
-void TDocument::Rename(QWidget*)
+void TDocument::Rename(QWidget* parent)
 {
-    // TODO(qtx): open the rename dialog of the document.
+    TRenameOptions options;
+    RunRenameDialog(parent, *this, options);
 }
 
 bool TDocument::ConfirmRename()

@@ -9,6 +9,7 @@
 #include "qtx/dialogs/selection/document_dialogs.h"
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/file_tab_group.h"
+#include "qtx/documents/dialogs/rename_dialog.h"
 #include "qtx/documents/dialogs/save_all_dialog.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
@@ -543,15 +544,9 @@ void TDocWorkspace::ActRenameDoc()
 void TDocWorkspace::ActDeleteDoc()
 {
     TDocument* document = ActiveDocument();
-    if (UpdateState(HasFile(document)) || !document)
+    if (UpdateState(HasFile(document) && document->PrepareDeletion(false, nullptr)) || !document)
         return;
-    const QString path = document->GetFileNames().first().ToQString();
-    if (QMessageBox::question(this, QApplication::applicationName(),
-                              tr("Are you sure you want to delete this file?\n\n%1").arg(path)) != QMessageBox::Yes)
-        return;
-    TFileNameList files;
-    files.Append(document->GetFileNames().first());
-    TDocManager::GetInstance()->DeleteFiles(files, false);
+    ConfirmAndDeleteDocumentFile(this, *document);
 }
 
 bool TDocWorkspace::CopyDocumentText(int variant)
