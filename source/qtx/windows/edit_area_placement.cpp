@@ -204,7 +204,8 @@ void TEditArea::OnActivatedFileItem(const TFileItemId& key, BTakeFocus takeFocus
         timing.Mark("After ConfigureMainWindowsForDocumentType");
         // TODO(qtx): configure the backstage view's current page for the document type.
         timing.Mark("After BackstageView -> ConfigureForDocumentType2");
-        // TODO(qtx): configure the transport bar for the document type; the touch bar follows the kind's key.
+        // The transport bar follows the kind itself, from signalNewFocusedDocument.
+        // TODO(qtx): the touch bar follows the kind's key.
         update();
         timing.Mark("After TransportBar()->ConfigureForDocType");
     }

@@ -212,6 +212,10 @@ public slots:
     void _ActTogglePostRoll(const TActionRegistry* registry);
     void _ActSkipMode(const TActionRegistry* registry);
     void _ActLoop(const TActionRegistry* registry);
+    void _ActLoopPlayback();
+    void _ActShowPlaybackRange(const TActionRegistry* registry);
+    void _ActShowPlaybackAnchor(const TActionRegistry* registry);
+    void _ActShowPlaybackRollTimes(const TActionRegistry* registry);
     void _ActMoveCursorBack(const TActionRegistry* registry);
     void _ActAutoSelectAnchor(const TActionRegistry* registry);
     void _ActAutoSelectRange(const TActionRegistry* registry);

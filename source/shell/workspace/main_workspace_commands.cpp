@@ -68,7 +68,7 @@ const char* const kTransportKeys[] = {
     "ActTranspAnchSelStart", "ActTranspAnchSelEnd", "ActTranspAnchAnyMarker", "ActTranspAnchRegionStart",
     "ActTranspAnchRegionEnd", "ActPlayFromAnchor", "ActPlayTillAnchor", "ActTogglePreRoll", "ActTogglePostRoll",
     "ActSkipMode", "ActAutoSelectAnchor", "ActAutoSelectRange", "ActMoveCursorBack", "ActJogAndShuttle",
-    "ActMoveCursorLeftBigStep", "ActMoveCursorRightBigStep", "ActToggleTransportExtension", "ActPlayRange2",
+    "ActMoveCursorLeftBigStep", "ActMoveCursorRightBigStep", "ActToggleTransportExtension", "ActShowPlaybackRange", "ActShowPlaybackAnchor", "ActShowPlaybackRollTimes", "ActPlayRange2",
     "ActNextAnchor", "ActPrevAnchor", "ActStop", "ActLoop", "ActRecord", "ActLiveInputAndRender", "ActZoomInAudio2",
     "ActZoomOutAudio2", "ActMoveCursorLeftOnePoint", "ActMoveCursorRightOnePoint", "ActMoveCursorLeftOnePointSel",
     "ActMoveCursorRightOnePointSel", "ActMoveCursorLeftBigStepSel", "ActMoveCursorRightBigStepSel",

@@ -4,10 +4,12 @@
 
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/documents/doc_view.h"
 #include "qtx/windows/edit_area.h"
 #include "shell/transport/transport_bar.h"
 #include "shell/transport/transport_bar_ui.h"
 #include "shell/transport/transport_widgets.h"
+#include "wave/document/wave_notification_center.h"
 
 namespace {
 
@@ -81,6 +83,21 @@ bool IsRefresh(TActionRegistry* registry)
     return true;
 }
 
+// Inverts a display setting of the audio views and repaints the active one, which reads it when it paints.
+void ToggleDisplay(const TActionRegistry* registry, bool& setting)
+{
+    if (Refreshed(registry, true, setting))
+        return;
+    setting = !setting;
+    if (registry)
+        if (TAction* action =
+                registry->GetExecutingAction() ? qobject_cast<TAction*>(registry->GetExecutingAction()) : nullptr)
+            const_cast<TActionRegistry*>(registry)->RefreshAction(action);
+    // TODO(montage): else the view of the active montage.
+    if (TDocView* view = TWaveNotificationCenter::Instance().GetActiveView())
+        view->update();
+}
+
 } // namespace
 
 QWidget* TMainWorkspace::CreateTransportBar(QWidget* editArea)
@@ -152,6 +169,29 @@ void TMainWorkspace::_ActLoop(const TActionRegistry* registry)
     if (Refreshed(registry, true) || !bar || bar->IsRecordingMontage())
         return;
     bar->SetLoop(!bar->Config().m_loop);
+}
+
+void TMainWorkspace::_ActLoopPlayback()
+{
+    TTransportBar* bar = Bar();
+    if (IsRefresh(Registry()) || !bar || bar->IsRecordingMontage())
+        return;
+    bar->SetLoop(!bar->Config().m_loop);
+}
+
+void TMainWorkspace::_ActShowPlaybackRange(const TActionRegistry* registry)
+{
+    ToggleDisplay(registry, TransportSettings::ShowPlaybackRange());
+}
+
+void TMainWorkspace::_ActShowPlaybackAnchor(const TActionRegistry* registry)
+{
+    ToggleDisplay(registry, TransportSettings::ShowPlaybackAnchor());
+}
+
+void TMainWorkspace::_ActShowPlaybackRollTimes(const TActionRegistry* registry)
+{
+    ToggleDisplay(registry, TransportSettings::ShowPlaybackRollTimes());
 }
 
 void TMainWorkspace::_ActMoveCursorBack(const TActionRegistry* registry)

@@ -12,6 +12,7 @@
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_view_placement.h"
 #include "qtx/menus/menu.h"
+#include "qtx/presets/preset_box.h"
 #include "qtx/project/project.h"
 #include "qtx/windows/edit_area.h"
 #include "shell/transport/transport_bar.h"
@@ -133,6 +134,20 @@ TEST_F(TransportBarTest, SitsInTheEditAreaWithTheWaveConfigurationAndItsOptionMe
     EXPECT_EQ(m_bar->_ToolTipRequest(ui->m_playFromAnchorButton, nullptr).text,
               "Play from Anchor<br><br>Current: <b>None</b>");
     EXPECT_TRUE(m_bar->_ToolTipRequest(ui->m_stopButton, nullptr).text.isEmpty());
+
+    // The workspace's option commands reach the bar and the display settings.
+    const bool anchorShown = TransportSettings::ShowPlaybackAnchor();
+    m_workspace->Registry()->TriggerAction(TActionKey("ActShowPlaybackAnchor"));
+    EXPECT_EQ(TransportSettings::ShowPlaybackAnchor(), !anchorShown);
+    TransportSettings::ShowPlaybackAnchor() = anchorShown;
+    m_workspace->Registry()->TriggerAction(TActionKey("ActLoopPlayback"));
+    EXPECT_TRUE(Config().m_loop);
+    EXPECT_TRUE(ui->m_loopButton->isChecked());
+    m_workspace->Registry()->TriggerAction(TActionKey("ActToggleTransportExtension"));
+    EXPECT_TRUE(TransportSettings::ShowTransportExtension());
+    EXPECT_FALSE(ui->m_presetBox->isHidden());
+    m_bar->_ShowTransportExtension(false);
+    m_bar->SetLoop(false);
 }
 
 TEST_F(TransportBarTest, BuildsTheGuidedRequestsFromTheConfiguration)
