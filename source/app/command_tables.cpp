@@ -446,6 +446,8 @@ const TActionDescriptor kWaveEditCommands[] = {
     {.key = "ActWaveNudgeRight", .context = kContextAudioFile, .group = kGroupEdit, .text = "Nudge Right",
      .description = "Move the selected audio one column to the right.", .icon = "arrow_act_right",
      .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActCopyCursorPosition", .context = kContextAudioFile, .group = kGroupEdit, .text = "Memorize Cursor Position",
+     .description = "Remember the position of the cursor, which time fields then offer.", .flags = EActionFlag::UpdatingSlot},
     {.key = "ActCopySelectionLength", .context = kContextAudioFile, .group = kGroupEdit, .text = "Memorize Selection Length",
      .description = "Remember the length of the selection, which time fields then offer.", .flags = EActionFlag::UpdatingSlot},
     {.key = "ActRestoreSelectedVersion", .context = kContextAudioFile, .group = kGroupEdit, .text = "Restore Selected Version",

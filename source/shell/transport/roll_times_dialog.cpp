@@ -1,6 +1,6 @@
 #include "shell/transport/roll_times_dialog.h"
 
-#include "qtx/controls/numeric/numeric_spin_box.h"
+#include "audio/widgets/time/time_spin_box.h"
 #include "shell/transport/transport_config.h"
 
 #include <QCoreApplication>
@@ -51,16 +51,12 @@ TRollTimesDialog::TRollTimesDialog(QWidget* parent)
             auto* label = new QLabel(row == 0 ? Tr("Pre-Roll") : Tr("Post-Roll"), box);
             label->setObjectName(row == 0 ? group.preLabel : group.postLabel);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            auto* spin = new TNumericSpinBox(box);
+            // A clock time with milliseconds at 1000 Hz: one sample is one millisecond.
+            auto* spin = new TTimeSpinBox(box);
             spin->setObjectName(QString(row == 0 ? "m_preRollTime%1" : "m_postRollTime%1").arg(column));
+            spin->SetPredefinedFormat(TTimeSpinBox::k_clock_ms);
             spin->setProperty("minMilliseconds", 100.0);
             spin->setProperty("maxMilliseconds", 30000.0);
-            // TODO(audio): a time spin box in the clock format with milliseconds, once it exists; until then the
-            // time is entered in milliseconds.
-            spin->SetNumDecimals(0);
-            spin->SetSuffix(Tr(" ms"));
-            spin->setProperty("min", 100.0);
-            spin->setProperty("max", 30000.0);
             spin->SetValue(times[row * 3 + column]);
             label->setBuddy(spin);
             layout->addWidget(label, row, 0);

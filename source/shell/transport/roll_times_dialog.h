@@ -5,7 +5,7 @@
 #include <array>
 
 class QDialogButtonBox;
-class TNumericSpinBox;
+class TTimeSpinBox;
 
 /// Edits the six application-wide roll times: short, average and long pre-roll and post-roll, from 100 to 30000
 /// milliseconds. They are written back only when the dialog is accepted. The caller runs it modally. Main thread.
@@ -16,7 +16,7 @@ public:
     explicit TRollTimesDialog(QWidget* parent);
 
     /// Indexed like the roll times: the three pre-rolls, then the three post-rolls.
-    std::array<TNumericSpinBox*, 6> m_spinBoxes = {};
+    std::array<TTimeSpinBox*, 6> m_spinBoxes = {};
     QDialogButtonBox* m_buttonBox = nullptr;
 
 protected:

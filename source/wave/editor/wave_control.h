@@ -204,6 +204,7 @@ public slots:
     void _ActWaveNudgeLeft(const TActionRegistry* registry);
     void _ActWaveNudgeRight(const TActionRegistry* registry);
     void _ActRecoverCurrentEdit(const TActionRegistry* registry);
+    void _ActCopyCursorPosition(const TActionRegistry* registry);
     void _ActCopySelectionLength(const TActionRegistry* registry);
     void _ActUndo(const TActionRegistry* registry);
     void _ActUndo2(const TActionRegistry* registry) { _ActUndo(registry); }

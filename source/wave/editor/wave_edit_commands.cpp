@@ -1,6 +1,7 @@
 // The commands of the wave control that move audio through the audio clipboard, remove or keep ranges, and step
 // through the versions of the document.
 
+#include "audio/values/memorized_times.h"
 #include "base/core/exception.h"
 #include "documents/audio_clipboard.h"
 #include "qtx/commands/action_registry.h"
@@ -27,8 +28,6 @@
 namespace {
 
 int gLastNumberOfCopies = 2;
-TFrameRange gMemorizedRange{0, -1};
-int gMemorizedSampleRate = 0;
 
 const TVersionRepository& History(const TWave& wave)
 {
@@ -75,9 +74,10 @@ bool TWaveControl::CanPasteAudio() const
 
 TFrameRange TWaveControl::MemorizedRange(int* sampleRate)
 {
+    const TMemorizedTimes& times = MemorizedTimes();
     if (sampleRate)
-        *sampleRate = gMemorizedSampleRate;
-    return gMemorizedRange;
+        *sampleRate = int(times.rangeSampleRate);
+    return {times.first, times.last};
 }
 
 int TWaveControl::LastNumberOfCopies()
@@ -288,13 +288,29 @@ void TWaveControl::_ActRecoverCurrentEdit(const TActionRegistry* registry)
     m_scene->update();
 }
 
-void TWaveControl::_ActCopySelectionLength(const TActionRegistry* registry)
+void TWaveControl::_ActCopyCursorPosition(const TActionRegistry* registry)
 {
-    const bool enabled = !SpectralToolActive() && HasSelection();
+    const bool enabled = m_wave != nullptr;
     if (Updated(registry, enabled) || !enabled)
         return;
-    gMemorizedRange = m_wave->GetSelectedRange();
-    gMemorizedSampleRate = m_wave->GetSamplePattern().sampleRate;
+    TMemorizedTimes& times = MemorizedTimes();
+    times.position = m_wave->GetCursorPosition();
+    times.positionSampleRate = m_wave->GetSamplePattern().sampleRate;
+}
+
+void TWaveControl::_ActCopySelectionLength(const TActionRegistry* registry)
+{
+    const bool enabled = m_wave && !SpectralToolActive();
+    if (Updated(registry, enabled) || !enabled)
+        return;
+    // Without a selection the whole file is memorized.
+    TFrameRange range = m_wave->GetSelectedRange();
+    if (range.IsEmpty())
+        range = {0, m_wave->GetLength() - 1};
+    TMemorizedTimes& times = MemorizedTimes();
+    times.first = range.start;
+    times.last = range.end;
+    times.rangeSampleRate = m_wave->GetSamplePattern().sampleRate;
 }
 
 void TWaveControl::_ActUndo(const TActionRegistry* registry)

@@ -1,16 +1,17 @@
 #include "wave/panels/wave_marker_control.h"
 
 #include "audio/markers/marker.h"
+#include "audio/values/time_format_supplier.h"
+#include "audio/widgets/time/time_spin_box_delegate.h"
+#include "base/texts/time_texts.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/controls/edits/line_edit.h"
-#include "qtx/controls/numeric/numeric_spin_box.h"
 #include "qtx/menus/menu.h"
 #include "qtx/menus/menu_seeds.h"
 #include "qtx/style/theme/color_theme.h"
 #include "qtx/views/delegates/click_item_delegate.h"
 #include "qtx/views/delegates/editing_delegates.h"
-#include "qtx/views/delegates/numeric_spin_box_delegate.h"
 #include "qtx/views/table_view.h"
 #include "qtx/views/table_view_memento.h"
 #include "shell/transport/transport_bar.h"
@@ -36,18 +37,35 @@ QPointer<TWaveMarkerControl>& GlobalControl()
     return control;
 }
 
-/// Edits the time of a marker as a whole sample position within the range that the cell gives.
-class TMarkerTimeDelegate final : public TNumericSpinBoxDelegate {
+/// Edits the time of a marker as a whole sample position within the range that the cell gives, in the time format of
+/// the wave's editor.
+class TMarkerTimeDelegate final : public TTimeSpinBoxDelegate, public TAbstractTimeFormatSupplier {
 public:
-    using TNumericSpinBoxDelegate::TNumericSpinBoxDelegate;
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    explicit TMarkerTimeDelegate(QAbstractItemView* view) : TTimeSpinBoxDelegate(view)
     {
-        // TODO(audio): edit in the editor's time format, with the time spin box and its delegate.
-        auto* editor = new TNumericSpinBox(parent);
-        SetUpEditor(editor, index);
-        return editor;
+        m_timeFormatSupplier = this;
+        m_timeContext = TTimeSpinBox::k_audioPosition;
     }
+
+    bool GetTimeFormat(TTimeFlags& format, TTimeContext& metrics) override
+    {
+        const TWave* wave = TWaveMarkerListModel::ActiveWave();
+        if (!wave)
+            return false;
+        TWaveMarkerListModel::EditorTimeFormat(*wave, format, metrics);
+        m_timeFormat = format;
+        m_timeMetrics = metrics;
+        return true;
+    }
+
+    QString LengthToText(int64_t samples) override
+    {
+        TTimeFlags format = 0;
+        TTimeContext metrics;
+        return GetTimeFormat(format, metrics) ? TimeToQString(format, metrics, 0, double(samples)) : QString();
+    }
+
+    QString PositionToText(int64_t position, bool) override { return LengthToText(position); }
 };
 
 const char* const kCommandBarKeys[] = {"ActInsertGenericMarker", "ActDeleteSelectedMarkers", "ActLockMarker",

@@ -178,13 +178,20 @@ int64_t TWaveMarkerListModel::RulerOffset(const TWave& wave) const
     return editor && editor->Scene() ? editor->Scene()->TimeRulerFormat().offset : 0;
 }
 
+void TWaveMarkerListModel::EditorTimeFormat(const TWave& wave, TTimeFlags& format, TTimeContext& metrics)
+{
+    metrics = TTimeContext();
+    metrics.sampleRate = std::max(1, wave.GetSamplePattern().sampleRate);
+    format = TimeFlags::kClockToMilliseconds;
+    if (const TWaveControl* editor = FirstEditorOf(wave); editor && editor->Scene())
+        format = TTimeFlags(editor->Scene()->TimeRulerFormat().formatFlags);
+}
+
 QString TWaveMarkerListModel::FormatPosition(const TWave& wave, int64_t value, bool duration) const
 {
     TTimeContext context;
-    context.sampleRate = std::max(1, wave.GetSamplePattern().sampleRate);
-    TTimeFlags format = TimeFlags::kClockToMilliseconds;
-    if (const TWaveControl* editor = FirstEditorOf(wave); editor && editor->Scene())
-        format = TTimeFlags(editor->Scene()->TimeRulerFormat().formatFlags);
+    TTimeFlags format = 0;
+    EditorTimeFormat(wave, format, context);
     return TimeToQString(format, context, 0, double(duration ? value : value + RulerOffset(wave)));
 }
 

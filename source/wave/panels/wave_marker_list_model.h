@@ -2,6 +2,8 @@
 
 #include "audio/markers/marker_types.h"
 #include "base/core/ref_counted.h"
+#include "base/texts/time_context.h"
+#include "base/texts/time_format.h"
 #include "qtx/views/models/item_models.h"
 
 #include <QVector>
@@ -60,6 +62,8 @@ public:
 
     /// The wave that the model shows: that of the active wave editor.
     static TWave* ActiveWave();
+    /// The format in which the first editor of a wave shows times, with the wave's rate; a clock time without one.
+    static void EditorTimeFormat(const TWave& wave, TTimeFlags& format, TTimeContext& metrics);
 
 private:
     struct TEditScope;

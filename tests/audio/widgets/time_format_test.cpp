@@ -1,6 +1,7 @@
 #include "audio/widgets/time/time_format_dialog.h"
 #include "audio/widgets/time/time_ruler_format.h"
 #include "audio/widgets/time/time_signature_edit_box.h"
+#include "audio/widgets/time/time_spin_box.h"
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
 #include "base/texts/time_texts.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -213,6 +215,27 @@ TEST_F(TimeFormatDialog, KeepsTheTimecodeOptionsConsistent)
     EXPECT_EQ(dialog->m_timeCodeExample->text(),
               "Example: " + TimeToQString(0x1004002 | 0x1000, dialog->Format().timeBase, 0, 3930.5 * 44100))
         << "the example follows the frame rate at once";
+}
+
+TEST_F(TimeFormatDialog, SetsTheTimeOfTheFirstSample)
+{
+    m_format.offset = 4410;
+    auto dialog = Open(1000);
+    EXPECT_TRUE(dialog->m_customOffset->isChecked());
+    EXPECT_TRUE(dialog->m_offset->isEnabled());
+    EXPECT_EQ(dialog->m_offset->GetInt64Value(), 4410);
+    EXPECT_DOUBLE_EQ(dialog->m_offset->GetMaxMilliseconds(), 82'800'000) << "the range keeps its time at 44.1 kHz";
+
+    dialog->m_offsetZero->click();
+    EXPECT_FALSE(dialog->m_offset->isEnabled());
+
+    TModalAnswers user;
+    user.Then<TTimeFormatDialog>([](TTimeFormatDialog& shown) {
+        shown.m_offset->ApplyValue(-88200);
+        shown.accept();
+    });
+    EXPECT_TRUE(EditTimeRulerFormat(nullptr, nullptr, &m_format, 1000, -1));
+    EXPECT_EQ(m_format.offset, -88200);
 }
 
 TEST(TimeSignatureEditBox, ReadsAndValidatesSignatures)

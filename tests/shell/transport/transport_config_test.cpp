@@ -1,6 +1,6 @@
+#include "audio/widgets/time/time_spin_box.h"
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
-#include "qtx/controls/numeric/numeric_spin_box.h"
 #include "shell/transport/roll_times_dialog.h"
 #include "shell/transport/save_transport_preset.h"
 #include "shell/transport/transport_config.h"

@@ -1,6 +1,7 @@
 #include "audio/widgets/time/time_format_dialog.h"
 
 #include "audio/widgets/time/time_signature_edit_box.h"
+#include "audio/widgets/time/time_spin_box.h"
 #include "base/texts/time_texts.h"
 #include "base/time/time_context_stream.h"
 #include "qtx/controls/numeric/numeric_spin_box.h"
@@ -188,6 +189,10 @@ void Ui::TimeFormat::setupUi(QWidget* form)
                                  CONTROL(m_customOffset)
                                      .Text(tr("Set Time of First Sample"))
                                      .WhatsThis(tr("Specify the time that corresponds to the ruler's zero origin.")),
+                                 CONTROL(m_offset)
+                                     .Set("enabled", false)
+                                     .Set("minMilliseconds", -82'800'000.0)
+                                     .Set("maxMilliseconds", 82'800'000.0),
                                  CONTROL(m_currentOffset).Text(tr("Current Offset: %1")),
                              }),
                          Stretch(),
@@ -330,8 +335,10 @@ void TTimeFormatDialog::SetupOffset()
     } else {
         m_zeroAtBwfTimeRef->hide();
     }
-    // TODO(audio): the time spin box for the time of the first sample; until then a custom offset is kept as it is.
-    m_customOffset->setEnabled(mode == kOffsetCustom);
+    connect(m_customOffset, &QRadioButton::toggled, m_offset, &QWidget::setEnabled);
+    m_offset->_SetTimeFormat(TTimeFlags(m_format.formatFlags), m_format.timeBase);
+    m_offset->SetValue(double(m_format.offset));
+    m_offset->setEnabled(mode == kOffsetCustom);
 
     m_zeroAtCursor->setText(m_zeroAtCursor->text().arg(PositionText(m_cursorPosition)));
     if (wave && reference >= 0)
@@ -439,6 +446,7 @@ void TTimeFormatDialog::UiToPreset()
             if (m_document && m_document->inherits("TWave"))
                 m_format.offset = BwfTimeReference();
             break;
+        case kOffsetCustom: m_format.offset = m_offset->GetInt64Value(); break;
         default: break;
         }
     }

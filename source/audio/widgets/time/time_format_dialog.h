@@ -14,6 +14,7 @@ class QRadioButton;
 class QTabWidget;
 class TNumericSpinBox;
 class TTimeSignatureEditBox;
+class TTimeSpinBox;
 
 namespace Ui {
 struct TimeFormat {
@@ -49,6 +50,7 @@ struct TimeFormat {
     QRadioButton* m_zeroAtCursor = nullptr;
     QRadioButton* m_zeroAtBwfTimeRef = nullptr;
     QRadioButton* m_customOffset = nullptr;
+    TTimeSpinBox* m_offset = nullptr;
     QLabel* m_currentOffset = nullptr;
     QDialogButtonBox* m_buttonBox = nullptr;
 

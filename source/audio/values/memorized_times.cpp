@@ -1,0 +1,7 @@
+#include "audio/values/memorized_times.h"
+
+TMemorizedTimes& MemorizedTimes()
+{
+    static TMemorizedTimes times;
+    return times;
+}
