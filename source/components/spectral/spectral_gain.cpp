@@ -2,22 +2,38 @@
 
 namespace Quillmark::Spectral {
 
-bool createWithPhaseRestorator(SpectralBase& tool, PhaseRestorator& restorator, bool baseFailed)
+bool PhaseRestoringTool::createPhaseRestorator(bool failedBefore)
 {
-    const SpectralParameters& p = tool.getParameters();
-    restorator.setNumberOfFrames(tool.getNumberOfFrames(tool.signalLength));
-    restorator.setWindowLength(p.windowLength);
-    restorator.setHop(p.hop);
-    restorator.setAnalysisWindowType(p.analysisWindowType);
-    restorator.setSynthesisWindowType(p.synthesisWindowType);
-    return baseFailed || restorator.create();
+    phaseRestorator.setNumberOfFrames(getNumberOfFrames(signalLength));
+    phaseRestorator.setWindowLength(parameters.windowLength);
+    phaseRestorator.setHop(parameters.hop);
+    phaseRestorator.setAnalysisWindowType(parameters.analysisWindowType);
+    phaseRestorator.setSynthesisWindowType(parameters.synthesisWindowType);
+    return failedBefore || phaseRestorator.create();
+}
+
+void PhaseRestoringTool::reset()
+{
+    SpectralBase::reset();
+    phaseRestorator.reset();
+}
+
+void PhaseRestoringTool::setMultiThread(const MultiThreadFactory& factory, int tasks)
+{
+    SpectralBase::setMultiThread(factory, tasks);
+    phaseRestorator.setMultiThread(factory, tasks);
+}
+
+uint32_t PhaseRestoringTool::getContextLength(uint32_t)
+{
+    return parameters.windowLength;
 }
 
 SpectralGain::~SpectralGain() = default;
 
 bool SpectralGain::create()
 {
-    return createWithPhaseRestorator(*this, phaseRestorator, SpectralBase::create());
+    return createPhaseRestorator(SpectralBase::create());
 }
 
 bool SpectralGain::destroy()
@@ -25,18 +41,6 @@ bool SpectralGain::destroy()
     if (phaseRestorator.destroy())
         return true;
     return SpectralBase::destroy();
-}
-
-void SpectralGain::reset()
-{
-    SpectralBase::reset();
-    phaseRestorator.reset();
-}
-
-void SpectralGain::setMultiThread(const MultiThreadFactory& factory, int tasks)
-{
-    SpectralBase::setMultiThread(factory, tasks);
-    phaseRestorator.setMultiThread(factory, tasks);
 }
 
 void SpectralGain::process(const float* input, SmallColumnMatrix* mask, const float*, float* output, uint32_t length,
@@ -66,11 +70,6 @@ void SpectralGain::process(const float* input, SmallColumnMatrix* mask, const fl
     progress.step(3);
     istft.process(&magnitudes, &phases, output, length);
     progress.end();
-}
-
-uint32_t SpectralGain::getContextLength(uint32_t)
-{
-    return parameters.windowLength;
 }
 
 } // namespace Quillmark::Spectral

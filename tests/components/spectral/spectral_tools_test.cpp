@@ -1,10 +1,14 @@
 #include "components/spectral/matrix_convolution.h"
 #include "components/spectral/phase_restorator.h"
+#include "components/spectral/spectral_blur_peaks.h"
+#include "components/spectral/spectral_copy.h"
+#include "components/spectral/spectral_dispersion.h"
 #include "components/spectral/spectral_gain.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 using namespace Quillmark;
@@ -165,4 +169,163 @@ TEST(SpectralGain, ScalesTheSpectrumByItsMask)
     for (uint32_t i = 1024; i + 1024 < length; ++i)
         ASSERT_NEAR(buffer[i], input[i], 2e-2f) << i;
     EXPECT_FALSE(tool.destroy());
+}
+
+namespace {
+
+/// The spectrum of a signal as the tools' own analysis sees it.
+struct Reference {
+    SmallColumnMatrix magnitudes, phases;
+    Reference(const SpectralBase& tool, const std::vector<float>& signal)
+    {
+        const SpectralParameters& p = const_cast<SpectralBase&>(tool).getParameters();
+        const uint32_t frames = tool.getNumberOfFrames(uint32_t(signal.size()));
+        magnitudes = matrix(frames, tool.getNumberOfBins());
+        phases = matrix(frames, tool.getNumberOfBins());
+        STFTMT stft;
+        stft.setWindowLength(p.windowLength);
+        stft.setHop(p.hop);
+        stft.setWindowType(p.analysisWindowType);
+        stft.create();
+        stft.process(signal.data(), uint32_t(signal.size()), &magnitudes, &phases, false, false);
+        stft.destroy();
+    }
+};
+
+} // namespace
+
+TEST(SpectralBlurPeaks, FlattensOrEmphasisesTheCellsAboveTheLevelOfTheirFrame)
+{
+    const uint32_t length = 4096;
+    const std::vector<float> input = tones(length);
+    for (float gain : {1.0f, 0.5f, 2.0f}) {
+        SpectralBlurPeaks tool;
+        tool.setSignalLength(length);
+        ASSERT_FALSE(tool.create());
+        const Reference before(tool, input);
+        const uint32_t frames = tool.getNumberOfFrames(length);
+        const uint32_t bins = tool.getNumberOfBins();
+        SmallColumnMatrix mask = matrix(frames, bins, gain);
+        for (uint32_t b = 0; b < bins; ++b)
+            mask.at(0, b) = 0.0f; // the first frame is not selected
+        std::vector<float> output(length);
+        DSP::Data::NoDisplayProgress none;
+        tool.process(input.data(), &mask, nullptr, output.data(), length, none);
+
+        for (uint32_t f = 0; f < frames; ++f) {
+            float sum = 0;
+            for (uint32_t b = 0; b < bins; ++b)
+                sum += before.magnitudes.at(f, b);
+            const float level = sum / float(bins);
+            for (uint32_t b = 0; b < bins; ++b) {
+                const float a = before.magnitudes.at(f, b);
+                const float phase = before.phases.at(f, b);
+                if (f == 0 || !(a > level)) {
+                    ASSERT_EQ(tool.magnitudes.at(f, b), a);
+                    ASSERT_EQ(tool.phases.at(f, b), phase);
+                } else if (gain <= 1) {
+                    ASSERT_FLOAT_EQ(tool.magnitudes.at(f, b), std::min(a * gain, level));
+                    ASSERT_GE(tool.phases.at(f, b), 0.0f);
+                    ASSERT_LT(tool.phases.at(f, b), std::numbers::pi_v<float>);
+                } else {
+                    ASSERT_FLOAT_EQ(tool.magnitudes.at(f, b), 2 * a);
+                    const float turned = std::cos(phase) < tool.threshold ? 0.0f : phase + std::numbers::pi_v<float>;
+                    ASSERT_FLOAT_EQ(tool.phases.at(f, b), turned);
+                }
+            }
+        }
+        EXPECT_FALSE(tool.destroy());
+    }
+}
+
+TEST(SpectralDispersion, GivesSelectedCellsPermutedPhasesAndScalesByTheLargestMaskValue)
+{
+    SpectralDispersion tool;
+    SpectralParameters p;
+    p.windowLength = 6; // four bins
+    p.hop = 2;
+    tool.setParameters(p);
+    const uint32_t length = 10; // three frames
+    tool.setSignalLength(length);
+    ASSERT_FALSE(tool.create());
+    ASSERT_EQ(tool.getNumberOfBins(), 4u);
+    const std::vector<float> input = tones(length);
+    const Reference before(tool, input);
+
+    SmallColumnMatrix mask = matrix(3, 4, 0.5f);
+    for (uint32_t b = 0; b < 4; ++b)
+        mask.at(1, b) = 0.0f; // skipped: the generator does not advance
+    std::vector<float> first(length), second(length);
+    DSP::Data::NoDisplayProgress none;
+    tool.process(input.data(), &mask, nullptr, first.data(), length, none);
+
+    const float step = 6.2831855f / 4;
+    const uint32_t expected[2][4] = {{0, 3, 2, 1}, {3, 2, 1, 0}};
+    for (uint32_t b = 0; b < 4; ++b) {
+        EXPECT_FLOAT_EQ(tool.phases.at(0, b), float(expected[0][b]) * step);
+        EXPECT_EQ(tool.phases.at(1, b), before.phases.at(1, b));
+        EXPECT_FLOAT_EQ(tool.phases.at(2, b), float(expected[1][b]) * step);
+        for (uint32_t f = 0; f < 3; ++f)
+            EXPECT_FLOAT_EQ(tool.magnitudes.at(f, b), 0.5f * before.magnitudes.at(f, b));
+    }
+    tool.process(input.data(), &mask, nullptr, second.data(), length, none);
+    EXPECT_EQ(first, second);
+    EXPECT_FALSE(tool.destroy());
+}
+
+TEST(SpectralCopy, MixesTheInputIntoTheBackground)
+{
+    const uint32_t length = 6000;
+    const std::vector<float> input = tones(length);
+    std::vector<float> background(length);
+    for (uint32_t i = 0; i < length; ++i)
+        background[i] = 0.3f * float(std::cos(0.2 * i));
+
+    struct Case {
+        float mask;
+        SpectralCopyFineTuning fineTuning;
+        const std::vector<float>* expected;
+    };
+    const Case cases[] = {
+        {1.0f, {true, true, false, false, false}, &input},
+        {0.0f, {true, true, false, false, false}, &background},
+        {1.0f, {true, true, true, false, false}, &input},
+        {0.0f, {true, true, true, false, false}, &background},
+        {0.7f, {false, false, false, false, false}, &background},
+    };
+    for (const Case& c : cases) {
+        SpectralCopy tool;
+        tool.setFineTuning(c.fineTuning);
+        tool.setSignalLength(length);
+        ASSERT_FALSE(tool.create());
+        SmallColumnMatrix mask = matrix(tool.getNumberOfFrames(length), tool.getNumberOfBins(), c.mask);
+        std::vector<float> output(length);
+        DSP::Data::NoDisplayProgress none;
+        tool.process(input.data(), &mask, background.data(), output.data(), length, none);
+        for (uint32_t i = 1024; i + 1024 < length; ++i)
+            ASSERT_NEAR(output[i], (*c.expected)[i], 1e-3f) << c.mask << " " << c.fineTuning.complexMix << " " << i;
+        EXPECT_FALSE(tool.destroy());
+    }
+
+    // Half the mask in the separate mix averages magnitudes and phases as numbers; additive sums them.
+    for (bool additive : {false, true}) {
+        SpectralCopy tool;
+        tool.setFineTuning({true, true, false, additive, false});
+        tool.setSignalLength(length);
+        ASSERT_FALSE(tool.create());
+        const Reference own(tool, input), other(tool, background);
+        const float gain = additive ? 1.0f : 0.5f;
+        SmallColumnMatrix mask = matrix(tool.getNumberOfFrames(length), tool.getNumberOfBins(), gain);
+        std::vector<float> output(length);
+        DSP::Data::NoDisplayProgress none;
+        tool.process(input.data(), &mask, background.data(), output.data(), length, none);
+        const float keep = additive ? 1.0f : 0.5f;
+        for (size_t i = 0; i < tool.backgroundMagnitudes.elementCount(); ++i) {
+            ASSERT_FLOAT_EQ(tool.backgroundMagnitudes.data.data()[i],
+                            keep * other.magnitudes.data.data()[i] + gain * own.magnitudes.data.data()[i]);
+            ASSERT_FLOAT_EQ(tool.backgroundPhases.data.data()[i],
+                            keep * other.phases.data.data()[i] + gain * own.phases.data.data()[i]);
+        }
+        EXPECT_FALSE(tool.destroy());
+    }
 }
