@@ -59,10 +59,12 @@ std::vector<TActionKey> CommandsOf(const char* menuKey, std::vector<TActionKey>*
 
 // Commands that a window runs itself, without the command registry: the split buttons of the file tab groups, the
 // activation that the layout code calls, a state answer without a command, tool windows that do not exist yet, and
-// the global play steps that keys and the playback commands call.
+// the global play steps that keys and the playback commands call, the delayed halves of two tool commands, and the
+// project save-as that the file pages call.
 const char* const kSlotsWithoutCommand[] = {
-    "ActActivateWindow",        "ActSplitVertically", "ActSplitHorizontally", "ActCreateFileLink", "ActShowClipEditor",
-    "ActShowHideMasterSection", "ActGlobalPlayStart", "ActGlobalPlay",        "ActGlobalPlayStop",
+    "ActActivateWindow", "ActSplitVertically",       "ActSplitHorizontally", "ActCreateFileLink",
+    "ActShowClipEditor", "ActShowHideMasterSection", "ActGlobalPlayStart",   "ActGlobalPlay",
+    "ActGlobalPlayStop", "ActImportFromAudioCdEx",   "ActDataCdEx",          "ActSaveProjectAs",
 };
 
 class CommandCatalogue : public testing::Test {
@@ -80,7 +82,8 @@ TEST_F(CommandCatalogue, MainMenuBarShowsItsMenus)
     for (QAction* entry : bar->actions())
         if (entry->menu())
             titles << entry->text();
-    EXPECT_EQ(titles, (QStringList{"File", "Edit", "View", "Workspace", "Tool Windows", "Options", "Help"}));
+    EXPECT_EQ(titles, (QStringList{"File", "Edit", "View", "Process", "Transport", "Tools", "Workspace", "Tool Windows",
+                                   "Options", "Help"}));
 
     QMenu* file = bar->actions().first()->menu();
     QStringList fileEntries;

@@ -90,6 +90,17 @@ public:
     bool DropFiles(int dropAction, const TDocViewPlacement& placement, const QMimeData* data,
                    Qt::KeyboardModifiers modifiers) override;
 
+    /// The paste function that the montage's paste menu applies without asking: 0 none, 14 armed, else its id.
+    int DefaultInsertAction() const { return m_defaultInsertAction; }
+    void SetDefaultInsertAction(int value);
+    /// Refreshes the three scroll-mode commands, which act as one radio group.
+    void UpdateScrollModeActions();
+    /// Activates the last edited document of a kind, unless the active window already shows one of that kind.
+    void ActivateLastDocumentOfKind(const QByteArray& kindName);
+    /// Opens the backstage on the Open page, at the sub-page that the sender's "_cm_BackstageSubPage" names.
+    void ShowOpenPageForSender(QObject* sender);
+    void ShowFolderPreferences();
+
     /// Refreshes the workspace after the project was replaced.
     void ProjectReplaced();
 
@@ -233,6 +244,121 @@ public slots:
     void _ActNewProject2() { NewProject(2); }
     void _ActNewProject3() { NewProject(3); }
 
+    void _ActPlayRange() { _ActPlayRange2(); }
+    void _ActPlayFrom() { _ActPlayFromAnchor(); }
+    void _ActPlayTo() { _ActPlayTillAnchor(); }
+    void _ActStartRender();
+    void _ActStartRenderRealTime();
+    void _ActRecord();
+    void _ActRecordButton();
+    void _ActStandardRecordBox();
+    void _ActLiveInputAndRender();
+    void _ActSpeedNormal() { SelectSpeedPreset(0); }
+    void _ActSpeedPreset1() { SelectSpeedPreset(1); }
+    void _ActSpeedPreset2() { SelectSpeedPreset(2); }
+    void _ActSpeedPreset3() { SelectSpeedPreset(3); }
+    void _ActSpeedPreset4() { SelectSpeedPreset(4); }
+    void _ActSpeedPreset5() { SelectSpeedPreset(5); }
+    void _ActSpeedPreset6() { SelectSpeedPreset(6); }
+    void _ActSpeedPreset7() { SelectSpeedPreset(7); }
+    void _ActSpeedPreset8() { SelectSpeedPreset(8); }
+    void _ActSpeedPreset9() { SelectSpeedPreset(9); }
+    void _ActSpeedPreset10() { SelectSpeedPreset(10); }
+    void _ActEditSpeed();
+
+    void _ActTranspAnchEnvPoint() { MontageTransportChoice(); }
+    void _ActTranspAnchClipStart() { MontageTransportChoice(); }
+    void _ActTranspAnchClipEnd() { MontageTransportChoice(); }
+    void _ActTranspRangeClip() { MontageTransportChoice(); }
+    void _ActTranspRangeXFade() { MontageTransportChoice(); }
+    void _ActTranspRangeFadeIn() { MontageTransportChoice(); }
+    void _ActTranspRangeFadeOut() { MontageTransportChoice(); }
+    void _ActLoopPlayback();
+    void _ActApplyTransportPreset();
+    void _ActShowPlaybackRange();
+    void _ActShowPlaybackAnchor();
+    void _ActShowPlaybackRollTimes();
+    void _ActStartLeadSequence();
+    void _ActResumeLeadSequence();
+
+    void _ActImmobileView() { SetScrollMode(0); }
+    void _ActViewFollowsCursor() { SetScrollMode(1); }
+    void _ActScrollAudioAlways();
+    void _ActClickSelectGroup() { MontageOptionCommand(); }
+    void _ActZoomClipOnSelect() { MontageOptionCommand(); }
+    void _ActMakeClipVisibleOnSelect() { MontageOptionCommand(); }
+    void _ActCancelDefaultInsertAction();
+
+    void _ActSwitchToWaveWorkspace() { ActivateLastDocumentOfKind("Wave"); }
+    void _ActSwitchToMontageWorkspace() { ActivateLastDocumentOfKind("AudioMontage"); }
+    void _ActSwitchToBatchWorkspace() { ActivateLastDocumentOfKind("Batch"); }
+    void _ActToggleProject();
+    void _ActToggleEditedFile();
+    void _ActLastEditedFile();
+    void _ActNextFileGroup();
+    void _ActToggleBackstageView();
+
+    void _ActEditPreferences() { ShowOptionsPage(12); }
+    void _ActEditGlobalPreferences() { ShowOptionsPage(12); }
+    void _ActEditAudioConnectionsConfig() { ShowOptionsPage(13); }
+    void _ActEditAudioDeviceInputConfig();
+    void _ActAudioPluginSettings() { ShowOptionsPage(15); }
+    void _ActRemoteControlDevices() { ShowOptionsPage(16); }
+    void _ActFolderPref() override;
+    void _ActVariablesAndSnippets() { ShowOptionsPage(18); }
+    void _ActEditWavePreferences() { ShowOptionsPage(20); }
+    void _ActMontagePrefs() { ShowOptionsPage(21); }
+    void _ActTools();
+    void _ActEditSpectrumDisplaySettings();
+    void _ActRssFeedOptions();
+
+    void _ActSignalGenerator() { MissingToolCommand(); }
+    void _ActDtmfGenerator() { MissingToolCommand(); }
+    void _ActImportFromAudioCd() { MissingToolCommand(); }
+    void _ActImportFromAudioCdEx() { MissingToolCommand(); }
+    void _ActDataCd() { MissingToolCommand(); }
+    void _ActDataCdEx() { MissingToolCommand(); }
+    void _ActAutoSplit() { MissingToolCommand(); }
+    void _ActExplicitAudioRange();
+
+    void _ActExplicitGain() { RunExplicitProcess(); }
+    void _ActExplicitLevelEnvelope() { RunExplicitProcess(); }
+    void _ActExplicitNormalize() { RunExplicitProcess(); }
+    void _ActExplicitLoudnessNormalizing() { RunExplicitProcess(); }
+    void _ActExplicitPanNormalizing() { RunExplicitProcess(); }
+    void _ActExplicitMorphFx() { RunExplicitProcess(); }
+    void _ActExplicitPitchBend() { RunExplicitProcess(); }
+    void _ActExplicitPitchCorrection() { RunExplicitProcess(); }
+    void _ActExplicitTimeStretch() { RunExplicitProcess(); }
+    void _ActExplicitSilence() { RunExplicitProcess(); }
+    void _ActExplicitBleepCensor() { RunExplicitProcess(); }
+    void _ActExplicitFadeIn() { RunExplicitProcess(); }
+    void _ActExplicitFadeOut() { RunExplicitProcess(); }
+    void _ActMarkerNaming();
+
+    void _ActShowWaveClipboard();
+    void _ActShowMontageClipboard();
+    void _ActAddToDataCd() { MissingToolCommand(); }
+    void _ActWriteAudioCdFromDdp() { MissingToolCommand(); }
+    void _ActBatchFileRenaming() { MissingToolCommand(); }
+    void _ActEditMetaData();
+    void _ActRunExternalTool() { MissingToolCommand(); }
+    void _ActEditExternalTools() { MissingToolCommand(); }
+    void _ActSaveProjectAs();
+
+    void _ActUrlSonarixProductPage() { OpenWebLinkCommand(1617); }
+    void _ActUrlSupport() { OpenWebLinkCommand(1377); }
+    void _ActUrlUpdate() { OpenWebLinkCommand(1611); }
+    void _ActForum() { OpenWebLinkCommand(1376); }
+    void _ActUrlQuillmarkHome() { OpenWebLinkCommand(1620); }
+    void _ActFacebook() { OpenWebLinkCommand(59); }
+    void _ActTwitter() { OpenWebLinkCommand(60); }
+    void _ActYouTube() { OpenWebLinkCommand(61); }
+    void _ActSoundcloud() { OpenWebLinkCommand(62); }
+    void _ActInstagram() { OpenWebLinkCommand(1137); }
+    void _ActGoogle() { OpenWebLinkCommand(1138); }
+    void _ActCopyrights();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
@@ -263,6 +389,20 @@ private:
     void RefreshDocumentsAfterPlayback();
     /// The document that play and stop commands act on: that of the active wave view, else of the last one.
     TAudioObject* GetPlaybackAudioObject();
+    /// Checks the command of the current speed preset and selects a preset; 0 is normal speed.
+    void SelectSpeedPreset(int preset);
+    /// The anchors and ranges of montage clips, fades and envelopes.
+    void MontageTransportChoice();
+    /// Inverts one of the transport display settings and repaints the active audio view.
+    void ToggleTransportDisplay(bool& setting);
+    void SetScrollMode(int mode);
+    void MontageOptionCommand();
+    /// A command whose window or dialog belongs to an area that is not there yet: disabled.
+    void MissingToolCommand();
+    void RunExplicitProcess();
+    /// The Options page of the backstage at one of its entries; disabled without a backstage view.
+    void ShowOptionsPage(int entry);
+    void OpenWebLinkCommand(int linkId);
     /// A new file group with one of the arrangements 1 (as the active one) to 7, made current.
     void NewFileGroup(int arrangement);
 
@@ -280,6 +420,7 @@ private:
     TMenu* m_newFileMenu = nullptr;
     std::vector<std::pair<qint64, QIcon>> m_trackControlIcons;
     std::vector<QPointer<TDocument>> m_documentsToRefresh;
+    int m_defaultInsertAction = 0;
     int m_blinkTimerId = 0;
     int m_blinkCounter = 0;
     bool m_layoutRestoredOnce = false;

@@ -127,7 +127,19 @@ const char* const kOwnKeys[] = {
     "ActShowTimeCodeWindow", "ActShowLogWindow", "ActShowBackgroundTasksMonitor", "ActNew", "ActOpen",
     "ActImportBk", "ActSaveAsBk", "ActExportBk", "ActOpenSpecifiedWave", "ActOpenSpecifiedMontage",
     "ActOpenSpecifiedDvda", "ActOpenSpecifiedRssFeed", "ActOpenSpecifiedScript", "ActCreateAudioMontageFromOpenWaves",
-    "ActExplicitOpenTemplate", "ActExitApp", "ActLayoutDefault", "ActLayoutNoToolWindow",
+    "ActExplicitOpenTemplate", "ActExitApp", "ActLayoutDefault", "ActLayoutNoToolWindow", "ActPlayFrom", "ActPlayTo",
+    "ActSpeedNormal", "ActSpeedPreset1", "ActSpeedPreset2", "ActSpeedPreset3", "ActSpeedPreset4", "ActSpeedPreset5",
+    "ActSpeedPreset6", "ActSpeedPreset7", "ActSpeedPreset8", "ActSpeedPreset9", "ActSpeedPreset10", "ActEditSpeed",
+    "ActTranspAnchEnvPoint", "ActTranspAnchClipStart", "ActTranspAnchClipEnd", "ActTranspRangeXFade",
+    "ActTranspRangeFadeIn", "ActTranspRangeFadeOut", "ActShowPlaybackRange", "ActShowPlaybackAnchor",
+    "ActShowPlaybackRollTimes", "ActClickSelectGroup", "ActZoomClipOnSelect", "ActMakeClipVisibleOnSelect",
+    "ActCancelDefaultInsertAction", "ActTools", "ActRssFeedOptions", "ActExplicitAudioRange", "ActExplicitGain",
+    "ActExplicitLevelEnvelope", "ActExplicitNormalize", "ActExplicitLoudnessNormalizing", "ActExplicitPanNormalizing",
+    "ActExplicitMorphFx", "ActExplicitPitchBend", "ActExplicitPitchCorrection", "ActExplicitTimeStretch",
+    "ActExplicitSilence", "ActExplicitBleepCensor", "ActExplicitFadeIn", "ActExplicitFadeOut",
+    "ActShowWaveClipboard", "ActShowMontageClipboard", "ActRunExternalTool", "ActUrlSonarixProductPage",
+    "ActUrlSupport", "ActUrlUpdate", "ActForum", "ActUrlQuillmarkHome", "ActFacebook", "ActTwitter", "ActYouTube",
+    "ActSoundcloud", "ActInstagram", "ActGoogle", "ActCopyrights",
 };
 
 // clang-format on
@@ -216,6 +228,12 @@ void TMainWorkspace::RegisterPresetCommands()
 
 namespace {
 
+bool HasCommandSlot(const QObject* object, const TActionKey& key)
+{
+    const QByteArray slot = "_" + key.ToUtf8() + "(const TActionRegistry*)";
+    return object && object->metaObject()->indexOfMethod(slot.constData()) >= 0;
+}
+
 /// The main control of the active wave view, or its overview for a non-zero argument, when the control has the
 /// command's slot; else the view itself.
 QObject* WaveCommandTarget(const TActionKey& key, const QVariant& argument)
@@ -246,9 +264,13 @@ QObject* TMainWorkspace::GetForwardTarget(TAction* action, const QVariant& argum
             // An audio-file window has its controls carry out what they have slots for, as for the audio-file
             // commands.
             TDocView* view = ActiveView();
+            QObject* target = view;
             if (qobject_cast<TWaveView*>(view) && view == TWaveNotificationCenter::Instance().GetActiveView())
-                return WaveCommandTarget(action->key, argument);
-            return view;
+                target = WaveCommandTarget(action->key, argument);
+            // A command that the workspace carries out itself stays here, whatever window is active.
+            if (!HasCommandSlot(target, action->key) && HasCommandSlot(this, action->key))
+                return this;
+            return target;
         }
         return this;
     case kCategoryWave:

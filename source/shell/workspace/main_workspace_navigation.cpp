@@ -1,0 +1,262 @@
+// The workspace's commands that move between documents and file groups, open the preference pages and the
+// application's tools, run explicit processes, show the clipboards and open the maker's web pages.
+
+#include "shell/workspace/main_workspace.h"
+
+#include "documents/audio_clipboard.h"
+#include "qtx/application/gui_application.h"
+#include "qtx/commands/action.h"
+#include "qtx/commands/action_registry.h"
+#include "qtx/dialogs/message_boxes.h"
+#include "qtx/documents/doc_factory.h"
+#include "qtx/documents/doc_view.h"
+#include "qtx/documents/document.h"
+#include "qtx/project/project.h"
+#include "qtx/windows/edit_area.h"
+#include "shell/workspace/web_links.h"
+#include "wave/document/wave.h"
+#include "wave/document/wave_notification_center.h"
+
+#include <QTabBar>
+
+namespace {
+
+// The pages of the backstage view that these commands open.
+enum EBackstagePageNumber : int { kPageTools = 6, kPageOptions = 8 };
+constexpr int kFoldersEntry = 17;
+
+/// Makes the document's window the active one, through its item in the file groups when it has one.
+void SelectDocument(TDocument* document)
+{
+    if (!document)
+        return;
+    TGuiApplication* application = TGuiApplication::GetInstance();
+    TProject* project = application ? application->GetProject() : nullptr;
+    if (TFileItem* item = project ? project->FindFileItemOfDocument(document->GetId()) : nullptr) {
+        project->ActivateFileItem(item->key, true);
+        return;
+    }
+    if (TDocView* view = document->GetFirstView())
+        view->ActivateView(true);
+}
+
+TDocument* DocumentOfWindow(QWidget* window)
+{
+    auto* view = qobject_cast<TDocView*>(window);
+    return view ? view->GetDocument() : nullptr;
+}
+
+} // namespace
+
+void TMainWorkspace::ActivateLastDocumentOfKind(const QByteArray& kindName)
+{
+    if (UpdateState(true))
+        return;
+    TDocView* active = ActiveView();
+    if (TDocument* document = active ? active->GetDocument() : nullptr;
+        document && document->GetFactory() && document->GetFactory()->GetKindName() == kindName)
+        return;
+    if (TDocument* last = GetLastActiveDocumentOfKind(kindName)) {
+        SelectDocument(last);
+        return;
+    }
+    // TODO(qtx): ask the file groups for a document of the kind, the active group first.
+}
+
+void TMainWorkspace::_ActToggleProject()
+{
+    QTabBar* bar = m_editArea ? m_editArea->FileGroupTabBar() : nullptr;
+    const int count = bar ? bar->count() : 0;
+    if (UpdateState(true) || count < 2)
+        return;
+    // TODO(qtx): the project's history of activated file groups, to go back to the one before; until it keeps one,
+    // the next tab.
+    bar->setCurrentIndex((bar->currentIndex() + 1) % count);
+}
+
+void TMainWorkspace::_ActNextFileGroup()
+{
+    QTabBar* bar = m_editArea ? m_editArea->FileGroupTabBar() : nullptr;
+    const int count = bar ? bar->count() : 0;
+    if (UpdateState(count >= 2) || count < 2)
+        return;
+    bar->setCurrentIndex((bar->currentIndex() + 1) % count);
+}
+
+void TMainWorkspace::_ActToggleEditedFile()
+{
+    if (UpdateState(true) || !m_editArea)
+        return;
+    QWidget* active = ActiveView();
+    const QList<QPointer<QWidget>> history = m_editArea->GetViewHistory();
+    for (auto it = history.crbegin(); it != history.crend(); ++it)
+        if (*it && *it != active && DocumentOfWindow(*it)) {
+            SelectDocument(DocumentOfWindow(*it));
+            return;
+        }
+    // TODO(qtx): the tab history of the active window's file tab group, then its next tab.
+    if (TDocument* document = DocumentOfWindow(active))
+        SelectDocument(document);
+}
+
+void TMainWorkspace::_ActLastEditedFile()
+{
+    if (UpdateState(true) || !m_editArea)
+        return;
+    // The walk goes one document further back at each press while Alt stays down; releasing Alt clears the list.
+    if (m_lastEditedList.isEmpty())
+        m_lastEditedList = m_editArea->GetViewHistory();
+    QWidget* active = ActiveView();
+    while (!m_lastEditedList.isEmpty()) {
+        const QPointer<QWidget> window = m_lastEditedList.takeLast();
+        if (window && window != active && DocumentOfWindow(window)) {
+            SelectDocument(DocumentOfWindow(window));
+            return;
+        }
+    }
+}
+
+void TMainWorkspace::_ActToggleBackstageView()
+{
+    QWidget* backstage = GetBackstageView();
+    if (UpdateState(backstage != nullptr) || !backstage)
+        return;
+    QMetaObject::invokeMethod(backstage, backstage->isVisible() ? "Close" : "Open");
+}
+
+void TMainWorkspace::ShowOpenPageForSender(QObject* sender)
+{
+    QWidget* backstage = GetBackstageView();
+    if (!backstage)
+        return;
+    const QByteArray kind = sender ? sender->property("_cm_BackstageSubPage").toByteArray() : QByteArray();
+    // TODO(shell): the backstage maps the kind name to its sub-page; without one, that of the current kind.
+    Q_UNUSED(kind);
+    QMetaObject::invokeMethod(backstage, "ShowBackstage", Q_ARG(int, 1), Q_ARG(int, 0));
+}
+
+void TMainWorkspace::ShowFolderPreferences()
+{
+    if (QWidget* backstage = GetBackstageView())
+        QMetaObject::invokeMethod(backstage, "ShowBackstage", Q_ARG(int, kPageOptions), Q_ARG(int, kFoldersEntry));
+}
+
+void TMainWorkspace::_ActFolderPref()
+{
+    if (UpdateState(GetBackstageView() != nullptr))
+        return;
+    ShowFolderPreferences();
+}
+
+void TMainWorkspace::ShowOptionsPage(int entry)
+{
+    QWidget* backstage = GetBackstageView();
+    // TODO(shell): the preference pages live on the backstage's Options page; without it there is none to open.
+    if (UpdateState(backstage != nullptr) || !backstage)
+        return;
+    QMetaObject::invokeMethod(backstage, "ShowBackstage", Q_ARG(int, kPageOptions), Q_ARG(int, entry));
+}
+
+void TMainWorkspace::_ActEditAudioDeviceInputConfig()
+{
+    // TODO(audio_io): ask the audio connections dialog to open on its recording tab.
+    ShowOptionsPage(13);
+}
+
+void TMainWorkspace::_ActTools()
+{
+    QWidget* backstage = GetBackstageView();
+    if (UpdateState(backstage != nullptr) || !backstage)
+        return;
+    QMetaObject::invokeMethod(backstage, "ShowBackstage", Q_ARG(int, kPageTools), Q_ARG(int, 0));
+}
+
+void TMainWorkspace::_ActEditSpectrumDisplaySettings()
+{
+    // TODO(components): the spectrogram display settings dialog, once the spectral display exists.
+    UpdateState(false);
+}
+
+void TMainWorkspace::_ActRssFeedOptions()
+{
+    // TODO(publishing): the podcast options dialog.
+    UpdateState(false);
+}
+
+void TMainWorkspace::MissingToolCommand()
+{
+    // TODO(disc): the CD import and data disc windows, and the DDP writer.
+    // TODO(processing): the signal and DTMF generators and the auto-split dialog.
+    // TODO(batch): batch renaming.
+    // TODO(integration): the external tools and their dialog.
+    UpdateState(false);
+}
+
+void TMainWorkspace::_ActExplicitAudioRange()
+{
+    // TODO(audio): load the audio-range preset named by the action and select its range in the current document.
+    UpdateState(false);
+}
+
+void TMainWorkspace::RunExplicitProcess()
+{
+    // TODO(processing): load the preset file that the action carries into the process's settings record and run the
+    // process on the active wave, once the offline processes exist.
+    UpdateState(false);
+}
+
+void TMainWorkspace::_ActMarkerNaming()
+{
+    // TODO(audio): the default marker names dialog.
+    UpdateState(false);
+}
+
+void TMainWorkspace::_ActShowWaveClipboard()
+{
+    if (UpdateState(true))
+        return;
+    const TRef<TWave> clipboard = TAudioClipboard::AudioDocument();
+    TGuiApplication* application = TGuiApplication::GetInstance();
+    TProject* project = application ? application->GetProject() : nullptr;
+    if (!clipboard || !project) {
+        ShowErrorMessage(tr("No Wave Clipboard"));
+        return;
+    }
+    project->InsertDoc(clipboard.get(), 0, TDocViewPlacement(), true);
+}
+
+void TMainWorkspace::_ActShowMontageClipboard()
+{
+    if (UpdateState(true))
+        return;
+    // TODO(montage): insert the montage clipboard's documents once montages can be copied.
+    ShowErrorMessage(tr("No Montage Clipboard"));
+}
+
+void TMainWorkspace::_ActEditMetaData()
+{
+    TWave* wave = TWaveNotificationCenter::Instance().GetActiveWave();
+    // TODO(montage): the metadata of the active montage or batch processor.
+    if (UpdateState(wave != nullptr) || !wave)
+        return;
+    HandleToolWindowCommand("MetaDataWindow");
+}
+
+void TMainWorkspace::_ActSaveProjectAs()
+{
+    // TODO(qtx): save a copy of the project under a new name through the document save-as of a temporary project.
+}
+
+void TMainWorkspace::OpenWebLinkCommand(int linkId)
+{
+    if (UpdateState(WebLinks::LinkAddress(linkId, QLocale().language()).isValid()))
+        return;
+    OpenWebLink(linkId);
+}
+
+void TMainWorkspace::_ActCopyrights()
+{
+    if (UpdateState(WebLinks::CopyrightPageAddress().isValid()))
+        return;
+    ShowCopyrightPage();
+}
