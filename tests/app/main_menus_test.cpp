@@ -3,6 +3,8 @@
 #include "qtx/commands/action_registry.h"
 #include "qtx/project/project.h"
 #include "qtx/windows/edit_area.h"
+#include "shell/transport/transport_bar.h"
+#include "shell/transport/transport_config.h"
 #include "shell/workspace/main_workspace.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
@@ -90,11 +92,14 @@ TEST_F(MainMenus, EachMenuOffersItsCommandsWithTheirStatesOnAnOpenWave)
         {"Process", "Apply Preset", false},
         {"Transport", "Toggle Play/Stop", true},
         {"Transport", "Stop", false},
-        {"Transport", "Play Audio Range", false},
-        {"Transport", "Play from Anchor", false},
-        {"Transport", "Play until Anchor", false},
-        {"Transport", "Loop", false},
+        {"Transport", "Play Audio Range", true},
+        {"Transport", "Play from Anchor", true},
+        {"Transport", "Play until Anchor", true},
+        {"Transport", "Loop", true},
+        {"Transport", "Skip Range", true},
         {"Transport", "Scroll Mode", true},
+        {"Transport", "Transport Display", true},
+        {"Transport", "Lead Sequence", false},
         {"Transport", "Open Record Window", false},
         {"Transport", "Start Rendering", false},
         {"Tools", "Signal Generator", false},
@@ -136,6 +141,36 @@ TEST_F(MainMenus, EachMenuOffersItsCommandsWithTheirStatesOnAnOpenWave)
     EXPECT_EQ(checked(), QStringList{"Static View"});
     registry->FindAction(TActionKey("ActViewFollowsCursor"))->trigger();
     EXPECT_EQ(checked(), QStringList{"View Follows Cursor"});
+}
+
+TEST_F(MainMenus, ATransportDisplaySettingIsToggledAndShownAsChecked)
+{
+    TActionRegistry* registry = m_workspace->Registry();
+    TAction* anchor = registry->FindAction(TActionKey("ActShowPlaybackAnchor"));
+    ASSERT_TRUE(anchor);
+    const bool before = TransportSettings::ShowPlaybackAnchor();
+    registry->RefreshAction(anchor);
+    EXPECT_EQ(anchor->isChecked(), before);
+    anchor->trigger();
+    EXPECT_EQ(TransportSettings::ShowPlaybackAnchor(), !before);
+    EXPECT_EQ(anchor->isChecked(), !before);
+    anchor->trigger();
+    EXPECT_EQ(TransportSettings::ShowPlaybackAnchor(), before);
+}
+
+TEST_F(MainMenus, ATransportPresetShortcutWhoseFileIsGoneChangesNothing)
+{
+    TActionRegistry* registry = m_workspace->Registry();
+    const QVariant file(QStringLiteral("%factory%/No Such Preset.dat"));
+    TAction* apply =
+        registry->CreateAction(TActionKey("ActApplyTransportPreset>9"), TActionKey("ActApplyTransportPreset"), &file);
+    ASSERT_TRUE(apply);
+    registry->ConnectAllActions();
+    TTransportBar* bar = TTransportBar::Instance();
+    ASSERT_TRUE(bar);
+    const TTransportConfig before = bar->Config();
+    apply->trigger();
+    EXPECT_EQ(bar->Config().ap_compare(before), 0);
 }
 
 TEST_F(MainMenus, TheStopCommandIsTheWorkspacesEvenWithAnAudioWindowActive)
