@@ -4,7 +4,6 @@
 #include "qtx/project/project.h"
 #include "qtx/windows/edit_area.h"
 #include "shell/transport/transport_bar.h"
-#include "shell/transport/transport_config.h"
 #include "shell/workspace/main_workspace.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
@@ -141,21 +140,6 @@ TEST_F(MainMenus, EachMenuOffersItsCommandsWithTheirStatesOnAnOpenWave)
     EXPECT_EQ(checked(), QStringList{"Static View"});
     registry->FindAction(TActionKey("ActViewFollowsCursor"))->trigger();
     EXPECT_EQ(checked(), QStringList{"View Follows Cursor"});
-}
-
-TEST_F(MainMenus, ATransportDisplaySettingIsToggledAndShownAsChecked)
-{
-    TActionRegistry* registry = m_workspace->Registry();
-    TAction* anchor = registry->FindAction(TActionKey("ActShowPlaybackAnchor"));
-    ASSERT_TRUE(anchor);
-    const bool before = TransportSettings::ShowPlaybackAnchor();
-    registry->RefreshAction(anchor);
-    EXPECT_EQ(anchor->isChecked(), before);
-    anchor->trigger();
-    EXPECT_EQ(TransportSettings::ShowPlaybackAnchor(), !before);
-    EXPECT_EQ(anchor->isChecked(), !before);
-    anchor->trigger();
-    EXPECT_EQ(TransportSettings::ShowPlaybackAnchor(), before);
 }
 
 TEST_F(MainMenus, ATransportPresetShortcutWhoseFileIsGoneChangesNothing)

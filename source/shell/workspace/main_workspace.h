@@ -273,11 +273,7 @@ public slots:
     void _ActTranspRangeXFade() { MontageTransportChoice(); }
     void _ActTranspRangeFadeIn() { MontageTransportChoice(); }
     void _ActTranspRangeFadeOut() { MontageTransportChoice(); }
-    void _ActLoopPlayback();
     void _ActApplyTransportPreset();
-    void _ActShowPlaybackRange();
-    void _ActShowPlaybackAnchor();
-    void _ActShowPlaybackRollTimes();
     void _ActStartLeadSequence();
     void _ActResumeLeadSequence();
 
@@ -393,8 +389,6 @@ private:
     void SelectSpeedPreset(int preset);
     /// The anchors and ranges of montage clips, fades and envelopes.
     void MontageTransportChoice();
-    /// Inverts one of the transport display settings and repaints the active audio view.
-    void ToggleTransportDisplay(bool& setting);
     void SetScrollMode(int mode);
     void MontageOptionCommand();
     /// A command whose window or dialog belongs to an area that is not there yet: disabled.

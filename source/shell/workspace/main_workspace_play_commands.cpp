@@ -1,17 +1,15 @@
-// The workspace's playback commands beyond the transport bar's own: render, record, speed, transport presets, what
-// the views show of the transport, and how views scroll during playback.
+// The workspace's playback commands beyond the transport bar's own: render, record, speed, transport presets and
+// how views scroll during playback.
 
 #include "shell/workspace/main_workspace.h"
 
 #include "audio/values/wave_preferences.h"
-#include "documents/audio_object_widget.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/presets/preset_box.h"
 #include "qtx/presets/preset_load.h"
 #include "shell/transport/transport_bar.h"
 #include "shell/transport/transport_bar_ui.h"
-#include "shell/transport/transport_config.h"
 #include "wave/document/wave_notification_center.h"
 
 #include <QFileInfo>
@@ -73,14 +71,6 @@ void TMainWorkspace::MontageTransportChoice()
     UpdateState(false);
 }
 
-void TMainWorkspace::_ActLoopPlayback()
-{
-    TTransportBar* bar = TTransportBar::Instance();
-    if (UpdateState(bar != nullptr) || !bar || bar->IsRecordingMontage())
-        return;
-    bar->SetLoop(!bar->Config().m_loop);
-}
-
 void TMainWorkspace::_ActApplyTransportPreset()
 {
     TTransportBar* bar = TTransportBar::Instance();
@@ -96,35 +86,6 @@ void TMainWorkspace::_ActApplyTransportPreset()
     if (!QFileInfo::exists(file.ToQString()))
         return;
     bar->Ui()->m_presetBox->LoadPresetFile(file, true, kUserPreset, kLoadByUser | kLoadByCommand);
-}
-
-void TMainWorkspace::ToggleTransportDisplay(bool& setting)
-{
-    if (UpdateState(true, setting))
-        return;
-    setting = !setting;
-    if (TActionRegistry* registry = Registry())
-        if (auto* action = qobject_cast<TAction*>(registry->GetExecutingAction()))
-            registry->RefreshAction(action);
-    // The views read the settings when they paint.
-    // TODO(montage): else the document of the active montage view.
-    if (auto* view = qobject_cast<TAudioObjectWidget*>(TWaveNotificationCenter::Instance().GetActiveView()))
-        view->update();
-}
-
-void TMainWorkspace::_ActShowPlaybackRange()
-{
-    ToggleTransportDisplay(TransportSettings::ShowPlaybackRange());
-}
-
-void TMainWorkspace::_ActShowPlaybackAnchor()
-{
-    ToggleTransportDisplay(TransportSettings::ShowPlaybackAnchor());
-}
-
-void TMainWorkspace::_ActShowPlaybackRollTimes()
-{
-    ToggleTransportDisplay(TransportSettings::ShowPlaybackRollTimes());
 }
 
 void TMainWorkspace::_ActStartLeadSequence()
