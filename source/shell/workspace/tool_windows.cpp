@@ -2,11 +2,14 @@
 
 #include "documents/history_tool_window.h"
 #include "documents/markers_control.h"
+#include "qtx/application/gui_application.h"
 #include "qtx/application/log/log_panel.h"
 #include "qtx/docking/content.h"
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/dock_space.h"
 #include "qtx/windows/edit_area.h"
+#include "qtx/windows/main_window.h"
+#include "shell/filebrowser/file_browser_control.h"
 #include "wave/panels/sample_attributes_control.h"
 
 #include <QHash>
@@ -22,12 +25,17 @@ const QByteArray kMontage = "AudioMontage";
 const QByteArray kBatch = "Batch";
 const QByteArray kFile = "File";
 
+TMainWindow* MainWorkspaceWindow()
+{
+    TGuiApplication* application = TGuiApplication::GetInstance();
+    return application ? qobject_cast<TMainWindow*>(application->GetMainWindow()) : nullptr;
+}
+
 QVector<TToolWindowRow> MakeRows()
 {
     // The makers come with the window classes of their areas:
     // TODO(processing): "MasterSectionWindow" makes sure the master section exists first, and the application's
     // signalMasterSectionCreated follows the new window.
-    // TODO(shell): "FileBrowserWindow", the file browser.
     // TODO(meters): the time-code window, the meters and the scopes.
     // TODO(batch): the watch folders and the plug-ins of the batch processor.
     // TODO(audio): "MetaDataWindow" in its tool-window mode.
@@ -36,7 +44,7 @@ QVector<TToolWindowRow> MakeRows()
     return {
         {"MasterSectionWindow", {kCommon}, {}},
         {"LogWindow", {kCommon}, [] { return new TLogPanel; }},
-        {"FileBrowserWindow", {kCommon}, {}},
+        {"FileBrowserWindow", {kCommon}, [] { return new TFileBrowserControl(nullptr, MainWorkspaceWindow()); }},
         {"TimeCodeWindow", {kMeter, kCommon}, {}},
         {"LevelMeterWindow", {kMeter, kCommon}, {}},
         {"BitMeterWindow", {kMeter, kCommon}, {}},

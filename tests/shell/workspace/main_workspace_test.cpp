@@ -128,7 +128,7 @@ TEST_F(MainWorkspaceTest, AToolWindowCommandIsOfferedOnlyWhereItsWindowCanCome)
     TActionRegistry* registry = m_workspace->Registry();
     ASSERT_NE(registry, nullptr);
     registry->ConnectAllActions();
-    for (const char* key : {"ActShowMarkerControl", "ActShowFileBrowser"}) {
+    for (const char* key : {"ActShowMarkerControl"}) {
         TAction* action = registry->FindAction(TActionKey(key));
         ASSERT_NE(action, nullptr) << key;
         action->setEnabled(true);
@@ -136,13 +136,16 @@ TEST_F(MainWorkspaceTest, AToolWindowCommandIsOfferedOnlyWhereItsWindowCanCome)
         // No document is active, and none of these windows can be made by this program yet.
         EXPECT_FALSE(action->isEnabled()) << key;
     }
-    // The log window is common to every kind of document.
-    TAction* log = registry->FindAction(TActionKey("ActShowLogWindow"));
-    ASSERT_NE(log, nullptr);
-    registry->RefreshAction(log);
-    EXPECT_TRUE(log->isEnabled());
-    log->trigger();
-    EXPECT_NE(TTabPanelFactory::FindLivePanel("LogWindow"), nullptr);
+    // The log window and the file browser are common to every kind of document.
+    for (const auto& [key, name] :
+         {std::pair{"ActShowLogWindow", "LogWindow"}, std::pair{"ActShowFileBrowser", "FileBrowserWindow"}}) {
+        TAction* action = registry->FindAction(TActionKey(key));
+        ASSERT_NE(action, nullptr) << key;
+        registry->RefreshAction(action);
+        EXPECT_TRUE(action->isEnabled()) << key;
+        action->trigger();
+        EXPECT_NE(TTabPanelFactory::FindLivePanel(name), nullptr) << name;
+    }
     // Executing a command without a window changes nothing and asks nothing.
     m_workspace->HandleToolWindowCommand("ClipEditorWindow");
     m_workspace->_ActShowHideMasterSection();
