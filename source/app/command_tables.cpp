@@ -202,6 +202,34 @@ const TActionDescriptor kGeneralCommands[] = {
      .flags = EActionFlag::Developer},
     {.key = "ActDefineSpecificTest", .context = kContextWorkspace, .group = kGroupHelp,
      .text = "Define the Specific Test(s) to Execute...", .flags = EActionFlag::Developer},
+    {.key = "ActDumpWaveInternals", .context = kContextWorkspace, .group = kGroupHelp,
+     .text = "Dump TWave internal audio segments", .shortcut = {kCtrl | kAlt | Qt::Key_P, Qt::Key_W},
+     .flags = EActionFlag::Developer},
+    {.key = "ActDumpMontageTree", .context = kContextWorkspace, .group = kGroupHelp,
+     .text = "Dump Montage Core Data Tree", .flags = EActionFlag::Developer},
+    {.key = "ActGenerateNextObjectIds", .context = kContextWorkspace, .group = kGroupHelp,
+     .text = "Generate Next Object Ids to Clipboard", .shortcut = {kCtrl | kAlt | Qt::Key_P, Qt::Key_O},
+     .flags = EActionFlag::Developer},
+    {.key = "ActDumpActiveEnvelopeInfo", .context = kContextWorkspace, .group = kGroupHelp,
+     .text = "Dump Active Envelope Info", .shortcut = {kCtrl | kAlt | Qt::Key_P, Qt::Key_N},
+     .flags = EActionFlag::Developer},
+    // TODO(app): the script reference generator, the MIDI protocol tester, the value and audio-queue monitors, the
+    // palette colour editor and the acceptance-testing dialog, once their windows exist.
+    {.key = "ActImmobileView", .context = kContextAudioObject, .group = kGroupOptions,
+     .alternativesGroup = "GroupActPlaybackScroll", .text = "Static View",
+     .toolTip = "The display does not change when playback is taking place.", .shortcut = {Qt::Key_V, Qt::Key_T},
+     .flags = EActionFlag::Checkable | EActionFlag::MainWindowCommand | EActionFlag::RefreshOnNewDocType},
+    {.key = "ActViewFollowsCursor", .context = kContextAudioObject, .group = kGroupOptions,
+     .alternativesGroup = "GroupActPlaybackScroll", .text = "View Follows Cursor",
+     .toolTip = "View automatically changes to keep the playback cursor visible.", .shortcut = {Qt::Key_V, Qt::Key_C},
+     .flags = EActionFlag::Checkable | EActionFlag::MainWindowCommand | EActionFlag::RefreshOnNewDocType},
+    {.key = "ActKeepUndoneVersions", .context = kContextAudioObject, .group = kGroupOptions,
+     .text = "Keep Undone Versions",
+     .toolTip = "By default, if you revert to a previous version and then perform new edits, all versions that were "
+                "created after the selected version are deleted. To keep all versions in the history even if you "
+                "revert to previous versions, activate Keep Undone Versions.",
+     .flags = EActionFlag::Checkable | EActionFlag::MainWindowCommand},
+    // TODO(montage): the three options of the video thumbnails in the track lanes.
     {},
 };
 

@@ -62,6 +62,8 @@ public:
     void UpdateMeterCommands();
     void UpdateStopAction();
     void UpdatePasteActions();
+    /// Refreshes the three commands of the playback scroll mode.
+    void UpdateScrollModeActions();
 
     /// The window of a tool-window name, made on first request; null for a name that has no window.
     TAbstractDockable* FindToolPanelByName(const QByteArray& name);
@@ -179,6 +181,13 @@ public slots:
     void _ActRunSpecificTest();
     void _ActDefineSpecificTest();
     void _ActShowHideMasterSection();
+    void _ActImmobileView();
+    void _ActViewFollowsCursor();
+    void _ActKeepUndoneVersions();
+    void _ActDumpWaveInternals();
+    void _ActDumpMontageTree();
+    void _ActGenerateNextObjectIds();
+    void _ActDumpActiveEnvelopeInfo();
     void _ActActivateRibbonView() { ActivateRibbonTab(0); }
     void _ActActivateRibbonEdit() { ActivateRibbonTab(1); }
     void _ActActivateRibbonInsert() { ActivateRibbonTab(2); }

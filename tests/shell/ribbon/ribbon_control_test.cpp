@@ -1,8 +1,11 @@
 #include "app/command_tables.h"
 #include "audio/values/sample_pattern.h"
+#include "audio/values/wave_preferences.h"
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
 #include "qtx/application/gui_application.h"
+#include "qtx/commands/action.h"
+#include "qtx/commands/action_registry.h"
 #include "qtx/controls/edits/line_edit.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/project/project.h"
@@ -16,6 +19,7 @@
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_notification_center.h"
 #include "wave/edit/sample_edits.h"
 
 #include <QCheckBox>
@@ -180,6 +184,41 @@ TEST_F(RibbonControlTest, MarkerNamesFollowTheEndNameBox)
     EXPECT_EQ(endName->GetText(), "B");
     // The montage's fields are its own.
     EXPECT_EQ(m_ribbon->GetMarkerName(kAudioObjectMontage, kRegionStart), "");
+}
+
+TEST_F(RibbonControlTest, TheTabAndScrollCommandsActOnTheRibbonAndTheActiveAudioFile)
+{
+    const TRef<TWave> wave = OpenWave();
+    ASSERT_TRUE(WaitUntil([&] { return m_workspace->GetEditArea()->ActiveDocument() == wave.get(); }));
+    TWaveNotificationCenter::Instance().SetActiveView(wave->GetFirstView());
+    TActionRegistry* registry = m_workspace->Registry();
+    registry->ConnectAllActions();
+    TAction* insertTab = registry->FindAction(TActionKey("ActActivateRibbonInsert"));
+    ASSERT_NE(insertTab, nullptr);
+    insertTab->trigger();
+    EXPECT_EQ(CurrentSectionId(), 13);
+
+    const EScrollOnPlay saved = gWavePreferences.scrollOnPlay;
+    TAction* follows = registry->FindAction(TActionKey("ActViewFollowsCursor"));
+    TAction* immobile = registry->FindAction(TActionKey("ActImmobileView"));
+    ASSERT_TRUE(follows && immobile);
+    struct TCase {
+        EScrollOnPlay before;
+        TAction* command;
+        EScrollOnPlay after;
+    };
+    for (const TCase& each : {TCase{EScrollOnPlay::FollowCursor, follows, EScrollOnPlay::Static},
+                              TCase{EScrollOnPlay::Scroll, follows, EScrollOnPlay::FollowCursor},
+                              TCase{EScrollOnPlay::Static, immobile, EScrollOnPlay::Static},
+                              TCase{EScrollOnPlay::Scroll, immobile, EScrollOnPlay::Static}}) {
+        gWavePreferences.scrollOnPlay = each.before;
+        each.command->trigger();
+        EXPECT_EQ(gWavePreferences.scrollOnPlay, each.after) << int(each.before);
+    }
+    registry->RefreshAction(immobile);
+    EXPECT_TRUE(immobile->isEnabled());
+    EXPECT_TRUE(immobile->isChecked());
+    gWavePreferences.scrollOnPlay = saved;
 }
 
 } // namespace
