@@ -1,9 +1,11 @@
+#include "components/spectral/isotropic_pde.h"
 #include "components/spectral/matrix_convolution.h"
 #include "components/spectral/phase_restorator.h"
 #include "components/spectral/spectral_blur_peaks.h"
 #include "components/spectral/spectral_copy.h"
 #include "components/spectral/spectral_dispersion.h"
 #include "components/spectral/spectral_gain.h"
+#include "components/spectral/spectral_inpainting.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +38,14 @@ std::vector<float> tones(uint32_t length)
 /// Counts the calls, so that a test sees the steps that a tool reports.
 struct CountingProgress : DSP::Data::IDisplayProgress {
     std::vector<int> steps;
+    std::vector<int> stages;
     int ends = 0;
+    bool cancel = false;
     void begin(int) override {}
-    void beginStage(int) override {}
+    void beginStage(int count) override { stages.push_back(count); }
     void step(int reached) override { steps.push_back(reached); }
     void end() override { ++ends; }
-    bool isCancelled() override { return false; }
+    bool isCancelled() override { return cancel; }
 };
 
 } // namespace
@@ -328,4 +332,74 @@ TEST(SpectralCopy, MixesTheInputIntoTheBackground)
         }
         EXPECT_FALSE(tool.destroy());
     }
+}
+
+TEST(IsotropicPDE, FillsTheMaskFromItsSurroundings)
+{
+    const uint32_t frames = 10, bins = 9;
+    IsotropicPDE diffusion;
+    EXPECT_EQ(diffusion.getNumberOfIterations(10), 160u);
+    diffusion.setWindowLength(16);
+    diffusion.setHop(4);
+    diffusion.setNumberOfFrames(frames);
+    ASSERT_FALSE(diffusion.create());
+    EXPECT_FLOAT_EQ(diffusion.kernel.at(1, 1), -2.0002f);
+    EXPECT_FLOAT_EQ(diffusion.kernel.at(0, 1), 1.0f);
+    EXPECT_FLOAT_EQ(diffusion.kernel.at(1, 0), 0.0001f);
+    EXPECT_EQ(diffusion.kernel.at(0, 0), 0.0f);
+
+    auto run = [&](float maskValue, bool cancel, SmallColumnMatrix& magnitudes, SmallColumnMatrix& phases) {
+        magnitudes = matrix(frames, bins, 1.0f);
+        phases = matrix(frames, bins, 0.5f);
+        SmallColumnMatrix mask = matrix(frames, bins);
+        mask.at(5, 4) = maskValue;
+        CountingProgress progress;
+        progress.cancel = cancel;
+        diffusion.process(&magnitudes, &phases, &mask, progress);
+        return progress.steps.size();
+    };
+    SmallColumnMatrix magnitudes, phases;
+    EXPECT_EQ(run(0.0f, false, magnitudes, phases), 160u);
+    for (size_t i = 0; i < magnitudes.elementCount(); ++i) {
+        ASSERT_EQ(magnitudes.data.data()[i], 1.0f);
+        ASSERT_EQ(phases.data.data()[i], 0.5f);
+    }
+    EXPECT_EQ(run(1.0f, true, magnitudes, phases), 1u);
+    EXPECT_EQ(magnitudes.at(5, 4), 0.0f);
+    EXPECT_EQ(phases.at(5, 4), 0.0f);
+    run(1.0f, false, magnitudes, phases);
+    EXPECT_NEAR(magnitudes.at(5, 4), 1.0f, 1e-3f);
+    EXPECT_EQ(magnitudes.at(5, 5), 1.0f);
+    EXPECT_FALSE(diffusion.destroy());
+}
+
+TEST(SpectralInpainting, FramesTheDiffusionBetweenAnalysisAndSynthesis)
+{
+    SpectralInpainting tool;
+    EXPECT_EQ(tool.iterationsPerFrame, 16);
+    EXPECT_EQ(tool.phaseRestorationInterval, 1);
+    EXPECT_EQ(tool.timeWeight, 1.0f);
+    EXPECT_EQ(tool.frequencyWeight, 1.0e-4f);
+    EXPECT_EQ(tool.stepSize, 0.0625f);
+    EXPECT_EQ(inpaintingContextLength(1000, 2048), 21480u);
+    EXPECT_EQ(tool.getContextLength(1000), 1000u + 10240u);
+
+    SpectralParameters p;
+    p.windowLength = 256;
+    p.hop = 64;
+    tool.setParameters(p);
+    const uint32_t length = 2000;
+    tool.setSignalLength(length);
+    ASSERT_FALSE(tool.create());
+    const uint32_t frames = tool.getNumberOfFrames(length);
+    const std::vector<float> input = tones(length);
+    SmallColumnMatrix mask = matrix(frames, tool.getNumberOfBins(), 0.0f);
+    std::vector<float> output(length);
+    CountingProgress progress;
+    tool.process(input.data(), &mask, nullptr, output.data(), length, progress);
+    EXPECT_EQ(progress.stages, (std::vector<int>{int(frames * 16 + 2)}));
+    EXPECT_EQ(progress.steps.back(), int(frames * 16 + 1));
+    for (uint32_t i = 256; i + 256 < length; ++i)
+        ASSERT_NEAR(output[i], input[i], 1e-3f) << i;
+    EXPECT_FALSE(tool.destroy());
 }
