@@ -14,6 +14,7 @@
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/windows/edit_area.h"
 #include "wave/document/wave.h"
+#include "wave/edit/drop_audio.h"
 
 #include <QMimeData>
 
@@ -95,16 +96,17 @@ void TMainWorkspace::_QuickNewDocumentRequested(TDocument* document)
 
 bool TMainWorkspace::CanAcceptDrop(const QMimeData* data)
 {
-    // TODO(wave): accept audio regions too, once they can be pasted as new files.
-    return TAppMainWindow::CanAcceptDrop(data);
+    return IsAudioPaste(data) || TAppMainWindow::CanAcceptDrop(data);
 }
 
 bool TMainWorkspace::DropFiles(int dropAction, const TDocViewPlacement& placement, const QMimeData* data,
                                Qt::KeyboardModifiers modifiers)
 {
     if (IsAudioPaste(data)) {
-        // TODO(wave): paste the dragged audio as a new file, mixing when Alt and Meta are both held.
-        return false;
+        // With Alt and Meta both held a stereo range becomes its mono mixdown.
+        const bool mono = (modifiers & (Qt::AltModifier | Qt::MetaModifier)) == (Qt::AltModifier | Qt::MetaModifier);
+        DropAudioAsNewFile(data, dropAction, this, mono, false, placement);
+        return true;
     }
     return TAppMainWindow::DropFiles(dropAction, placement, data, modifiers);
 }

@@ -1,8 +1,10 @@
 #include "wave/edit/drop_audio.h"
 
 #include "audio/markers/marker_sequence.h"
+#include "base/core/exception.h"
 #include "base/file_names/file_name_list.h"
 #include "base/files/file.h"
+#include "documents/audio_clipboard.h"
 #include "documents/audio_region.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_mime_data.h"
@@ -16,6 +18,7 @@
 #include "wave/edit/clipboard_edits.h"
 #include "wave/edit/paste_into_wave.h"
 #include "wave/edit/wave_edit_support.h"
+#include "wave/editor/wave_view.h"
 
 #include <QMimeData>
 
@@ -130,43 +133,68 @@ bool CarriesDroppableAudio(const QMimeData* data)
     return data && (IsWaveDocumentDrag(data, nullptr) || data->hasUrls() || CarriesRegion(data));
 }
 
+namespace {
+
+/// What a drop brings: the source wave, the range and channels to take, and whether it came with a region.
+struct TDroppedAudio {
+    TRef<TWave> source;
+    TWaveCopyRange range;
+    bool hasRegion = false;
+    bool external = false;
+};
+
+/// Null source for a drop of a wave on itself (`target`, may be null) without a region, and when nothing opens.
+TDroppedAudio ResolveDrop(const QMimeData* data, const TWave* target)
+{
+    TDroppedAudio drop;
+    const bool documentDrag = IsWaveDocumentDrag(data, nullptr);
+    drop.hasRegion = CarriesRegion(data);
+    TFileNameList dropped(data->urls());
+    TAudioRegion region;
+    TFileName regionFile;
+    if (drop.hasRegion)
+        TAudioRegion::FromMimeData(data, region, regionFile, &drop.external);
+    if (documentDrag)
+        drop.external = false;
+    if (dropped.IsEmpty() && !regionFile.IsEmpty() && TFile::Exists(regionFile))
+        dropped.Append(regionFile);
+    if (documentDrag) {
+        drop.source = GetDraggedWave(data);
+        if (!drop.hasRegion && drop.source.get() == target)
+            drop.source.reset();
+    } else {
+        const QVector<TFileName> files = dropped.ToVector();
+        if (!drop.hasRegion && target && !files.isEmpty() && target->HasFileNames() &&
+            target->GetFileNames().first() == files.first())
+            return drop;
+        drop.source =
+            OpenSourceWave(!regionFile.IsEmpty() ? regionFile : (files.isEmpty() ? TFileName() : files.first()));
+    }
+    if (!drop.source)
+        return drop;
+    drop.range = {0, drop.source->GetLength() - 1, drop.source->GetSamplePattern().channels.mask};
+    if (drop.hasRegion) {
+        drop.range.channels = region.channels;
+        if (!region.IsEmpty()) {
+            drop.range.start = region.start;
+            drop.range.end = region.end;
+        }
+    }
+    return drop;
+}
+
+} // namespace
+
 void DropAudioOnWave(const QMimeData* data, int dropAction, TWave& target, uint64_t targetChannels, int64_t position,
                      bool snapToZeroCrossing)
 {
     if (!CarriesDroppableAudio(data))
         return;
-    const bool documentDrag = IsWaveDocumentDrag(data, nullptr);
-    const bool hasRegion = CarriesRegion(data);
-    TFileNameList dropped(data->urls());
-    TAudioRegion region;
-    TFileName regionFile;
-    if (hasRegion)
-        TAudioRegion::FromMimeData(data, region, regionFile, nullptr);
-    if (dropped.IsEmpty() && !regionFile.IsEmpty() && TFile::Exists(regionFile))
-        dropped.Append(regionFile);
-
-    TRef<TWave> source;
-    if (documentDrag) {
-        source = GetDraggedWave(data);
-        if (!hasRegion && source.get() == &target)
-            return;
-    } else {
-        const QVector<TFileName> files = dropped.ToVector();
-        if (!hasRegion && !files.isEmpty() && target.HasFileNames() && target.GetFileNames().first() == files.first())
-            return;
-        source = OpenSourceWave(!regionFile.IsEmpty() ? regionFile : (files.isEmpty() ? TFileName() : files.first()));
-    }
-    if (!source)
+    const TDroppedAudio drop = ResolveDrop(data, &target);
+    if (!drop.source)
         return;
-    const int64_t length = source->GetLength();
-    TWaveCopyRange range{0, length - 1, source->GetSamplePattern().channels.mask};
-    if (hasRegion) {
-        range.channels = region.channels;
-        if (!region.IsEmpty()) {
-            range.start = region.start;
-            range.end = region.end;
-        }
-    }
+    const TRef<TWave>& source = drop.source;
+    const TWaveCopyRange& range = drop.range;
     if (snapToZeroCrossing)
         position = FindZeroCrossingInDocument(target.Content(), kCrossingKinds[1], position,
                                               target.GetSamplePattern().channels.mask, target.GetLength() - 1, 0);
@@ -189,5 +217,37 @@ void DropAudioOnWave(const QMimeData* data, int dropAction, TWave& target, uint6
         PasteClipboard(target, 0, 1);
     } else {
         MoveInsideWave(target, range, targetChannels, position);
+    }
+}
+
+void DropAudioAsNewFile(const QMimeData* data, int dropAction, QWidget* workspace, bool monoCopy,
+                        bool moveToNewDocument, const TDocViewPlacement& placement)
+{
+    if (!CarriesDroppableAudio(data))
+        return;
+    try {
+        const TDroppedAudio drop = ResolveDrop(data, nullptr);
+        if (!drop.source)
+            return;
+        if (drop.external) {
+            // The file of another application's region opens as it is, showing the region.
+            if (TDocManager* manager = TDocManager::GetInstance())
+                if (drop.source->HasFileNames())
+                    manager->OpenFile(workspace, drop.source->GetFileNames().first(), placement, 2);
+            drop.source->SetSelectedRange(drop.range.start, drop.range.end, drop.range.channels, true);
+            return;
+        }
+        if (moveToNewDocument && dropAction == 2 && drop.hasRegion) {
+            CutWaveSelection(*drop.source);
+            const TRef<TWave> clipboard = TAudioClipboard::AudioDocument();
+            if (clipboard)
+                TWaveView::CreateDocumentFromRange(
+                    workspace, clipboard.get(), monoCopy, false, placement,
+                    {0, drop.range.end - drop.range.start, clipboard->GetEffectiveChannelMask()});
+            return;
+        }
+        TWaveView::CreateDocumentFromRange(workspace, drop.source.get(), monoCopy, false, placement, drop.range);
+    } catch (const TException& exception) {
+        ReportEditError(exception);
     }
 }

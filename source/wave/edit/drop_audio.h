@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class QMimeData;
+class QWidget;
+struct TDocViewPlacement;
 class TDocument;
 class TWave;
 
@@ -23,3 +25,9 @@ bool CarriesDroppableAudio(const QMimeData* data);
 /// wave on itself without a region does nothing. Throws what the edits throw; the target is then as it was.
 void DropAudioOnWave(const QMimeData* data, int dropAction, TWave& target, uint64_t targetChannels, int64_t position,
                      bool snapToZeroCrossing);
+
+/// Makes a new file of audio dropped where no wave is: the dragged range, as a mono mixdown of a stereo pair with
+/// `monoCopy`; moved out of its wave with `moveToNewDocument` and the move action. A region of another application
+/// opens its file with the region selected instead. Errors are shown. Main thread.
+void DropAudioAsNewFile(const QMimeData* data, int dropAction, QWidget* workspace, bool monoCopy,
+                        bool moveToNewDocument, const TDocViewPlacement& placement);

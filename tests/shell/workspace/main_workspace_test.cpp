@@ -1,6 +1,7 @@
 #include "app/command_tables.h"
 #include "audio/values/sample_pattern.h"
 #include "base/file_names/file_name_list.h"
+#include "documents/audio_region.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_descriptor.h"
@@ -16,6 +17,7 @@
 #include "qtx/documents/client_of_documents_proxy.h"
 #include "qtx/documents/dialogs/save_all_dialog.h"
 #include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_mime_data.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
 #include "qtx/documents/text_document.h"
@@ -510,4 +512,23 @@ TEST_F(MainWorkspaceTest, ASelectionCopiedToANewWindowOpensAsAFileOfItsOwn)
     ASSERT_EQ(openWaves().size(), before + 2);
     EXPECT_EQ(openWaves().back()->GetLength(), 0);
     EXPECT_EQ(openWaves().back()->GetSamplePattern(), wave->GetSamplePattern());
+
+    // The mono mixdown of both channels, and a range dropped on free space, become files of their own too.
+    wave->SetSelectedRange(0, 499, 3, true);
+    view->MainControl()->_ActWaveCopyToMono(nullptr);
+    ASSERT_EQ(openWaves().size(), before + 3);
+    EXPECT_EQ(openWaves().back()->GetChannelCount(), 1);
+    EXPECT_EQ(openWaves().back()->GetLength(), 500);
+
+    TDocMimeData drag(wave.get());
+    TAudioRegion region;
+    region.start = 10;
+    region.end = 59;
+    region.channels = 3;
+    TAudioRegion::PutInMimeData(drag, TFileName(), region);
+    ASSERT_TRUE(m_workspace->CanAcceptDrop(&drag));
+    ASSERT_TRUE(m_workspace->DropFiles(1, TDocViewPlacement::Ordinary(), &drag, Qt::NoModifier));
+    ASSERT_EQ(openWaves().size(), before + 4);
+    EXPECT_EQ(openWaves().back()->GetLength(), 50);
+    EXPECT_EQ(openWaves().back()->GetChannelCount(), 2);
 }
