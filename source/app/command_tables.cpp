@@ -215,14 +215,6 @@ const TActionDescriptor kGeneralCommands[] = {
      .flags = EActionFlag::Developer},
     // TODO(app): the script reference generator, the MIDI protocol tester, the value and audio-queue monitors, the
     // palette colour editor and the acceptance-testing dialog, once their windows exist.
-    {.key = "ActImmobileView", .context = kContextAudioObject, .group = kGroupOptions,
-     .alternativesGroup = "GroupActPlaybackScroll", .text = "Static View",
-     .toolTip = "The display does not change when playback is taking place.", .shortcut = {Qt::Key_V, Qt::Key_T},
-     .flags = EActionFlag::Checkable | EActionFlag::MainWindowCommand | EActionFlag::RefreshOnNewDocType},
-    {.key = "ActViewFollowsCursor", .context = kContextAudioObject, .group = kGroupOptions,
-     .alternativesGroup = "GroupActPlaybackScroll", .text = "View Follows Cursor",
-     .toolTip = "View automatically changes to keep the playback cursor visible.", .shortcut = {Qt::Key_V, Qt::Key_C},
-     .flags = EActionFlag::Checkable | EActionFlag::MainWindowCommand | EActionFlag::RefreshOnNewDocType},
     {.key = "ActKeepUndoneVersions", .context = kContextAudioObject, .group = kGroupOptions,
      .text = "Keep Undone Versions",
      .toolTip = "By default, if you revert to a previous version and then perform new edits, all versions that were "

@@ -62,8 +62,6 @@ public:
     void UpdateMeterCommands();
     void UpdateStopAction();
     void UpdatePasteActions();
-    /// Refreshes the three commands of the playback scroll mode.
-    void UpdateScrollModeActions();
 
     /// The window of a tool-window name, made on first request; null for a name that has no window.
     TAbstractDockable* FindToolPanelByName(const QByteArray& name);
@@ -181,8 +179,6 @@ public slots:
     void _ActRunSpecificTest();
     void _ActDefineSpecificTest();
     void _ActShowHideMasterSection();
-    void _ActImmobileView();
-    void _ActViewFollowsCursor();
     void _ActKeepUndoneVersions();
     void _ActDumpWaveInternals();
     void _ActDumpMontageTree();
@@ -287,7 +283,7 @@ public slots:
     void _ActResumeLeadSequence();
 
     void _ActImmobileView() { SetScrollMode(0); }
-    void _ActViewFollowsCursor() { SetScrollMode(1); }
+    void _ActViewFollowsCursor();
     void _ActScrollAudioAlways();
     void _ActClickSelectGroup() { MontageOptionCommand(); }
     void _ActZoomClipOnSelect() { MontageOptionCommand(); }

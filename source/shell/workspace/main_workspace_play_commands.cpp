@@ -120,6 +120,16 @@ void TMainWorkspace::SetScrollMode(int mode)
     UpdateScrollModeActions();
 }
 
+void TMainWorkspace::_ActViewFollowsCursor()
+{
+    if (UpdateState(true, ScrollModeInUse() == EScrollOnPlay::FollowCursor))
+        return;
+    // A second use of the command stops the view from following.
+    ScrollModeInUse() =
+        ScrollModeInUse() == EScrollOnPlay::FollowCursor ? EScrollOnPlay::Static : EScrollOnPlay::FollowCursor;
+    UpdateScrollModeActions();
+}
+
 void TMainWorkspace::_ActScrollAudioAlways()
 {
     if (UpdateState(true, ScrollModeInUse() == EScrollOnPlay::Scroll))

@@ -1,25 +1,11 @@
-// The workspace's commands for the scrolling of the editors during playback, for keeping undone versions, and the
-// developer's dump commands.
+// The workspace's command for keeping undone versions, and the developer's dump commands.
 
 #include "shell/workspace/main_workspace.h"
 
-#include "audio/values/wave_preferences.h"
 #include "base/undo/version_repository.h"
-#include "qtx/commands/action_registry.h"
-#include "qtx/documents/doc_view.h"
 #include "wave/document/wave_notification_center.h"
 
 namespace {
-
-/// The scroll mode of the audio files when an audio-file view with a document is active; null otherwise.
-EScrollOnPlay* ScrollModeInUse()
-{
-    const TDocView* view = TWaveNotificationCenter::Instance().GetActiveView();
-    if (view && view->GetDocument())
-        return &gWavePreferences.scrollOnPlay;
-    // TODO(montage): the montage's scroll mode when no audio-file view is active.
-    return nullptr;
-}
 
 /// The keep-undone-versions flag of the kind of the last active editor; null without one.
 bool* KeepUndoneFlagInUse()
@@ -31,31 +17,6 @@ bool* KeepUndoneFlagInUse()
 }
 
 } // namespace
-
-void TMainWorkspace::UpdateScrollModeActions()
-{
-    if (TActionRegistry* registry = Registry())
-        for (const char* key : {"ActImmobileView", "ActViewFollowsCursor", "ActScrollAudioAlways"})
-            registry->UpdateAction(TActionKey(key));
-}
-
-void TMainWorkspace::_ActImmobileView()
-{
-    EScrollOnPlay* mode = ScrollModeInUse();
-    if (UpdateState(mode != nullptr, mode && *mode == EScrollOnPlay::Static) || !mode)
-        return;
-    *mode = EScrollOnPlay::Static;
-    UpdateScrollModeActions();
-}
-
-void TMainWorkspace::_ActViewFollowsCursor()
-{
-    EScrollOnPlay* mode = ScrollModeInUse();
-    if (UpdateState(mode != nullptr, mode && *mode == EScrollOnPlay::FollowCursor) || !mode)
-        return;
-    *mode = *mode == EScrollOnPlay::FollowCursor ? EScrollOnPlay::Static : EScrollOnPlay::FollowCursor;
-    UpdateScrollModeActions();
-}
 
 void TMainWorkspace::_ActKeepUndoneVersions()
 {
