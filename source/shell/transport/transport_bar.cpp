@@ -426,6 +426,8 @@ void TTransportBar::BuildRollMenus()
 void TTransportBar::SetUpPresetBox()
 {
     TPresetBox* box = m_ui->m_presetBox;
+    if (m_waveConfig)
+        box->SetRootPath(m_waveConfig->ap_presetFolder());
     box->SetPresetProvider(
         nullptr, [this](const TFileName&) -> TAbstractPreset* { return m_config; }, false);
     // TODO(qtx): the shortcut helper of "ActApplyTransportPreset", once preset boxes take one.
@@ -656,7 +658,7 @@ void TTransportBar::RefreshTimeDisplay()
     ConnectMediator();
     if (!m_ui)
         return;
-    if (m_ui->m_timeDisplay->isVisible()) {
+    if (m_ui->m_timeDisplay->isVisibleTo(this)) {
         const QString text = GetTransportTimeText(m_config->m_timeUnit);
         if (!text.isEmpty() && text != m_ui->m_timeDisplay->text())
             m_ui->m_timeDisplay->setText(text);

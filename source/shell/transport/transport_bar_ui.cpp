@@ -88,6 +88,10 @@ void Ui_TransportBar::Build()
     m_mainLayout->setContentsMargins(0, 0, 0, 0);
 
     m_presetBox = new TPresetBox(this);
+    m_presetBox->setObjectName("m_presetBox");
+    m_presetBox->look = 1;
+    m_presetBox->factorySubmenuAllowed = false;
+    m_presetBox->openUpward = true;
     m_presetBox->setFixedSize(TimeDisplayWidth(), m_buttonHeight);
     m_mainLayout->addWidget(m_presetBox);
     m_mainLayout->addSpacerItem(new QSpacerItem(10, 1, QSizePolicy::Fixed, QSizePolicy::Fixed));

@@ -14,6 +14,7 @@
 #include "qtx/menus/menu.h"
 #include "qtx/presets/preset_box.h"
 #include "qtx/project/project.h"
+#include "qtx/style/painting/label_with_pixmap_background.h"
 #include "qtx/windows/edit_area.h"
 #include "shell/transport/transport_bar.h"
 #include "shell/transport/transport_bar_ui.h"
@@ -148,6 +149,13 @@ TEST_F(TransportBarTest, SitsInTheEditAreaWithTheWaveConfigurationAndItsOptionMe
     EXPECT_FALSE(ui->m_presetBox->isHidden());
     m_bar->_ShowTransportExtension(false);
     m_bar->SetLoop(false);
+
+    // The time display shows the cursor in the chosen unit.
+    m_wave->SetCursorPosition(1234, 0);
+    Config().m_timeUnit = 3;
+    m_bar->RefreshTimeDisplay();
+    EXPECT_EQ(ui->m_timeDisplay->text(), "1234");
+    Config().m_timeUnit = -1;
 }
 
 TEST_F(TransportBarTest, BuildsTheGuidedRequestsFromTheConfiguration)
