@@ -215,6 +215,8 @@ const TActionDescriptor kGeneralCommands[] = {
      .flags = EActionFlag::Developer},
     // TODO(app): the script reference generator, the MIDI protocol tester, the value and audio-queue monitors, the
     // palette colour editor and the acceptance-testing dialog, once their windows exist.
+    {.key = "ActEditShortcuts", .context = kContextApplication, .group = kGroupGeneral, .text = "Shortcuts",
+     .icon = "customize", .flags = EActionFlag::MainWindowCommand},
     {.key = "ActKeepUndoneVersions", .context = kContextAudioObject, .group = kGroupOptions,
      .text = "Keep Undone Versions",
      .toolTip = "By default, if you revert to a previous version and then perform new edits, all versions that were "

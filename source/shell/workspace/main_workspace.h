@@ -45,6 +45,8 @@ public:
     void SetTransportBar(QWidget* bar) { m_transportBar = bar; }
     QWidget* GetRibbon() override;
     QWidget* CreateRibbonControl(QWidget* editArea) override;
+    /// The online help is the help web page, also where a help viewer exists.
+    void ShowOnlineHelp() override;
 
     /// The document shown by the current view of a kind ("Wave", "AudioMontage" ...), or the last one shown; null
     /// for an unknown kind or when no such view lives.
@@ -180,6 +182,7 @@ public slots:
     void _ActDefineSpecificTest();
     void _ActShowHideMasterSection();
     void _ActKeepUndoneVersions();
+    void _ActEditShortcuts();
     void _ActDumpWaveInternals();
     void _ActDumpMontageTree();
     void _ActGenerateNextObjectIds();

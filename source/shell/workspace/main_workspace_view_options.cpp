@@ -1,8 +1,10 @@
-// The workspace's command for keeping undone versions, and the developer's dump commands.
+// The workspace's commands for keeping undone versions, the online help and the shortcuts page, and the developer's
+// dump commands.
 
 #include "shell/workspace/main_workspace.h"
 
 #include "base/undo/version_repository.h"
+#include "shell/workspace/web_links.h"
 #include "wave/document/wave_notification_center.h"
 
 namespace {
@@ -16,7 +18,24 @@ bool* KeepUndoneFlagInUse()
     return nullptr;
 }
 
+constexpr int kOnlineHelpLink = 1614;
+constexpr int kOptionsPage = 8;
+constexpr int kShortcutsEntry = 14;
+
 } // namespace
+
+void TMainWorkspace::ShowOnlineHelp()
+{
+    OpenWebLink(kOnlineHelpLink);
+}
+
+void TMainWorkspace::_ActEditShortcuts()
+{
+    QWidget* backstage = GetBackstageView();
+    if (UpdateState(backstage != nullptr) || !backstage)
+        return;
+    QMetaObject::invokeMethod(backstage, "ShowBackstage", Q_ARG(int, kOptionsPage), Q_ARG(int, kShortcutsEntry));
+}
 
 void TMainWorkspace::_ActKeepUndoneVersions()
 {
