@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -46,6 +47,8 @@ constexpr int kFilterComboMinimumWidth = 150;
 constexpr int kFilterComboMaximumWidth = 350;
 constexpr int kBigButtonIconSize = 32;
 constexpr uint32_t kWaveType = 1;
+const QList<int> kDefaultRegionSplitterSizes{400, 200};
+constexpr int64_t kArrowKeyWindowMs = 300;
 
 QPointer<TFileBrowser>& SharedBrowser()
 {
@@ -312,7 +315,7 @@ void TFileBrowser::BuildForm()
 void TFileBrowser::ApplyDefaultSplitterSizes()
 {
     m_ui->mainSplitter->setSizes({200, 600});
-    m_ui->audioRegionSplitter->setSizes({400, 200});
+    m_ui->audioRegionSplitter->setSizes(kDefaultRegionSplitterSizes);
 }
 
 void TFileBrowser::BuildTopRow()
@@ -524,14 +527,29 @@ QFileInfo TFileBrowser::CurrentFileInfo() const
 
 void TFileBrowser::OnSelectionChanged()
 {
-    UpdatePlayControls();
-    if (m_fileModel && m_fileModel->m_docType == kWaveType)
-        CheckAudioRegions();
     const QStringList selected = GetSelectedFiles();
     if (QPushButton* open = m_ui->buttonBox->button(QDialogButtonBox::Open))
         open->setEnabled(!selected.isEmpty());
     if (m_fileAction >= kFileActionSave)
         emit signalFileNameSelected(selected.isEmpty() ? QString() : selected.first());
+    // The views select first and move the current row afterwards: what depends on the current file waits for that
+    // move, or for the end of the event when the current row stays.
+    if (m_selectionWorkPending)
+        return;
+    m_selectionWorkPending = true;
+    m_selectionByUser =
+        FileBrowserClockMs() - m_fileView->m_lastArrowKeyTime <= kArrowKeyWindowMs || m_fileView->m_mousePressDepth > 0;
+    QTimer::singleShot(0, this, &TFileBrowser::RunSelectionWork);
+}
+
+void TFileBrowser::RunSelectionWork()
+{
+    if (!m_selectionWorkPending)
+        return;
+    m_selectionWorkPending = false;
+    UpdatePlayControls();
+    if (m_fileModel && m_fileModel->m_docType == kWaveType)
+        CheckAudioRegions();
     AfterSelectionPlayback();
 }
 
@@ -542,6 +560,7 @@ void TFileBrowser::OnCurrentRowChanged(const QModelIndex& current)
     if ((modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) == 0 &&
         QApplication::mouseButtons() != Qt::LeftButton && current.isValid())
         m_fileView->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    RunSelectionWork();
 }
 
 void TFileBrowser::done(int result)
@@ -768,9 +787,11 @@ void TFileBrowser::RestoreLayoutState(const QByteArray& state)
             m_ui->audioRegionSplitter->restoreState(part);
         }
     }
+    // A collapsed region list comes back at its default size. Only that splitter is reset: the region list is
+    // hidden most of the time, and resetting the others too would lose the folder tree's width on every restore.
     const QList<int> sizes = m_ui->audioRegionSplitter->sizes();
     if (sizes.size() != 2 || sizes[0] < kMinimumSplitterSize || sizes[1] < kMinimumSplitterSize)
-        ApplyDefaultSplitterSizes();
+        m_ui->audioRegionSplitter->setSizes(kDefaultRegionSplitterSizes);
     stream >> part;
     if (stream.status() == QDataStream::Ok)
         m_fileView->header()->restoreState(part);

@@ -203,6 +203,7 @@ private:
     void ApplyDefaultSplitterSizes();
     void ApplyEnableFlags();
     void OnSelectionChanged();
+    void RunSelectionWork();
     void OnCurrentRowChanged(const QModelIndex& current);
     void OnQuit();
     bool HandleShortcutOverride(QKeyEvent* event) const;
@@ -232,4 +233,7 @@ private:
     void HideRegionTip();
 
     QPointer<QLabel> m_regionTip;
+    bool m_selectionWorkPending = false;
+    /// Whether the pending selection change came from a click or the arrow keys.
+    bool m_selectionByUser = false;
 };

@@ -287,7 +287,7 @@ void TFileBrowser::AfterSelectionPlayback()
     if (!m_autoPlay)
         return;
     const bool recentArrowKey = FileBrowserClockMs() - m_fileView->m_lastArrowKeyTime <= kArrowKeyWindowMs;
-    if (!recentArrowKey && m_fileView->m_mousePressDepth <= 0)
+    if (!m_selectionByUser)
         return;
     if (StopIfPlayingCurrent())
         return;
