@@ -91,6 +91,12 @@ const TActionDescriptor kWorkspaceCommands[] = {
     {.key = "ActCancelDefaultInsertAction", .context = kContextWorkspace, .group = kGroupGeneral, .text = "Cancel Default Insert Action",
      .description = "If this option is activated, a default action is performed when inserting audio into the montage.", .flags = F::MainWindowCommand},
     // Documents, file groups and the backstage.
+    {.key = "ActNewWave", .context = kContextWorkspace, .group = kGroupFile, .text = "Audio File", .icon = "wave", .flags = F::MainWindowCommand},
+    {.key = "ActNewMontage", .context = kContextWorkspace, .group = kGroupFile, .text = "Audio Montage", .icon = "montage", .flags = F::MainWindowCommand},
+    {.key = "ActNewBatch", .context = kContextWorkspace, .group = kGroupFile, .text = "Batch Processor", .icon = "batch_processor", .flags = F::MainWindowCommand},
+    {.key = "ActNewProject", .context = kContextWorkspace, .group = kGroupFile, .text = "Project", .icon = "project", .flags = F::MainWindowCommand},
+    {.key = "ActNewDvdAudio", .context = kContextWorkspace, .group = kGroupFile, .text = "DVD-Audio", .flags = F::MainWindowCommand},
+    {.key = "ActNewScript", .context = kContextWorkspace, .group = kGroupFile, .text = "Script", .icon = "script", .flags = F::MainWindowCommand},
     {.key = "ActSwitchToWaveWorkspace", .context = kContextWorkspace, .group = kGroupView, .text = "Activate Last Edited Audio File", .icon = "wave", .flags = F::MainWindowCommand},
     {.key = "ActSwitchToMontageWorkspace", .context = kContextWorkspace, .group = kGroupView, .text = "Activate Last Edited Audio Montage", .icon = "montage", .flags = F::MainWindowCommand},
     {.key = "ActSwitchToBatchWorkspace", .context = kContextWorkspace, .group = kGroupView, .text = "Activate Last Edited Batch Processor", .icon = "batch_processor", .flags = F::MainWindowCommand},

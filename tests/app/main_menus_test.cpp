@@ -85,6 +85,7 @@ TEST_F(MainMenus, EachMenuOffersItsCommandsWithTheirStatesOnAnOpenWave)
         bool enabled;
     };
     const TEntryCase cases[] = {
+        {"File", "New", true},
         {"Process", "Invert Phase", true},
         {"Process", "Reverse", true},
         {"Process", "Swap Stereo Channels", true},
@@ -120,6 +121,14 @@ TEST_F(MainMenus, EachMenuOffersItsCommandsWithTheirStatesOnAnOpenWave)
         ASSERT_NE(found, entries.end()) << each.menu << " / " << each.entry;
         EXPECT_EQ(found->second, each.enabled) << each.menu << " / " << each.entry;
     }
+
+    // A new audio file can be made; the kinds without a factory cannot.
+    QMenu* newMenu = MenuNamed(*MenuNamed(*bar, "File"), "New");
+    ASSERT_TRUE(newMenu);
+    const std::map<QString, bool> newEntries = OpenedEntries(*newMenu);
+    EXPECT_TRUE(newEntries.at("Audio File"));
+    EXPECT_FALSE(newEntries.at("Audio Montage"));
+    EXPECT_FALSE(newEntries.at("Batch Processor"));
 
     // The scroll modes act as one radio group on the audio-file preference.
     QMenu* scrollMenu = MenuNamed(*MenuNamed(*bar, "Transport"), "Scroll Mode");

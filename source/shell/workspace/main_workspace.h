@@ -199,6 +199,12 @@ public slots:
     void _ActActivateRibbonRender() { ActivateRibbonTab(9); }
 
     void _ActNew();
+    void _ActNewWave();
+    void _ActNewMontage();
+    void _ActNewBatch();
+    void _ActNewProject();
+    void _ActNewDvdAudio();
+    void _ActNewScript();
     void _ActOpenWave();
     void _ActOpenMontage();
     void _ActOpenBatch();
@@ -388,6 +394,8 @@ private:
     void ShowActiveDocumentPage(int page);
     /// Asks the workspace's commands in the menu for their states.
     void RefreshMenuActions(QMenu& menu);
+    /// A new document of a backstage kind from its default template, else as the user picks on the new-file page.
+    void NewDocumentOfKind(int kind);
     /// Opens a backstage page for a kind; nothing without a backstage view.
     void ShowBackstagePage(int page, int kind);
     void RefreshDocumentsAfterPlayback();

@@ -6,6 +6,7 @@
 #include "base/file_names/file_name_list.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/documents/dialogs/create_from_template_dialog.h"
 #include "qtx/documents/dialogs/open_file_selection.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
@@ -15,6 +16,7 @@
 #include "qtx/documents/file_historian.h"
 #include "qtx/menus/menu.h"
 #include "qtx/project/project.h"
+#include "qtx/tool/desktop/system_queries.h"
 
 #include <QCoreApplication>
 
@@ -93,6 +95,54 @@ void TMainWorkspace::ShowBackstagePage(int page, int kind)
 void TMainWorkspace::_ActNew()
 {
     ShowBackstagePage(kPageNew, kKindNone);
+}
+
+void TMainWorkspace::NewDocumentOfKind(int kind)
+{
+    TDocFactory* factory = FactoryOf(DocKindOfBackstageKind(kind));
+    // TODO(montage): the montage, batch, DVD-Audio and script kinds bring their factories.
+    if (UpdateState(factory != nullptr) || !factory)
+        return;
+    // With Ctrl held the user picks how to start instead of taking the default template.
+    const bool pick = QueryKeyboardModifiers() & Qt::ControlModifier;
+    if (!pick && TCreateFromTemplateDialog::Run(this, *factory, true, nullptr, nullptr, false, 1, nullptr))
+        return;
+    if (GetBackstageView()) {
+        ShowBackstagePage(kPageNew, kind);
+        return;
+    }
+    if (pick)
+        TCreateFromTemplateDialog::Run(this, *factory, false, nullptr, nullptr, false, 1, nullptr);
+}
+
+void TMainWorkspace::_ActNewWave()
+{
+    NewDocumentOfKind(kKindWave);
+}
+
+void TMainWorkspace::_ActNewMontage()
+{
+    NewDocumentOfKind(kKindMontage);
+}
+
+void TMainWorkspace::_ActNewBatch()
+{
+    NewDocumentOfKind(kKindBatch);
+}
+
+void TMainWorkspace::_ActNewProject()
+{
+    NewDocumentOfKind(kKindProject);
+}
+
+void TMainWorkspace::_ActNewDvdAudio()
+{
+    NewDocumentOfKind(kKindDvdAudio);
+}
+
+void TMainWorkspace::_ActNewScript()
+{
+    NewDocumentOfKind(kKindScript);
 }
 
 void TMainWorkspace::_ActOpenWave()
