@@ -12,6 +12,7 @@
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_snapshot_operation.h"
 #include "wave/editor/wave_view.h"
+#include "wave/editor/zoom_dialog.h"
 #include "wave/panels/wave_preferences_dialog.h"
 
 #include <QApplication>
@@ -690,6 +691,18 @@ void TWaveControl::_ActZoom1_1(const TActionRegistry* registry)
         return;
     const TScopedViewChange change(*this, false, true);
     SetZoomAround(-1, 0, true, true, 1.0);
+}
+
+void TWaveControl::_ActZoomCustom(const TActionRegistry* registry)
+{
+    if (Updated(registry, true) || !m_wave)
+        return;
+    TZoomDialog dialog(this, SceneWidth(), m_wave->GetSamplePattern().sampleRate, m_scene->Zoom().samplesPerPixel,
+                       m_horzZoomMap.Maximum());
+    if (dialog.Exec() != QDialog::Accepted)
+        return;
+    const TScopedViewChange change(*this, false, true);
+    SetZoomAround(-1, 0, true, true, dialog.ResultZoom());
 }
 
 void TWaveControl::_ActZoomMicroscope(const TActionRegistry* registry)

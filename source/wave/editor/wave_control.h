@@ -140,6 +140,7 @@ public slots:
     void _ZoomOutSelectionOrAll(const TActionRegistry* registry);
     void _ActZoomForOverview(const TActionRegistry* registry);
     void _ActZoom1_1(const TActionRegistry* registry);
+    void _ActZoomCustom(const TActionRegistry* registry);
     void _ActZoomMicroscope(const TActionRegistry* registry);
     void _ActZoom_20MS(const TActionRegistry* registry) { ZoomToDuration(registry, 20); }
     void _ActZoom_100MS(const TActionRegistry* registry) { ZoomToDuration(registry, 100); }
