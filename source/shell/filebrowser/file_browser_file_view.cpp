@@ -76,8 +76,9 @@ void TFileBrowserFileView::UpdateHeaderActions()
         auto* action = new QAction(m_headerActions);
         action->setCheckable(true);
         action->setChecked(!header()->isSectionHidden(column));
-        //: %1 will be 'Size', 'Type', etc. as seen in the context menu of the File Browser Column Header
-        action->setText(tr("Show %1").arg(model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()));
+        action->setText(tr("Show %1", "%1 will be 'Size', 'Type', etc. as seen in the context menu of the File Browser "
+                                      "Column Header")
+                            .arg(model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()));
         header()->addAction(action);
     }
 }

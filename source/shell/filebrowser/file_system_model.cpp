@@ -25,19 +25,22 @@ struct TColumnRow {
     const char* name;
     const char* toolTip;
     int alignment;
+    const char* note = nullptr; ///< For the translators.
 };
+
+constexpr char kShortHeaderNote[] = "Column header: must be short, abbreviation welcome";
 
 const TColumnRow kColumns[] = {
     {QT_TRANSLATE_NOOP("TFileSystemModel", "Name"), QT_TRANSLATE_NOOP("TFileSystemModel", "Name"), kLeft},
     {QT_TRANSLATE_NOOP("TFileSystemModel", "Size"), QT_TRANSLATE_NOOP("TFileSystemModel", "Size"), kLeft},
     {QT_TRANSLATE_NOOP("TFileSystemModel", "Type"), QT_TRANSLATE_NOOP("TFileSystemModel", "Type"), kLeft},
     {QT_TRANSLATE_NOOP("TFileSystemModel", "Date Modified"), QT_TRANSLATE_NOOP("TFileSystemModel", "Date Modified"),
-     kLeft},
+     kLeft, kShortHeaderNote},
     {QT_TRANSLATE_NOOP("TFileSystemModel", "Sample Rate"), QT_TRANSLATE_NOOP("TFileSystemModel", "Sample Rate in Hz"),
-     kRight},
+     kRight, kShortHeaderNote},
     {QT_TRANSLATE_NOOP("TFileSystemModel", "Bits"), QT_TRANSLATE_NOOP("TFileSystemModel", "Bit Depth in Bits"), kRight},
     {QT_TRANSLATE_NOOP("TFileSystemModel", "Bit Rate"), QT_TRANSLATE_NOOP("TFileSystemModel", "Bit Rate in kbps"),
-     kRight},
+     kRight, kShortHeaderNote},
     {QT_TRANSLATE_NOOP("TFileSystemModel", "Length"), QT_TRANSLATE_NOOP("TFileSystemModel", "Audio File length"),
      kRight},
     {QT_TRANSLATE_NOOP("TFileSystemModel", "Channels"), QT_TRANSLATE_NOOP("TFileSystemModel", "Number of Channels"),
@@ -198,7 +201,7 @@ QString TFileSystemModel::GetColumnName(int column)
 {
     if (column < 0 || column >= kAudioColumnCount)
         return {};
-    return QCoreApplication::translate("TFileSystemModel", kColumns[column].name);
+    return QCoreApplication::translate("TFileSystemModel", kColumns[column].name, kColumns[column].note);
 }
 
 QString TFileSystemModel::GetColumnToolTip(int column)
