@@ -22,8 +22,19 @@ bool gUseTemplateName = true;
 
 namespace {
 
-TAutoSetting gTemplatesSetting(200, "Templates",
-                               [](auto& stream) { stream.Field(gUseTemplateName, "useTemplateName"); });
+/// Keeps the template option with the general settings, as the chunk "Templates".
+class TAutoSetting_Templates final : public TAutoSetting {
+public:
+    TAutoSetting_Templates() : TAutoSetting(102, "Templates") {}
+
+    void ReadFromStream(TTaggedInputStream& stream) override
+    {
+        gUseTemplateName = stream.ReadBool(true, "useTemplateName");
+    }
+    void WriteToStream(TTaggedOutputStream& stream) override { stream.WriteBool(gUseTemplateName, "useTemplateName"); }
+};
+
+TAutoSetting_Templates gTemplatesSetting;
 
 /// The templates that come with the application for a kind: their place in its own list, and the texts shown for
 /// them instead of their names.
