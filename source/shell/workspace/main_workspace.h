@@ -310,7 +310,7 @@ public slots:
 
     void _ActEditPreferences() { ShowOptionsPage(12); }
     void _ActEditGlobalPreferences() { ShowOptionsPage(12); }
-    void _ActEditAudioConnectionsConfig() { ShowOptionsPage(13); }
+    void _ActEditAudioConnectionsConfig();
     void _ActEditAudioDeviceInputConfig();
     void _ActAudioPluginSettings() { ShowOptionsPage(15); }
     void _ActRemoteControlDevices() { ShowOptionsPage(16); }

@@ -3,6 +3,7 @@
 
 #include "shell/workspace/main_workspace.h"
 
+#include "audio_io/connections/dialogs/audio_connections_dialog.h"
 #include "documents/audio_clipboard.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
@@ -157,10 +158,24 @@ void TMainWorkspace::ShowOptionsPage(int entry)
     QMetaObject::invokeMethod(backstage, "ShowBackstage", Q_ARG(int, kPageOptions), Q_ARG(int, entry));
 }
 
+void TMainWorkspace::_ActEditAudioConnectionsConfig()
+{
+    if (GetBackstageView()) {
+        ShowOptionsPage(13);
+        return;
+    }
+    if (UpdateState(true))
+        return;
+    // TODO(shell): the audio connections are a page of the backstage's options; until it exists they have a window.
+    ShowAudioConnections(this);
+}
+
 void TMainWorkspace::_ActEditAudioDeviceInputConfig()
 {
-    // TODO(audio_io): ask the audio connections dialog to open on its recording tab.
-    ShowOptionsPage(13);
+    if (UpdateState(true))
+        return;
+    TAudioConnectionsDialog::RequestStartTab(1);
+    _ActEditAudioConnectionsConfig();
 }
 
 void TMainWorkspace::_ActTools()
