@@ -108,7 +108,7 @@ TEST_F(MainMenus, EachMenuOffersItsCommandsWithTheirStatesOnAnOpenWave)
         {"Tools", "Show Wave Clipboard", true},
         {"Tools", "Show Montage Clipboard", true},
         {"Options", "Preferences", false},
-        {"Options", "Audio Connections", false},
+        {"Options", "Audio Connections", true},
         {"Options", "Folders", false},
         {"Options", "Cancel Default Insert Action", false},
         {"Help", "Trademarks, Copyrights and Intellectual Property", false},
