@@ -1,3 +1,4 @@
+#include "base/core/exception.h"
 #include "base/files/file.h"
 #include "qtx/application/application.h"
 #include "qtx/application/gui_application.h"
@@ -304,7 +305,14 @@ bool TFileBrowser::CreateFolderInShownFolder(const QString& givenName)
     if (name.isEmpty())
         return false;
     const QString folder = QDir(m_fileModel->rootPath()).filePath(name);
-    return TFile::CreateFolder(TFileName(folder), true);
+    try {
+        return TFile::CreateFolder(TFileName(folder), true);
+    } catch (const TException& error) {
+        // The user asked for the folder: a failure is told, not swallowed.
+        if (TApplication* application = TApplication::GetInstance())
+            application->WarnUser(error);
+        return false;
+    }
 }
 
 void TFileBrowser::ShowFolderContextMenu(bool fromFileList)

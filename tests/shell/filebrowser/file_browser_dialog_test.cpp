@@ -98,6 +98,22 @@ TEST_F(FileBrowserDialogTest, AnExportBrowserReportsTheNameAndStaysOpenOnSave)
     EXPECT_TRUE(browser.isVisible());
 }
 
+TEST_F(FileBrowserDialogTest, AFileWrittenElsewhereRefreshesItsRowUnlessItIsAHelperFile)
+{
+    TFileBrowser browser(nullptr, nullptr, 1, TFileBrowser::kBare, kFileActionOpen);
+    ShowFolder(browser);
+    ASSERT_TRUE(browser.m_fileModel->nameFilters().contains("*.wav"));
+    const auto closed = [&](const QString& path, int openFlags) {
+        QMetaObject::invokeMethod(&browser, "_OnClosedFile", Q_ARG(QString, path), Q_ARG(int, openFlags));
+    };
+    closed(m_folder.Path("one.wav"), 1);
+    EXPECT_FALSE(browser.m_fileModel->IsRefreshed(m_folder.Path("one.wav"))) << "it was not open for writing";
+    closed(m_folder.Path("one.gpk"), 4);
+    EXPECT_FALSE(browser.m_fileModel->IsRefreshed(m_folder.Path("one.gpk")));
+    closed(m_folder.Path("one.wav"), 4);
+    EXPECT_TRUE(browser.m_fileModel->IsRefreshed(m_folder.Path("one.wav")));
+}
+
 TEST_F(FileBrowserDialogTest, TheToolWindowHoldsABrowserAndKeepsItsLayout)
 {
     TFileBrowserControl window(nullptr, nullptr);

@@ -1,5 +1,6 @@
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
+#include "qtx/application/application.h"
 #include "qtx/documents/doc_factory.h"
 #include "shell/filebrowser/favorite_folders_widget.h"
 #include "shell/filebrowser/file_browser.h"
@@ -11,6 +12,7 @@
 #include "shell/filebrowser/path_tool_button.h"
 #include "shell/filebrowser/url_model.h"
 #include "support/environment.h"
+#include "support/file_faults.h"
 #include "wave/document/wave_factory.h"
 
 #include <QDir>
@@ -108,6 +110,12 @@ TEST_F(FileBrowserTest, ACreatedFolderLandsInTheShownFolder)
     EXPECT_TRUE(Browser()->CreateFolderInShownFolder("new:one"));
     EXPECT_TRUE(QFileInfo(m_scratch.Path("new_one")).isDir()) << "the name is made valid";
     EXPECT_FALSE(Browser()->CreateFolderInShownFolder("  "));
+
+    const TScopedFileFault fault({.only = EFileOperation::CreateFolder});
+    QSignalSpy warned(TApplication::GetInstance(), &TApplication::signalWarnUser);
+    EXPECT_FALSE(Browser()->CreateFolderInShownFolder("refused"));
+    ASSERT_EQ(warned.count(), 1) << "a folder that could not be made is reported";
+    EXPECT_TRUE(warned.first().at(0).toString().contains("refused"));
 }
 
 TEST_F(FileBrowserTest, LayoutStateWithACollapsedRegionListRestoresTheDefaults)
