@@ -25,8 +25,16 @@ QPointer<TRibbonControl>& InstancePointer()
     return instance;
 }
 
-TAutoSetting gRibbonControlSetting(200, "RibbonControl", &TRibbonControl::ReadRememberedSections,
-                                   &TRibbonControl::WriteRememberedSections);
+/// The section last used with each document type, kept from one run to the next.
+class TAutoSetting_RibbonControl final : public TAutoSetting {
+public:
+    TAutoSetting_RibbonControl() : TAutoSetting(200, "RibbonControl", ESettingKind::Chunk) {}
+
+    void ReadFromStream(TTaggedInputStream& stream) override { TRibbonControl::ReadRememberedSections(stream); }
+    void WriteToStream(TTaggedOutputStream& stream) override { TRibbonControl::WriteRememberedSections(stream); }
+};
+
+TAutoSetting_RibbonControl gRibbonControlSetting;
 
 struct TTabGroupRow {
     const char* title;
