@@ -2,9 +2,7 @@
 
 #include "audio_io/connections/audio_device_mediator.h"
 #include "audio_io/playback/playback_control.h"
-#include "qtx/documents/doc_factory.h"
 #include "shell/transport/transport_bar.h"
-#include "shell/transport/transport_config.h"
 #include "shell/transport/transport_helpers.h"
 
 #include "audio/markers/marker_sequence.h"
@@ -200,10 +198,7 @@ int64_t TAudioObject::ReplacedByCursorGuess(int64_t position) const
 
 bool TAudioObject::ReturnToStartApplies() const
 {
-    const TDocFactory* factory = GetFactory();
-    const TTransportConfig* config =
-        factory && factory->GetKindId() == 2 ? TransportSettings::MontageConfig() : TransportSettings::WaveConfig();
-    return config && config->m_moveCursorBack;
+    return ReturnsToStartAfterStop(const_cast<TAudioObject&>(*this));
 }
 
 void TAudioObject::OnPlaybackStopped(int64_t start, int64_t stop, bool restarting, bool, bool forceReturn,
@@ -312,10 +307,20 @@ TFrameRange TAudioObject::GetPlayRangeForStart(int flags) const
 
 void TAudioObject::UpdatePlaybackReadMap()
 {
-    if (!IsPlaying())
+    TPlaybackControl* control = TPlaybackControl::Instance();
+    if (!IsPlaying() || !control)
         return;
-    if (TPlaybackControl* control = TPlaybackControl::Instance())
-        UpdateReadMapSystem(*control);
+    // A guided playback of the transport bar follows the range or anchor as it is now.
+    TPlaySettings settings = control->PlaySettingsOf(*this);
+    TTransportBar* bar = TTransportBar::Instance();
+    bool rebuilt = false;
+    if (bar && settings.returnValue == 1)
+        rebuilt = bar->BuildPlayRangeRequest(*this, settings);
+    else if (bar && settings.returnValue == 2)
+        rebuilt = bar->BuildPlayFromAnchorRequest(*this, settings);
+    else if (bar && settings.returnValue == 3)
+        rebuilt = bar->BuildPlayTillAnchorRequest(*this, settings);
+    UpdateReadMapSystem(*control, rebuilt ? &settings : nullptr);
 }
 
 TMarkerNavigation TAudioObject::GoToPreviousMarker(TMarkerKinds kinds)

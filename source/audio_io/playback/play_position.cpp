@@ -9,6 +9,8 @@
 #include "base/time/stopwatch.h"
 #include "documents/audio_object.h"
 #include "documents/audio_object_widget.h"
+#include "qtx/documents/doc_factory.h"
+#include "shell/transport/transport_config.h"
 
 #include <cmath>
 
@@ -139,7 +141,14 @@ void RefreshPlaybackReadMap(TAudioObject& document)
 
 bool ReturnsToStartAfterStop(TAudioObject& document)
 {
-    // TODO(shell): the return-to-start options of the transport settings; without them the cursor stays.
-    (void)document;
-    return false;
+    // A guided playback of the transport bar has an option of its own.
+    const TDocFactory* factory = document.GetFactory();
+    const TTransportConfig* config =
+        factory && factory->GetKindId() == 2 ? TransportSettings::MontageConfig() : TransportSettings::WaveConfig();
+    if (!config)
+        return false;
+    const TPlaybackControl* control = TPlaybackControl::Instance();
+    const bool guided = control && control->HasPlaySettings(document.GetId()) &&
+                        const_cast<TPlaybackControl*>(control)->PlaySettingsOf(document).returnValue != 0;
+    return guided ? config->m_moveCursorBackForLocalPlayback : config->m_moveCursorBack;
 }

@@ -175,7 +175,8 @@ TEST(AudioObject, PlayRangeForStart)
 {
     const TRef<TWave> wave = WaveOf(1000, 1);
     EXPECT_EQ(wave->GetPlayRangeForStart(0), (TFrameRange{0, -1}));
-    EXPECT_EQ(wave->GetPlayRangeForStart(0x6), (TFrameRange{0, 0}));
+    // Around the cursor the rolls of the transport settings apply; the medium post-roll reaches past the end.
+    EXPECT_EQ(wave->GetPlayRangeForStart(0x6), (TFrameRange{0, 999}));
     const TRef<TWave> regions = WaveOf(1000, 1, {{EMarkerType::kRegionStart, 100}, {EMarkerType::kRegionEnd, 200}});
     // Before the region the range runs from the start to the first marker.
     EXPECT_EQ(regions->GetPlayRangeForStart(0), (TFrameRange{0, 99}));
