@@ -1104,6 +1104,7 @@ const TMenuSeedEntry kMainMenuBarSeed[] = {
             {"Sep2", kSeedSeparator},
             {"ActBatchFileRenaming"},
             {"ActEditMetaData"},
+            {"ActEditWaveSamplePattern"},
             {"ActMarkerNaming"},
             {"Sep3", kSeedSeparator},
             {"ActShowWaveClipboard"},

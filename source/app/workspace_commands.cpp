@@ -151,6 +151,8 @@ const TActionDescriptor kWorkspaceCommands[] = {
      .description = "Run the external tool that you have defined under this name.", .flags = F::MainWindowCommand},
     {.key = "ActEditExternalTools", .context = kContextWorkspace, .group = kGroupTools, .text = "Configure External Tools...",
      .description = "Edit or create commands to execute external applications.", .flags = F::MainWindowCommand},
+    {.key = "ActEditWaveSamplePattern", .context = kContextWorkspace, .group = kGroupTools, .text = "Audio properties...",
+     .description = "Edit the audio properties of the active file.", .flags = F::MainWindowCommand},
     // Explicit processes, run with a stored preset.
     {.key = "ActExplicitGain", .context = kContextWorkspace, .group = kGroupTools, .text = "Change level", .flags = F::MainWindowCommand},
     {.key = "ActExplicitLevelEnvelope", .context = kContextWorkspace, .group = kGroupTools, .text = "Envelope", .flags = F::MainWindowCommand},

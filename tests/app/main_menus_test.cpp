@@ -1,10 +1,12 @@
 #include "app/sonarix_application.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/documents/doc_view.h"
 #include "qtx/project/project.h"
 #include "qtx/windows/edit_area.h"
 #include "shell/transport/transport_bar.h"
 #include "shell/workspace/main_workspace.h"
+#include "support/waiting.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
@@ -164,6 +166,41 @@ TEST_F(MainMenus, ATransportPresetShortcutWhoseFileIsGoneChangesNothing)
     const TTransportConfig before = bar->Config();
     apply->trigger();
     EXPECT_EQ(bar->Config().ap_compare(before), 0);
+}
+
+TEST_F(MainMenus, TheRecentFileCommandsWalkBackThroughTheActivatedFiles)
+{
+    TProject* project = TSonarixApplication::GetInstance()->GetProject();
+    std::vector<TRef<TWave>> waves{m_wave};
+    for (int i = 0; i < 2; ++i) {
+        waves.emplace_back(new TWave(kDefaultSamplePattern, false, QString()));
+        ASSERT_NE(project->InsertDoc(waves.back().get(), 0, TDocViewPlacement::Ordinary(), true), nullptr);
+    }
+    const auto active = [] {
+        TDocView* view = TMainWorkspace::ActiveView();
+        return view ? view->GetDocument() : nullptr;
+    };
+    // Activated in the order 0, 1, 2.
+    for (const TRef<TWave>& wave : waves) {
+        project->ActivateFileItem(project->FindFileItemOfDocument(wave->GetId())->key, true);
+        ASSERT_TRUE(WaitUntil([&] { return active() == wave.get(); }));
+    }
+
+    TActionRegistry* registry = m_workspace->Registry();
+    TAction* last = registry->FindAction(TActionKey("ActLastEditedFile"));
+    TAction* toggle = registry->FindAction(TActionKey("ActToggleEditedFile"));
+    ASSERT_TRUE(last && toggle);
+    // While Alt stays down each press goes one file further back.
+    last->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return active() == waves[1].get(); }));
+    last->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return active() == waves[0].get(); }));
+    m_workspace->KeyReleased(Qt::Key_Alt);
+    // The order is now 2, 1, 0: toggling goes to the file before and back.
+    toggle->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return active() == waves[1].get(); }));
+    toggle->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return active() == waves[0].get(); }));
 }
 
 TEST_F(MainMenus, TheStopCommandIsTheWorkspacesEvenWithAnAudioWindowActive)

@@ -330,6 +330,7 @@ public slots:
     void _ActDataCdEx() { MissingToolCommand(); }
     void _ActAutoSplit() { MissingToolCommand(); }
     void _ActExplicitAudioRange();
+    void _ActEditWaveSamplePattern();
 
     void _ActExplicitGain() { RunExplicitProcess(); }
     void _ActExplicitLevelEnvelope() { RunExplicitProcess(); }

@@ -207,6 +207,13 @@ void TMainWorkspace::MissingToolCommand()
     UpdateState(false);
 }
 
+void TMainWorkspace::_ActEditWaveSamplePattern()
+{
+    // TODO(audio): the audio properties dialog, whose confirmed pattern TWave::ChangeSamplePattern applies as one
+    // undoable edit.
+    UpdateState(false);
+}
+
 void TMainWorkspace::_ActExplicitAudioRange()
 {
     // TODO(audio): load the audio-range preset named by the action and select its range in the current document.
