@@ -375,48 +375,61 @@ void TTransportBar::BuildRollMenus()
         menu->addAction(*member);
         connect(*member, &QAction::triggered, this, slot);
     };
-    const QString pre = tr("If this option <b>and</b> the pre-roll button are activated, ");
     auto* preMenu = new TMenu(4, this);
     preMenu->setTitle(tr("Pre-roll"));
     useFor(preMenu, &m_actPreRollForPlayRange, tr("Use for \"Play Audio Range\""),
-           pre + tr("pre-roll is performed for the command \"Play Audio Range\"."),
+           tr("If this option <b>and</b> the pre-roll button are activated, pre-roll is performed for the command "
+              "\"Play Audio Range\"."),
            &TTransportBar::_PreRollForPlayRange);
     useFor(preMenu, &m_actPreRollForPlayFrom, tr("Use for \"Play From\""),
-           pre + tr("pre-roll is performed for the command \"Play From\"."), &TTransportBar::_PreRollForPlayFrom);
+           tr("If this option <b>and</b> the pre-roll button are activated, pre-roll is performed for the command "
+              "\"Play From\"."),
+           &TTransportBar::_PreRollForPlayFrom);
     useFor(preMenu, &m_actPreRollForPlayTo, tr("Use for \"Play To\""),
-           pre + tr("pre-roll is performed for the command \"Play To\"."), &TTransportBar::_PreRollForPlayTo);
+           tr("If this option <b>and</b> the pre-roll button are activated, pre-roll is performed for the command "
+              "\"Play To\"."),
+           &TTransportBar::_PreRollForPlayTo);
     preMenu->addSeparator();
     auto* preGroup = new QActionGroup(preMenu);
     time(preMenu, preGroup, &m_actPreRollTime1, tr("Short Pre-Roll"),
-         pre + tr("the <b>short</b> pre-roll time is used."), &TTransportBar::_PreRollTime1);
+         tr("If this option <b>and</b> the pre-roll button are activated, the <b>short</b> pre-roll time is used."),
+         &TTransportBar::_PreRollTime1);
     time(preMenu, preGroup, &m_actPreRollTime2, tr("Medium Pre-Roll"),
-         pre + tr("the <b>medium</b> pre-roll time is used."), &TTransportBar::_PreRollTime2);
-    time(preMenu, preGroup, &m_actPreRollTime3, tr("Long Pre-Roll"), pre + tr("the <b>long</b> pre-roll time is used."),
+         tr("If this option <b>and</b> the pre-roll button are activated, the <b>medium</b> pre-roll time is used."),
+         &TTransportBar::_PreRollTime2);
+    time(preMenu, preGroup, &m_actPreRollTime3, tr("Long Pre-Roll"),
+         tr("If this option <b>and</b> the pre-roll button are activated, the <b>long</b> pre-roll time is used."),
          &TTransportBar::_PreRollTime3);
     preMenu->addSeparator();
     preMenu->addAction(m_actEditRollTimes);
     m_ui->m_preRollButton->setMenu(preMenu);
     connect(m_ui->m_preRollButton, &QAbstractButton::clicked, this, &TTransportBar::_PreRollSelected);
 
-    const QString postOn = tr("If this option <b>and</b> the post-roll button are activated, ");
-    const QString postUsed = tr("If this option <b>and</b> the post-roll button are used, ");
     auto* postMenu = new TMenu(4, this);
     postMenu->setTitle(tr("Post-roll"));
     useFor(postMenu, &m_actPostRollForPlayRange, tr("Use for \"Play Audio Range\""),
-           postOn + tr("post-roll is performed for the command \"Play Audio Range\"."),
+           tr("If this option <b>and</b> the post-roll button are activated, post-roll is performed for the command "
+              "\"Play Audio Range\"."),
            &TTransportBar::_PostRollForPlayRange);
     useFor(postMenu, &m_actPostRollForPlayFrom, tr("Use for \"Play From\""),
-           postOn + tr("post-roll is performed for the command \"Play From\"."), &TTransportBar::_PostRollForPlayFrom);
+           tr("If this option <b>and</b> the post-roll button are activated, post-roll is performed for the command "
+              "\"Play From\"."),
+           &TTransportBar::_PostRollForPlayFrom);
     useFor(postMenu, &m_actPostRollForPlayTo, tr("Use for \"Play To\""),
-           postOn + tr("post-roll is performed for the command \"Play To\"."), &TTransportBar::_PostRollForPlayTo);
+           tr("If this option <b>and</b> the post-roll button are activated, post-roll is performed for the command "
+              "\"Play To\"."),
+           &TTransportBar::_PostRollForPlayTo);
     postMenu->addSeparator();
     auto* postGroup = new QActionGroup(postMenu);
     time(postMenu, postGroup, &m_actPostRollTime1, tr("Short Post-Roll"),
-         postUsed + tr("the <b>short</b> post-roll time is used."), &TTransportBar::_PostRollTime1);
+         tr("If this option <b>and</b> the post-roll button are used, the <b>short</b> post-roll time is used."),
+         &TTransportBar::_PostRollTime1);
     time(postMenu, postGroup, &m_actPostRollTime2, tr("Medium Post-Roll"),
-         postUsed + tr("the <b>medium</b> post-roll time is used."), &TTransportBar::_PostRollTime2);
+         tr("If this option <b>and</b> the post-roll button are used, the <b>medium</b> post-roll time is used."),
+         &TTransportBar::_PostRollTime2);
     time(postMenu, postGroup, &m_actPostRollTime3, tr("Long Post-Roll"),
-         postUsed + tr("the <b>long</b> post-roll time is used."), &TTransportBar::_PostRollTime3);
+         tr("If this option <b>and</b> the post-roll button are used, the <b>long</b> post-roll time is used."),
+         &TTransportBar::_PostRollTime3);
     postMenu->addSeparator();
     postMenu->addAction(m_actEditRollTimes);
     m_ui->m_postRollButton->setMenu(postMenu);
