@@ -1,5 +1,6 @@
 #include "audio/files/registry/file_types.h"
 #include "audio/files/registry/fio_registry.h"
+#include "qtx/documents/doc_types.h"
 #include "shell/filebrowser/file_browser.h"
 #include "shell/filebrowser/file_browser_control.h"
 #include "shell/filebrowser/file_browser_file_view.h"
@@ -14,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
 
@@ -140,6 +142,41 @@ TEST_F(FileBrowserDialogTest, TheToolWindowHoldsABrowserAndKeepsItsLayout)
     browser->m_ui->mainSplitter->setSizes({500, 500});
     ASSERT_TRUE(window.RestoreState(state));
     EXPECT_EQ(browser->m_ui->mainSplitter->sizes(), sizes);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileBrowserDialogTest, TheFilterComboOffersTheTypesAndRemembersTheFilterOfEach)
+{
+    ClearFileBrowserTypeStates();
+    // The program knows two kinds here: audio files and audio files of no known format.
+    TFileBrowser browser(nullptr, nullptr, kDocWave | kDocUnknownWave, TFileBrowser::kToolWindow, kFileActionOpen);
+    TFilterComboWidget* combo = browser.m_filterCombo;
+    browser.SetDocumentType(1);
+    ASSERT_EQ(combo->Buttons().size(), 2) << "one button for each offered type";
+    const QStandardItemModel* rows = combo->ItemModel();
+    EXPECT_EQ(rows->index(2, 0).data(TFilterComboWidget::kSeparatorRole).toInt(), 1);
+    const QString first = rows->index(3, 0).data().toString();
+    EXPECT_EQ(combo->currentText(), first) << "the entry of all known types comes first and is chosen";
+    for (int row = 3; row < rows->rowCount(); ++row)
+        EXPECT_FALSE(rows->index(row, 0).data().toString().startsWith("All files")) << "the any-file entry is left out";
+
+    ASSERT_TRUE(combo->SelectNameFilter("flac", Qt::MatchContains, false));
+    EXPECT_EQ(FileBrowserTypeState(1).fil, "flac");
+    combo->Buttons()[1]->click();
+    EXPECT_EQ(browser.m_documentType, uint32_t(kDocUnknownWave));
+    EXPECT_EQ(RememberedFileBrowserDocumentType(), uint32_t(kDocUnknownWave)) << "the tool window remembers its type";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(combo->Buttons().size(), 2);
+    EXPECT_TRUE(combo->Buttons()[1]->isChecked());
+    EXPECT_FALSE(combo->Buttons()[0]->isChecked());
+    browser.SetDocumentType(1);
+    EXPECT_TRUE(combo->currentText().contains("flac", Qt::CaseInsensitive))
+        << "the remembered fragment is chosen again";
+    ClearFileBrowserTypeStates();
+    RememberedFileBrowserDocumentType() = 1;
 }
 
 } // namespace
