@@ -2,6 +2,7 @@
 #include "audio/files/registry/fio_registry.h"
 #include "audio/files/registry/format_choice.h"
 #include "audio/metadata/sampler_metadata.h"
+#include "audio/values/reference_pitch.h"
 #include "base/core/exception.h"
 #include "base/files/file.h"
 #include "base/texts/frequency_texts.h"
@@ -44,8 +45,7 @@ QString TWave::GetMusicKeyFrequencyText() const
     const std::shared_ptr<const TSamplerMetaData>& music = Content().musicInfo;
     if (!music)
         return {};
-    // TODO(wave): the reference pitch of the setting "A3Pitch", once the sample attributes window keeps it.
-    const double referencePitch = 440.0;
+    const double referencePitch = ReferencePitch();
     const int note = std::min(music->unityNote, 127);
     const double hertz = referencePitch * std::pow(2.0, (note - 69 + music->fineTune / 100.0) / 12.0);
     TTimeContext context;

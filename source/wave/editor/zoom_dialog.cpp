@@ -93,7 +93,6 @@ TZoomDialog::TZoomDialog(QWidget* parent, int width, int sampleRate, double curr
     connect(m_zoomPixelsPerSample, &QRadioButton::clicked, this, &TZoomDialog::_NewMode);
     ShareWhatsThisWithBuddies(this);
     InitButtonBox(m_buttonBox);
-    FixSize();
 
     TRadioGroupHelper::Create(m_mode, currentZoom >= 1 ? kModeSamplesPerPixel : kModeTimeRange)
         ->AddButton(m_zoomTimeRange, kModeTimeRange)
@@ -120,6 +119,7 @@ TZoomDialog::TZoomDialog(QWidget* parent, int width, int sampleRate, double curr
 
     _NewMode();
     ShowValueBoxOfMode();
+    FixSize();
 }
 
 int TZoomDialog::LastMode()

@@ -1,5 +1,6 @@
 #include "audio/widgets/levels/audio_level_spin_box.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 TAudioLevelSpinBox::TAudioLevelSpinBox(QWidget* parent) : TNumericSpinBox(parent)
@@ -15,4 +16,16 @@ TAudioLevelSpinBox::TAudioLevelSpinBox(QWidget* parent) : TNumericSpinBox(parent
     SetValue(0.0);
     if (self)
         blockSignals(blocked);
+}
+
+QWidget* TAudioLevelSpinBoxDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                                  const QModelIndex& index) const
+{
+    auto* editor = new TAudioLevelSpinBox(parent);
+    editor->interpretAfterPause = m_interpretWhileTyping;
+    UseApplicationPalette(editor);
+    editor->GetLineEdit()->setAlignment(Qt::AlignLeft);
+    editor->focusDependentDisplay = false;
+    SetUpEditor(editor, index);
+    return editor;
 }

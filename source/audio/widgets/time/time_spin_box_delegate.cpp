@@ -1,6 +1,5 @@
 #include "audio/widgets/time/time_spin_box_delegate.h"
 
-#include <QApplication>
 #include <QLineEdit>
 
 TTimeSpinBoxDelegate::TTimeSpinBoxDelegate(QAbstractItemView* view) : TNumericSpinBoxDelegate(view) {}
@@ -10,7 +9,7 @@ QWidget* TTimeSpinBoxDelegate::createEditor(QWidget* parent, const QStyleOptionV
 {
     auto* editor = new TTimeSpinBox(parent);
     editor->interpretAfterPause = m_interpretWhileTyping;
-    editor->setPalette(QApplication::palette());
+    UseApplicationPalette(editor);
     editor->SetTimeContext(m_timeContext);
     editor->GetLineEdit()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     editor->FollowTimeFormat(m_timeFormatSupplier);

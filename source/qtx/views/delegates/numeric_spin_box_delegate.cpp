@@ -5,6 +5,7 @@
 #include "qtx/views/item_roles.h"
 #include "qtx/views/models/model_helpers.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
@@ -62,6 +63,14 @@ void TNumericSpinBoxDelegate::SetUpEditor(TAbstractNumericSpinBox* editor, const
     connect(editor, &QObject::destroyed, this, &TNumericSpinBoxDelegate::_EditorDestroyed);
     connect(this, &QAbstractItemDelegate::closeEditor, this, &TNumericSpinBoxDelegate::_CloseEditor,
             Qt::UniqueConnection);
+}
+
+void TNumericSpinBoxDelegate::UseApplicationPalette(QWidget* editor)
+{
+    QPalette palette = QApplication::palette();
+    // Every role counts as set, so that nothing comes from the view.
+    palette.resolve(~0u);
+    editor->setPalette(palette);
 }
 
 void TNumericSpinBoxDelegate::_EditorDestroyed(QObject*)

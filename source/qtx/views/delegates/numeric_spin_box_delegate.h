@@ -18,6 +18,8 @@ public:
 
     /// Called by createEditor once the spin box is made and configured.
     void SetUpEditor(TAbstractNumericSpinBox* editor, const QModelIndex& index) const;
+    /// Gives an editor the application's palette in place of the view's, which it would otherwise inherit.
+    static void UseApplicationPalette(QWidget* editor);
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
