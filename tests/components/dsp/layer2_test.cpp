@@ -129,42 +129,92 @@ TEST(Layer2Decoder, RefusesWhatIsNoFrame)
     delete decoder;
 }
 
-TEST(Layer2Decoder, AgreesWithAnotherDecoderOnAnotherEncodersStream)
-{
-    const int rate = 44100;
-    const int frames = 1152 * 20;
-    std::vector<float> interleaved(size_t(frames) * 2);
-    const auto left = Sine<float>(frames, 997.0 / rate, 0.5);
-    const auto right = Noise<float>(frames, 0.3);
-    for (int i = 0; i < frames; ++i) {
-        interleaved[2 * i] = left[i];
-        interleaved[2 * i + 1] = right[i];
-    }
-    const QByteArray pcm(reinterpret_cast<const char*>(interleaved.data()), qsizetype(interleaved.size() * 4));
-    for (const QString& mode : {QString("stereo"), QString("joint_stereo")}) {
-        const TToolResult encoded =
-            RunTool("ffmpeg",
-                    QString("-v error -f f32le -ar 44100 -ac 2 -i - -c:a mp2 -b:a 192k -joint_stereo %1 -f mp2 -")
-                        .arg(mode == "joint_stereo" ? 1 : 0)
-                        .split(' '),
-                    pcm);
-        if (encoded.exitCode == -1)
-            GTEST_SKIP() << "ffmpeg is not installed";
-        ASSERT_EQ(encoded.exitCode, 0) << encoded.errors.data();
-        const TToolResult reference =
-            RunTool("ffmpeg", QString("-v error -f mp3 -c:a mp2float -i - -f f32le -").split(' '), encoded.output);
-        ASSERT_EQ(reference.exitCode, 0) << reference.errors.data();
+namespace {
 
-        const Decoded ours = decodeStream(encoded.output);
-        const auto* theirs = reinterpret_cast<const float*>(reference.output.constData());
-        const size_t count = size_t(reference.output.size() / 4);
-        ASSERT_EQ(ours.samples.size(), count);
-        EXPECT_EQ(ours.frameResults.back(), -1);
-        int worst = 0;
-        for (size_t i = 0; i < count; ++i) {
-            const double expected = std::clamp(std::floor(double(theirs[i]) * 32768 + 0.5), -32768.0, 32767.0);
-            worst = std::max(worst, int(std::abs(ours.samples[i] - expected)));
-        }
-        EXPECT_LE(worst, 1) << mode.toStdString();
+/// The largest difference, in steps of 16 bits, between our decoding of a stream and that of the other decoder.
+int differenceFromReference(const QByteArray& stream, int channels)
+{
+    const TToolResult reference =
+        RunTool("ffmpeg", QString("-v error -f mp3 -c:a mp2float -i - -f f32le -").split(' '), stream);
+    EXPECT_EQ(reference.exitCode, 0) << reference.errors.data();
+    const Decoded ours = decodeStream(stream);
+    const auto* theirs = reinterpret_cast<const float*>(reference.output.constData());
+    const size_t count = size_t(reference.output.size() / 4);
+    EXPECT_EQ(ours.frameResults.back(), -1);
+    // Its reader may take a first frame for junk, and then starts a frame later with a silent filter; the two agree
+    // once the filter has forgotten what came before.
+    EXPECT_GE(ours.samples.size(), count);
+    EXPECT_LE(ours.samples.size() - count, size_t(1152 * channels));
+    const size_t skipped = ours.samples.size() - count;
+    const size_t settled = skipped ? size_t(1152 * channels) : 0;
+    int worst = count <= settled ? 99999 : 0;
+    for (size_t i = settled; i < count; ++i) {
+        const double expected = std::clamp(std::floor(double(theirs[i]) * 32768 + 0.5), -32768.0, 32767.0);
+        worst = std::max(worst, int(std::abs(ours.samples[skipped + i] - expected)));
     }
+    return worst;
+}
+
+QByteArray testSignal(int rate, int channels, int frames)
+{
+    const auto tone = Sine<float>(size_t(frames), 997.0 / rate, 0.5);
+    const auto noise = Noise<float>(size_t(frames), 0.3);
+    QByteArray pcm(qsizetype(frames) * channels * 2, 0);
+    auto* out = reinterpret_cast<int16_t*>(pcm.data());
+    for (int i = 0; i < frames; ++i) {
+        for (int c = 0; c < channels; ++c)
+            out[i * channels + c] = int16_t(std::lround(32767 * (c == 0 ? tone[i] : noise[i])));
+    }
+    return pcm;
+}
+
+} // namespace
+
+TEST(Layer2Decoder, AgreesWithAnotherDecoderOnOtherEncodersStreams)
+{
+    struct Case {
+        QString program;
+        QString arguments;
+        int rate;
+        int channels;
+    };
+    const Case cases[] = {
+        {"ffmpeg", "-v error -f s16le -ar 44100 -ac 2 -i - -c:a mp2 -b:a 192k -joint_stereo 0 -f mp2 -", 44100, 2},
+        {"ffmpeg", "-v error -f s16le -ar 44100 -ac 2 -i - -c:a mp2 -b:a 128k -joint_stereo 1 -f mp2 -", 44100, 2},
+        {"twolame", "-r -s 48000 -N 1 -m m -b 64 -p --quiet - -", 48000, 1},
+        {"twolame", "-r -s 32000 -N 2 -m d -b 192 --quiet - -", 32000, 2},
+        {"twolame", "-r -s 44100 -N 2 -m j -b 96 -p -d --quiet - -", 44100, 2},
+        {"twolame", "-r -s 24000 -N 2 -m j -b 64 -d --quiet - -", 24000, 2},
+        {"twolame", "-r -s 16000 -N 1 -m m -b 32 --quiet - -", 16000, 1},
+    };
+    for (const Case& c : cases) {
+        const TToolResult encoded =
+            RunTool(c.program, c.arguments.split(' '), testSignal(c.rate, c.channels, 1152 * 20));
+        if (encoded.exitCode == -1)
+            GTEST_SKIP() << c.program.toStdString() << " is not installed";
+        ASSERT_EQ(encoded.exitCode, 0) << encoded.errors.data();
+        EXPECT_LE(differenceFromReference(encoded.output, c.channels), 1) << c.arguments.toStdString();
+    }
+}
+
+TEST(Layer2Decoder, IgnoresAWrongCheckWordAndStopsAtTheEndOfACutFrame)
+{
+    const TToolResult encoded = RunTool("twolame", QString("-r -s 48000 -N 1 -m m -b 64 -p --quiet - -").split(' '),
+                                        testSignal(48000, 1, 1152 * 5));
+    if (encoded.exitCode == -1)
+        GTEST_SKIP() << "twolame is not installed";
+    ASSERT_EQ(encoded.exitCode, 0);
+    const Decoded intact = decodeStream(encoded.output);
+    EXPECT_EQ(intact.frameResults, (std::vector<int>{1152, 1152, 1152, 1152, 1152, -1}));
+
+    QByteArray damaged = encoded.output;
+    damaged[4] = char(damaged[4] ^ 0x5A); // the check word of the first frame
+    EXPECT_EQ(decodeStream(damaged).samples, intact.samples);
+
+    // The last frame loses its second half: it decodes from what is there, and nothing beyond the data is read.
+    const int frameLength = 192; // 144000 * 64 / 48000
+    const QByteArray cut = encoded.output.left(4 * frameLength + frameLength / 2);
+    const Decoded shortened = decodeStream(cut);
+    ASSERT_EQ(shortened.samples.size(), size_t(5 * 1152));
+    EXPECT_TRUE(std::equal(intact.samples.begin(), intact.samples.begin() + 4 * 1152, shortened.samples.begin()));
 }
