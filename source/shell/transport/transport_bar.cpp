@@ -444,6 +444,7 @@ void TTransportBar::SetUpPresetBox()
     box->SetPresetProvider(
         nullptr, [this](const TFileName&) -> TAbstractPreset* { return m_config; }, false);
     // TODO(qtx): the shortcut helper of "ActApplyTransportPreset", once preset boxes take one.
+    // TODO(shell): the four factory presets under ":/Presets/Transport/", once the resource packs carry presets.
     connect(box, &TPresetBox::signalLoadedPreset, this, [this] { _PresetUpdated(); });
     connect(box, &TPresetBox::signalAboutToLoadPreset, this, [this] { _AboutToLoadPreset(); });
 }
