@@ -8,6 +8,7 @@
 #include "qtx/commands/action_registry.h"
 #include "qtx/controls/edits/line_edit.h"
 #include "qtx/documents/doc_view.h"
+#include "qtx/menus/menu.h"
 #include "qtx/project/project.h"
 #include "qtx/ribbon/ribbon_panel.h"
 #include "qtx/ribbon/ribbon_section.h"
@@ -219,6 +220,50 @@ TEST_F(RibbonControlTest, TheTabAndScrollCommandsActOnTheRibbonAndTheActiveAudio
     EXPECT_TRUE(immobile->isEnabled());
     EXPECT_TRUE(immobile->isChecked());
     gWavePreferences.scrollOnPlay = saved;
+}
+
+TEST_F(RibbonControlTest, TheLayoutMenuPlacesTheBarsOfTheEditArea)
+{
+    const int savedPosition = RibbonOptions().quickAccessBarPosition;
+    RibbonOptions().quickAccessBarPosition = kQuickAccessBelow;
+    TMenu menu(0, nullptr);
+    m_ribbon->FillLayoutOptionsMenu(&menu);
+    QStringList titles;
+    QList<QAction*> choices;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            titles.append(action->text());
+        else
+            choices.append(action);
+    }
+    EXPECT_EQ(titles, (QStringList{"Command Bar", "Transport Bar", "", "File Group Tabs"}));
+    ASSERT_EQ(choices.size(), 14);
+    EXPECT_EQ(choices[2]->text(), "Bottom Left");
+    EXPECT_TRUE(choices[2]->isChecked());
+    EXPECT_FALSE(choices[0]->isChecked());
+
+    TEditArea* area = m_workspace->GetEditArea();
+    QAction* hidden = choices[13];
+    ASSERT_EQ(hidden->text(), "Hidden");
+    hidden->trigger();
+    EXPECT_EQ(area->FileGroupTabPosition(), -1);
+    EXPECT_FALSE(area->FileGroupTabBar()->isVisibleTo(area));
+    QAction* left = choices[12];
+    ASSERT_EQ(left->text(), "Left");
+    left->trigger();
+    EXPECT_EQ(area->FileGroupTabPosition(), 0);
+    EXPECT_TRUE(area->FileGroupTabBar()->isVisibleTo(area));
+
+    // Only a transport bar at the top adds to the header.
+    const int header = m_ribbon->GetHeaderHeight();
+    choices[3]->trigger();
+    EXPECT_EQ(area->TransportBarPosition(), 2);
+    const int barHeight = area->TransportBar() ? area->TransportBar()->height() : 0;
+    EXPECT_EQ(m_ribbon->GetHeaderHeight(), header + barHeight);
+    choices[5]->trigger();
+    EXPECT_EQ(area->TransportBarPosition(), 3);
+    EXPECT_EQ(m_ribbon->GetHeaderHeight(), header);
+    RibbonOptions().quickAccessBarPosition = savedPosition;
 }
 
 } // namespace
