@@ -16,6 +16,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,31 @@ TEST_F(MainMenus, TheRecentFileCommandsWalkBackThroughTheActivatedFiles)
     EXPECT_TRUE(WaitUntil([&] { return active() == waves[1].get(); }));
     toggle->trigger();
     EXPECT_TRUE(WaitUntil([&] { return active() == waves[0].get(); }));
+}
+
+TEST_F(MainMenus, TogglingFileGroupsGoesBackToThePreviousOneOrElseToTheNextTab)
+{
+    TProject* project = TSonarixApplication::GetInstance()->GetProject();
+    const TFileGroupId first = project->ActiveFileGroupKey();
+    TFileGroup* second = project->NewFileGroup(0, TFileGroupId(QUuid::createUuid()));
+    const TFileGroupId third = project->NewFileGroup(0, TFileGroupId(QUuid::createUuid()))->Key();
+    project->ActivateFileGroup(first);
+    TAction* toggle = m_workspace->Registry()->FindAction(TActionKey("ActToggleProject"));
+    ASSERT_TRUE(toggle);
+    QTabBar* bar = m_workspace->GetEditArea()->FileGroupTabBar();
+    const auto current = [bar] { return TFileGroupId(bar->tabData(bar->currentIndex()).toUuid()); };
+
+    toggle->trigger();
+    EXPECT_EQ(current(), third);
+    toggle->trigger();
+    EXPECT_EQ(current(), first);
+    // The group active before is gone: the one active before it comes.
+    project->ActivateFileGroup(second->Key());
+    project->ActivateFileGroup(first);
+    project->CloseFileGroup(second);
+    ASSERT_EQ(project->ActiveFileGroupKey(), first);
+    toggle->trigger();
+    EXPECT_EQ(current(), third);
 }
 
 TEST_F(MainMenus, TheStopCommandIsTheWorkspacesEvenWithAnAudioWindowActive)

@@ -177,8 +177,25 @@ void TProject::ActivateFileGroup(const TFileGroupId& key)
     emit signalAboutToChangeActiveFileGroup();
     const TFileGroupId old = m_activeGroup;
     m_activeGroup = key;
+    // The group left comes second, also when it was made active without this call.
+    if (!old.isNull() && m_groupHistory.value(0) != old) {
+        m_groupHistory.removeAll(old);
+        m_groupHistory.prepend(old);
+    }
+    m_groupHistory.removeAll(key);
+    m_groupHistory.prepend(key);
     SetModified();
     emit signalActivatedFileGroup(old, key);
+}
+
+TFileGroupId TProject::PreviousFileGroupKey()
+{
+    while (m_groupHistory.size() >= 2) {
+        if (FindFileGroup(m_groupHistory[1]))
+            return m_groupHistory[1];
+        m_groupHistory.removeAt(1);
+    }
+    return {};
 }
 
 void TProject::ActivateFileGroupAt(int index)

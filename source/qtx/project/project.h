@@ -154,6 +154,9 @@ public:
     TFileGroup* FindFileGroup(const TFileGroupId& key) const;
     int IndexOfFileGroup(const TFileGroupId& key) const;
     const TFileGroupId& ActiveFileGroupKey() const { return m_activeGroup; }
+    /// The group that was active before the active one, skipping groups that are gone, which leave the history;
+    /// null when there is none.
+    TFileGroupId PreviousFileGroupKey();
     TFileGroup* ActiveFileGroup() const { return FindFileGroup(m_activeGroup); }
 
     /// Creates a file group with the initial arrangement kind, adds it and makes it active.
@@ -227,6 +230,8 @@ private:
 
     std::vector<std::unique_ptr<TFileGroup>> m_groups;
     TFileGroupId m_activeGroup;
+    /// The groups in the order of their activation, the most recent first.
+    QList<TFileGroupId> m_groupHistory;
     QString m_displayName;
     int m_loadCounter = 0;
     bool m_open = false;

@@ -70,9 +70,18 @@ void TMainWorkspace::_ActToggleProject()
     const int count = bar ? bar->count() : 0;
     if (UpdateState(true) || count < 2)
         return;
-    // TODO(qtx): the project's history of activated file groups, to go back to the one before; until it keeps one,
-    // the next tab.
-    bar->setCurrentIndex((bar->currentIndex() + 1) % count);
+    TGuiApplication* application = TGuiApplication::GetInstance();
+    TProject* project = application ? application->GetProject() : nullptr;
+    const TFileGroupId previous = project ? project->PreviousFileGroupKey() : TFileGroupId();
+    if (previous.isNull()) {
+        bar->setCurrentIndex((bar->currentIndex() + 1) % count);
+        return;
+    }
+    int tab = 0;
+    for (int i = 0; i < count; ++i)
+        if (bar->tabData(i).toUuid() == previous)
+            tab = i;
+    bar->setCurrentIndex(tab);
 }
 
 void TMainWorkspace::_ActNextFileGroup()
