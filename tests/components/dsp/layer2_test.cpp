@@ -11,14 +11,14 @@ using namespace Quillmark::Mp2;
 
 namespace {
 
-TMp2FrameHeader header(int id, int layer, int bitrateIndex, int rate, int padding, int mode = 0)
+TMp2FrameHeader header(int id, int layer, int bitrate_index, int rate, int padding, int mode = 0)
 {
     TMp2FrameHeader h;
     h.ID = id;
     h.layer = layer;
-    h.bitrateIndex = bitrateIndex;
-    h.samplingFrequency = rate;
-    h.paddingBit = padding;
+    h.bitrate_index = bitrate_index;
+    h.sampling_frequency = rate;
+    h.padding_bit = padding;
     h.mode = mode;
     return h;
 }
@@ -70,7 +70,7 @@ TEST(Layer2Format, FrameLengthsAndAllocationTables)
         {header(0, 2, 14, 2, 1), 1441}, {header(0, 2, 1, 1, 0), 48},
     };
     for (const Case& c : lengths)
-        EXPECT_EQ(mp2FrameLength(c.h), c.length) << c.h.layer << " " << c.h.bitrateIndex;
+        EXPECT_EQ(mp2FrameLength(c.h), c.length) << c.h.layer << " " << c.h.bitrate_index;
 
     struct Table {
         TMp2FrameHeader h;
@@ -82,7 +82,7 @@ TEST(Layer2Format, FrameLengthsAndAllocationTables)
         {header(0, 2, 8, 1, 0), 4},
     };
     for (const Table& t : tables)
-        EXPECT_EQ(mp2AllocTableNumber(t.h), t.number) << t.h.bitrateIndex;
+        EXPECT_EQ(mp2AllocTableNumber(t.h), t.number) << t.h.bitrate_index;
 
     TMp2AllocTable table;
     EXPECT_EQ(mp2ExpandAllocTable(4, table), 30);

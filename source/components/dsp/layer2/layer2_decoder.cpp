@@ -42,10 +42,10 @@ bool readFrame(TMp2Decoder& d)
     TMp2FrameHeader header;
     header.ID = (b[1] >> 3) & 1;
     header.layer = 4 - ((b[1] >> 1) & 3);
-    header.bitrateIndex = b[2] >> 4;
-    header.samplingFrequency = (b[2] >> 2) & 3;
-    header.paddingBit = (b[2] >> 1) & 1;
-    if (header.layer == 4 || header.bitrateIndex == 0 || header.bitrateIndex == 15 || header.samplingFrequency == 3)
+    header.bitrate_index = b[2] >> 4;
+    header.sampling_frequency = (b[2] >> 2) & 3;
+    header.padding_bit = (b[2] >> 1) & 1;
+    if (header.layer == 4 || header.bitrate_index == 0 || header.bitrate_index == 15 || header.sampling_frequency == 3)
         return false;
     const int length = header.layer == 3 ? 4 : mp2FrameLength(header);
     if (length <= 0 || length > kMp2LargestFrame)
@@ -73,14 +73,14 @@ void parseHeader(TMp2Decoder& d)
     h.ID = int32_t(r.read(1));
     h.layer = 4 - int32_t(r.read(2));
     h.errorProtection = r.read(1) == 0 ? 1 : 0;
-    h.bitrateIndex = int32_t(r.read(4));
-    h.samplingFrequency = int32_t(r.read(2));
-    h.paddingBit = int32_t(r.read(1));
-    h.privateBit = int32_t(r.read(1));
+    h.bitrate_index = int32_t(r.read(4));
+    h.sampling_frequency = int32_t(r.read(2));
+    h.padding_bit = int32_t(r.read(1));
+    h.private_bit = int32_t(r.read(1));
     h.mode = int32_t(r.read(2));
-    h.modeExtension = int32_t(r.read(2));
+    h.mode_extension = int32_t(r.read(2));
     h.copyright = int32_t(r.read(1));
-    h.originalCopy = int32_t(r.read(1));
+    h.original_copy = int32_t(r.read(1));
     h.emphasis = int32_t(r.read(2));
 }
 
@@ -381,9 +381,9 @@ int32_t Mp2DecodeFrame(TMp2Decoder* d, uint8_t* output, int32_t, int32_t* bytes)
     info.mode = info.header.mode;
     info.channels = info.mode == 3 ? 1 : 2;
     info.sblimit = info.header.layer == 2 ? pickAllocTable(*d) : 32;
-    info.jsbound = info.mode == 1 ? mp2JointStereoBound(info.header.modeExtension) : info.sblimit;
+    info.jsbound = info.mode == 1 ? mp2JointStereoBound(info.header.mode_extension) : info.sblimit;
     if (info.header.errorProtection)
-        d->crcRead = d->bitReader.read(16);
+        d->crc_check = d->bitReader.read(16);
     if (info.header.layer == 2)
         decodeLayerII(*d);
     else

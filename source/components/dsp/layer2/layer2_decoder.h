@@ -41,7 +41,7 @@ struct TMp2Decoder {
     double synthesisBuffers[2][1024] = {};
     TMp2FrameInfo frameInfo;
     TMp2BitReader bitReader;
-    uint32_t crcRead = 0;
+    uint32_t crc_check = 0;
     uint32_t crcComputed = 0;
     int32_t layerIAllocation[2][32] = {};
     int32_t layerIIAllocation[2][32] = {};

@@ -162,27 +162,27 @@ const double* mp2SynthesisWindow()
     return constants().window;
 }
 
-int mp2BitRate(int id, int layer, int bitrateIndex)
+int mp2BitRate(int id, int layer, int bitrate_index)
 {
-    if (layer < 1 || layer > 3 || bitrateIndex < 0 || bitrateIndex > 14)
+    if (layer < 1 || layer > 3 || bitrate_index < 0 || bitrate_index > 14)
         return 0;
-    return kBitRates[id ? 1 : 0][layer - 1][bitrateIndex];
+    return kBitRates[id ? 1 : 0][layer - 1][bitrate_index];
 }
 
-int mp2SampleRate(int id, int samplingFrequency)
+int mp2SampleRate(int id, int sampling_frequency)
 {
-    return samplingFrequency >= 0 && samplingFrequency < 3 ? kSampleRates[id ? 1 : 0][samplingFrequency] : 0;
+    return sampling_frequency >= 0 && sampling_frequency < 3 ? kSampleRates[id ? 1 : 0][sampling_frequency] : 0;
 }
 
 int mp2FrameLength(const TMp2FrameHeader& header)
 {
-    const int br = mp2BitRate(header.ID, header.layer, header.bitrateIndex);
-    const int fs = mp2SampleRate(header.ID, header.samplingFrequency);
+    const int br = mp2BitRate(header.ID, header.layer, header.bitrate_index);
+    const int fs = mp2SampleRate(header.ID, header.sampling_frequency);
     if (br == 0 || fs == 0)
         return 0;
     if (header.layer == 1)
-        return (12000 * br / fs + header.paddingBit) * 4;
-    return 144000 * br / fs + header.paddingBit;
+        return (12000 * br / fs + header.padding_bit) * 4;
+    return 144000 * br / fs + header.padding_bit;
 }
 
 int mp2AllocTableNumber(const TMp2FrameHeader& header)
@@ -190,8 +190,8 @@ int mp2AllocTableNumber(const TMp2FrameHeader& header)
     if (header.ID == 0)
         return 4;
     const int channels = header.mode == 3 ? 1 : 2;
-    const int b = mp2BitRate(1, 2, header.bitrateIndex) / channels;
-    const int f = header.samplingFrequency == 0 ? 44 : header.samplingFrequency == 1 ? 48 : 32;
+    const int b = mp2BitRate(1, 2, header.bitrate_index) / channels;
+    const int f = header.sampling_frequency == 0 ? 44 : header.sampling_frequency == 1 ? 48 : 32;
     if ((f == 48 && b >= 56) || (b >= 56 && b <= 80))
         return 0;
     if (b >= 96)
@@ -224,9 +224,9 @@ int mp2ExpandAllocTable(int number, TMp2AllocTable& table)
     return source.sblimit;
 }
 
-int mp2JointStereoBound(int modeExtension)
+int mp2JointStereoBound(int mode_extension)
 {
-    return 4 * (modeExtension + 1);
+    return 4 * (mode_extension + 1);
 }
 
 uint32_t mp2CrcUpdate(uint32_t crc, const uint8_t* bits, int count)

@@ -10,14 +10,14 @@ struct TMp2FrameHeader {
     int32_t ID = 0;
     int32_t layer = 0;
     int32_t errorProtection = 0;
-    int32_t bitrateIndex = 0;
-    int32_t samplingFrequency = 0;
-    int32_t paddingBit = 0;
-    int32_t privateBit = 0;
+    int32_t bitrate_index = 0;
+    int32_t sampling_frequency = 0;
+    int32_t padding_bit = 0;
+    int32_t private_bit = 0;
     int32_t mode = 0;
-    int32_t modeExtension = 0;
+    int32_t mode_extension = 0;
     int32_t copyright = 0;
-    int32_t originalCopy = 0;
+    int32_t original_copy = 0;
     int32_t emphasis = 0;
 };
 
@@ -38,16 +38,16 @@ struct TMp2AllocTable {
 constexpr int kMp2LargestFrame = 1729;
 
 /// kbit/s by ID, layer (1 to 3) and bit-rate index; 0 for free format and the forbidden index.
-int mp2BitRate(int id, int layer, int bitrateIndex);
+int mp2BitRate(int id, int layer, int bitrate_index);
 /// Hz by ID and sample-rate index; 0 for the reserved index.
-int mp2SampleRate(int id, int samplingFrequency);
+int mp2SampleRate(int id, int sampling_frequency);
 /// Bytes of a frame, header included.
 int mp2FrameLength(const TMp2FrameHeader& header);
 /// The Layer II allocation table (0 to 4) for a frame.
 int mp2AllocTableNumber(const TMp2FrameHeader& header);
 /// Expands a table and returns its subband count.
 int mp2ExpandAllocTable(int number, TMp2AllocTable& table);
-int mp2JointStereoBound(int modeExtension);
+int mp2JointStereoBound(int mode_extension);
 
 /// The constants C and D of the classes of quantisation, 17 each.
 const double* mp2QuantC();
