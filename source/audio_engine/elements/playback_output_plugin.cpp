@@ -17,6 +17,9 @@
 #include "base/time/stopwatch.h"
 #include "qtx/application/log/product_log_categories.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <array>
 
 namespace {
@@ -116,8 +119,13 @@ qint32 TPlaybackOutputPlugin::prepareMediaStreaming(const TAudioQueueContext*)
     pattern.channels.layout = LayoutFromSpeakerMap(speakerMap);
     pattern.sampleRate = outputSampleRate;
     // TODO(processing): skip the preparation while the master section rebuilds the playback chain.
-    if (!TAudioConnectionsConfig::Current().PreparePlaybackConnection(pattern))
+    const TAudioConnectionsConfig& connections = TAudioConnectionsConfig::Current();
+    if (!connections.PreparePlaybackConnection(pattern))
         return UnsupportedOutputChannels;
+    // The question about missing ports can only be asked where windows live.
+    if (QThread::currentThread() == QCoreApplication::instance()->thread() &&
+        !ConfirmPlaybackChannels(connections, pattern.channels))
+        return OperationCancelled;
 
     TKovioFacade* facade = TKovioFacade::Instance();
     const int deviceRate = facade ? facade->activeSampleRate() : 0;

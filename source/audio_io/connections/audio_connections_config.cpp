@@ -1,13 +1,18 @@
 #include "audio_io/connections/audio_connections_config.h"
 
 #include "app/startup_switches.h"
+#include "audio/values/channels/channel_config.h"
 #include "audio/values/sample_pattern.h"
+#include "audio_io/connections/dialogs/audio_connections_dialog.h"
+#include "audio_io/connections/dialogs/missing_audio_ports_dialog.h"
+#include "qtx/application/gui_application.h"
 #include "qtx/application/log/product_log_categories.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -514,4 +519,62 @@ void GetExternalFxPorts(int position, QVector<qint16>& sends, QVector<qint16>& r
         sends.append(entry.port);
     for (const TChannelPortMap::TEntry& entry : config.externalFxBuses[position].returns)
         returns.append(entry.port);
+}
+
+// The check before media streaming
+
+namespace {
+
+bool gPortsAnswered = false;
+bool gPortsAnswerRemembered = false;
+int gRememberedPortsAnswer = 0;
+
+enum EMissingPortsAnswer : int { kAnswerStop = 0, kAnswerContinue = 1, kAnswerOpenConnections = 2, kAnswerMix = 3 };
+
+} // namespace
+
+void RememberMissingPortsAnswer(int answer)
+{
+    gRememberedPortsAnswer = answer;
+    gPortsAnswerRemembered = true;
+}
+
+void ResetMissingPortsAnswers()
+{
+    gPortsAnswered = gPortsAnswerRemembered = false;
+    gRememberedPortsAnswer = 0;
+}
+
+bool ConfirmPlaybackChannels(const TAudioConnectionsConfig& config, const TChannelConfig& stream)
+{
+    const TPlaybackBus* main = config.FindPlaybackBus(MainPlaybackBusToken);
+    if (main && main->channels.Count() >= stream.count) {
+        gPortsAnswered = false;
+        return true;
+    }
+    // TODO(processing): a master section that mixes to stereo plays any stream on two ports.
+    if (gPortsAnswered)
+        return true;
+    int answer = gRememberedPortsAnswer;
+    if (!gPortsAnswerRemembered) {
+        TGuiApplication* application = TGuiApplication::GetInstance();
+        TMissingAudioPortsDialog dialog(application ? application->GetMainWindow() : nullptr, stream.layout);
+        dialog.Exec();
+        answer = dialog.answer;
+    }
+    if (answer == kAnswerContinue) {
+        gPortsAnswered = true;
+        return true;
+    }
+    // TODO(base): mark the calling thread's call stack so that the failing start is not reported as an error.
+    if (answer == kAnswerMix) {
+        // TODO(processing): switch on the master section's "ActMsMixStereo" and ask for "_ActGlobalPlayStart" again.
+    } else if (answer == kAnswerOpenConnections) {
+        TAudioConnectionsDialog::RequestStartTab(0);
+        QTimer::singleShot(0, [] {
+            TGuiApplication* application = TGuiApplication::GetInstance();
+            ShowAudioConnections(application ? application->GetMainWindow() : nullptr);
+        });
+    }
+    return false;
 }

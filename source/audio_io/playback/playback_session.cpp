@@ -2,6 +2,7 @@
 #include "audio_engine/ae_audio_queue.h"
 #include "audio_engine/ae_audio_queue_context.h"
 #include "audio_io/connections/audio_device_mediator.h"
+#include "audio_io/connections/dialogs/audio_connections_dialog.h"
 #include "audio_io/playback/playback_control.h"
 #include "audio_io/streaming/input_streamer.h"
 #include "base/threads/call_stack_tag_scope.h"
@@ -87,6 +88,9 @@ void TMessStopPlayback::Execute() const
 
 void GlobalStartPlayback(TAudioObject* document, QWidget*, FPlayRangeOptions options)
 {
+    // The device belongs to the connections page while it is open.
+    if (TAudioConnectionsDialog::IsOpen())
+        return;
     ProcessApplicationEvents("void GlobalStartPlayback(TAudioObject *, QWidget *, FPlayRangeOptions)", 2,
                              QEventLoop::ExcludeUserInputEvents);
     if (options & kPlayAtMouse) {
