@@ -10,6 +10,7 @@
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_manager.h"
+#include "shell/ribbon/ribbon_control.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
 #include "wave/document/wave.h"
@@ -61,9 +62,11 @@ void TWaveControl::InsertMarkerOfKind(int kind)
 {
     if (!m_wave)
         return;
-    // TODO(shell): the default name from the naming templates of the ribbon's marker section, with the text
-    // variables of the wave.
-    InsertWaveMarker(*m_wave, -1, EMarkerType(kind), this, QString(), QString());
+    // The names typed into the ribbon's Markers panel of audio files.
+    // TODO(audio): the text variables of the wave, expanded in those names.
+    const TRibbonControl* ribbon = TRibbonControl::Instance();
+    const QString name = ribbon ? ribbon->GetMarkerName(kAudioObjectWave, kind) : QString();
+    InsertWaveMarker(*m_wave, -1, EMarkerType(kind), this, name, QString());
     AnnounceMarkerSelection();
 }
 

@@ -1,4 +1,6 @@
 #include "app/command_tables.h"
+#include "audio/markers/marker.h"
+#include "audio/markers/marker_sequence.h"
 #include "audio/values/sample_pattern.h"
 #include "audio/values/wave_preferences.h"
 #include "base/streams/tagged_input_stream.h"
@@ -220,6 +222,26 @@ TEST_F(RibbonControlTest, TheTabAndScrollCommandsActOnTheRibbonAndTheActiveAudio
     EXPECT_TRUE(immobile->isEnabled());
     EXPECT_TRUE(immobile->isChecked());
     gWavePreferences.scrollOnPlay = saved;
+}
+
+TEST_F(RibbonControlTest, AMarkerCommandNamesTheMarkerAndRemembersTheName)
+{
+    const TRef<TWave> wave = OpenWave();
+    ASSERT_TRUE(WaitUntil([&] { return m_workspace->GetEditArea()->ActiveDocument() == wave.get(); }));
+    TWaveNotificationCenter::Instance().SetActiveView(wave->GetFirstView());
+    TActionRegistry* registry = m_workspace->Registry();
+    registry->ConnectAllActions();
+    TAction* insert = registry->FindAction(TActionKey("ActInsertGenericMarker"));
+    ASSERT_NE(insert, nullptr);
+    TLineEdit* name = m_ribbon->MarkerNameField(kAudioObjectWave, false);
+    name->SetText("  Intro  ");
+    insert->trigger();
+    ASSERT_EQ(wave->GetMarkers().Count(), 1);
+    EXPECT_EQ(wave->GetMarkers().At(0).Name().trimmed(), "Intro");
+    ASSERT_FALSE(name->GetHistory().isEmpty());
+    EXPECT_EQ(name->GetHistory().first(), "Intro");
+    insert->trigger();
+    EXPECT_EQ(name->GetHistory().count("Intro"), 1);
 }
 
 TEST_F(RibbonControlTest, TheLayoutMenuPlacesTheBarsOfTheEditArea)
