@@ -1,5 +1,7 @@
 #include "audio_io/connections/dialogs/audio_connections_dialog.h"
 
+#include "audio/widgets/rates/sample_rate_menu_editor.h"
+#include "audio/widgets/time/time_spin_box.h"
 #include "audio_engine/ae_audio_engine.h"
 #include "audio_engine/ae_audio_queue.h"
 #include "audio_io/connections/audio_connections_config.h"
@@ -15,6 +17,7 @@
 #include "qtx/dialogs/message_boxes.h"
 #include "qtx/presets/preset_box.h"
 #include "qtx/style/cursors/wait_cursor.h"
+#include "qtx/tool/widgets/combo_boxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,8 +44,6 @@ int gReleasePolicyMemory = 0;
 
 constexpr int kRefreshMilliseconds = 250;
 
-const int kSampleRates[] = {8000,  11025, 16000, 22050,  24000,  32000,  44100, 48000,
-                            64000, 88200, 96000, 176400, 192000, 352800, 384000};
 const int kBrixGuardTimes[] = {10, 25, 50, 75, 100, 150, 200};
 
 void SelectData(QComboBox* combo, const QVariant& data)
@@ -157,18 +158,17 @@ void TAudioConnectionsDialog::FillDeviceCombo()
 
 void TAudioConnectionsDialog::SetupSampleRateComboBox()
 {
-    const QSignalBlocker block(m_sampleRate);
-    for (int rate : kSampleRates)
-        m_sampleRate->addItem(tr("%1 Hz").arg(rate), rate);
-    m_sampleRate->setCurrentIndex(m_sampleRate->findData(44100));
+    ::SetupSampleRateComboBox(m_sampleRate, 44100, {});
+    SetComboCurrentData(m_sampleRate, 44100, true);
     m_sampleRate->setProperty("_cm_LastSelectedSampleRate", 44100);
 }
 
 void TAudioConnectionsDialog::ConnectControls()
 {
     TrackChanges({m_sampleRate, m_brixGuardCombo});
-    for (TNumericSpinBox* box : {m_sampleRateChangeTimeout, m_recordLatency})
-        connect(box, &TNumericSpinBox::signalNewValue, GetProxy(), &TDialogProxy::_ChangedPreset);
+    for (TAbstractNumericSpinBox* box :
+         std::initializer_list<TAbstractNumericSpinBox*>{m_sampleRateChangeTimeout, m_recordLatency})
+        connect(box, &TAbstractNumericSpinBox::signalNewValue, GetProxy(), &TDialogProxy::_ChangedPreset);
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
              m_playbackFadeInCheckBox, m_playbackFadeOutCheckBox, m_releaseDriverWhenAppNotActive,
              m_releaseDriverWhenCorvino, m_adjustRecordLatency})

@@ -1,5 +1,6 @@
 #include "audio_io/connections/dialogs/audio_connections_dialog_form.h"
 
+#include "audio/widgets/time/time_spin_box.h"
 #include "qtx/controls/numeric/numeric_spin_box.h"
 #include "qtx/dialogs/form.h"
 #include "qtx/presets/preset_box.h"
@@ -225,9 +226,6 @@ void Ui::AudioConnectionsDialog::setupUi(QWidget* form)
     m_playbackBusGroup->setFixedWidth(250);
     m_recordBusGroup->setFixedWidth(250);
     widget2->setFixedWidth(250);
-    m_sampleRateChangeTimeout->setProperty("min", 200);
-    m_sampleRateChangeTimeout->setProperty("max", 10000);
-    m_sampleRateChangeTimeout->setProperty("suffix", tr("ms"));
 
     m_sampleRate->setWhatsThis(tr("Specify the value that $APP_NAME$ uses as \"Preferred Sample Rate\" in the "
                                   "Resampling pane of the Master Section."));

@@ -14,6 +14,7 @@ class QTabWidget;
 class QToolButton;
 class QWidget;
 class TNumericSpinBox;
+class TTimeSpinBox;
 class TPresetBox;
 
 namespace Ui {
@@ -83,7 +84,7 @@ struct AudioConnectionsDialog {
     QLabel* label_5 = nullptr;
     QComboBox* m_sampleRate = nullptr;
     QLabel* label_6 = nullptr;
-    TNumericSpinBox* m_sampleRateChangeTimeout = nullptr;
+    TTimeSpinBox* m_sampleRateChangeTimeout = nullptr;
     QCheckBox* m_playbackFadeInCheckBox = nullptr;
     QLabel* label = nullptr;
     QComboBox* m_brixGuardCombo = nullptr;
