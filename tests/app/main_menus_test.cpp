@@ -6,6 +6,7 @@
 #include "qtx/windows/edit_area.h"
 #include "shell/transport/transport_bar.h"
 #include "shell/workspace/main_workspace.h"
+#include "shell/workspace/tool_windows.h"
 #include "support/waiting.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
@@ -106,7 +107,6 @@ TEST_F(MainMenus, EachMenuOffersItsCommandsWithTheirStatesOnAnOpenWave)
         {"Transport", "Open Record Window", false},
         {"Transport", "Start Rendering", false},
         {"Tools", "Signal Generator", false},
-        {"Tools", "Metadata...", true},
         {"Tools", "Tools", false},
         {"Tools", "Show Wave Clipboard", true},
         {"Tools", "Show Montage Clipboard", true},
@@ -124,6 +124,10 @@ TEST_F(MainMenus, EachMenuOffersItsCommandsWithTheirStatesOnAnOpenWave)
         ASSERT_NE(found, entries.end()) << each.menu << " / " << each.entry;
         EXPECT_EQ(found->second, each.enabled) << each.menu << " / " << each.entry;
     }
+
+    // The metadata command opens the metadata tool window where that window can come.
+    EXPECT_EQ(OpenedEntries(*MenuNamed(*bar, "Tools")).at("Metadata..."),
+              TTabPanelFactory::CanProvide("MetaDataWindow"));
 
     // A new audio file can be made; the kinds without a factory cannot.
     QMenu* newMenu = MenuNamed(*MenuNamed(*bar, "File"), "New");

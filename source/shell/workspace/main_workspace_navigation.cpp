@@ -268,8 +268,11 @@ void TMainWorkspace::_ActEditMetaData()
 {
     TWave* wave = TWaveNotificationCenter::Instance().GetActiveWave();
     // TODO(montage): the metadata of the active montage or batch processor.
-    if (UpdateState(wave != nullptr) || !wave)
+    if (!wave) {
+        UpdateState(false);
         return;
+    }
+    // The metadata window answers for itself whether it can come.
     HandleToolWindowCommand("MetaDataWindow");
 }
 
