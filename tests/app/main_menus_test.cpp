@@ -106,6 +106,7 @@ TEST_F(MainMenus, EachMenuOffersItsCommandsWithTheirStatesOnAnOpenWave)
         {"Transport", "Lead Sequence", false},
         {"Transport", "Open Record Window", false},
         {"Transport", "Start Rendering", false},
+        {"Tool Windows", "File Browser", true},
         {"Tools", "Signal Generator", false},
         {"Tools", "Tools", false},
         {"Tools", "Show Wave Clipboard", true},
@@ -125,8 +126,10 @@ TEST_F(MainMenus, EachMenuOffersItsCommandsWithTheirStatesOnAnOpenWave)
         EXPECT_EQ(found->second, each.enabled) << each.menu << " / " << each.entry;
     }
 
-    // The metadata command opens the metadata tool window where that window can come.
+    // The metadata commands open the metadata tool window where that window can come.
     EXPECT_EQ(OpenedEntries(*MenuNamed(*bar, "Tools")).at("Metadata..."),
+              TTabPanelFactory::CanProvide("MetaDataWindow"));
+    EXPECT_EQ(OpenedEntries(*MenuNamed(*bar, "Tool Windows")).at("Metadata"),
               TTabPanelFactory::CanProvide("MetaDataWindow"));
 
     // A new audio file can be made; the kinds without a factory cannot.
