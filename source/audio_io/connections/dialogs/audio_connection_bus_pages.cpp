@@ -456,7 +456,8 @@ void TAudioConnectionsDialog::OnPortCellClicked(QTableWidget* table, int row)
         return;
     TMenu menu(0, this);
     BuildPortMenu(&menu, *map, quint8(speaker), direction);
-    const QAction* chosen = menu.exec(QCursor::pos());
+    // The entries are plain actions, which the menu's own run would not hand back.
+    const QAction* chosen = menu.QMenu::exec(QCursor::pos());
     if (!chosen)
         return;
     const qint16 port = qint16(chosen->data().toInt());

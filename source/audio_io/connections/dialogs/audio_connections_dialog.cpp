@@ -355,6 +355,14 @@ void TAudioConnectionsDialog::showEvent(QShowEvent* event)
     StartRefreshTimer();
     if (gTabRequested)
         m_tabs->setCurrentIndex(gRequestedTab);
+    // The bus lists have their final size only once the page is laid out.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FitTableHeight(m_playbackPortMapTableWidget, m_outputBusList);
+            FitTableHeight(m_recordPortMapTableWidget, m_inputBusList);
+        },
+        Qt::QueuedConnection);
     // TODO(processing): disable the master section's panel while the connections are edited.
 }
 
