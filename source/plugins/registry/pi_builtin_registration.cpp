@@ -1,6 +1,7 @@
 #include "plugins/registry/pi_builtin_registration.h"
 
 #include "audio_engine/ae_builtin_keys.h"
+#include "plugins/builtin/pi_audio_skipper.h"
 #include "plugins/builtin/pi_dither.h"
 #include "plugins/builtin/pi_master_volume.h"
 #include "plugins/builtin/pi_resampler.h"
@@ -38,8 +39,9 @@ void RegisterBuiltInProcessors()
     RegisterBuiltInPlugin(BuiltInKey(EBuiltInKey::DitherNoiseShaping), vendor, QStringLiteral("Mastering"),
                           &TDitherPlugin::Create, nullptr, &TDitherPlugin::CreateOpcodes, MasterSectionGroup(), true);
     // TODO(audio_engine): rows for the system elements (playback source and output, rendering source and output,
-    // post-input dispatcher, patch bay, broadcaster, skipper, wet/dry combiner, ring buffer, cross-fader, spectrum
+    // post-input dispatcher, patch bay, broadcaster, wet/dry combiner, ring buffer, cross-fader, spectrum
     // recombiner, nil and peak-file outputs, live source) as their elements come.
+    TAudioSkipperPlugin::Register();
     RegisterBuiltInPlugin(BuiltInKey(EBuiltInKey::Resampler), vendor, QStringLiteral("Mastering"),
                           &TResamplerPlugin::Create, nullptr, &TResamplerPlugin::CreateOpcodes, QString(), true);
     // TODO(processing): rows for the offline and mastering processors (leveler, limiter, normalisers, trimmer, fades
