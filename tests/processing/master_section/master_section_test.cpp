@@ -26,6 +26,7 @@ const TPluginKey& DitherKey()
 bool IsPlaybackElement(const TPluginNode& node)
 {
     return node.element->key == BuiltInKey(EBuiltInKey::PlaybackSource) ||
+           node.element->key == BuiltInKey(EBuiltInKey::AudioSkipper) ||
            node.element->key == BuiltInKey(EBuiltInKey::PostInputDispatcher) ||
            node.element->key == BuiltInKey(EBuiltInKey::PlaybackOutput);
 }
