@@ -122,10 +122,11 @@ qint32 TPlaybackOutputPlugin::prepareMediaStreaming(const TAudioQueueContext*)
     const TAudioConnectionsConfig& connections = TAudioConnectionsConfig::Current();
     if (!connections.PreparePlaybackConnection(pattern))
         return UnsupportedOutputChannels;
-    // The question about missing ports can only be asked where windows live.
+    // The question about missing ports can only be asked where windows live. The user chose not to play, which is
+    // no error to report.
     if (QThread::currentThread() == QCoreApplication::instance()->thread() &&
         !ConfirmPlaybackChannels(connections, pattern.channels))
-        return OperationCancelled;
+        return SilentFailure;
 
     TKovioFacade* facade = TKovioFacade::Instance();
     const int deviceRate = facade ? facade->activeSampleRate() : 0;

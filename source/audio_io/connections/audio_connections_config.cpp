@@ -566,7 +566,6 @@ bool ConfirmPlaybackChannels(const TAudioConnectionsConfig& config, const TChann
         gPortsAnswered = true;
         return true;
     }
-    // TODO(base): mark the calling thread's call stack so that the failing start is not reported as an error.
     if (answer == kAnswerMix) {
         // TODO(processing): switch on the master section's "ActMsMixStereo" and ask for "_ActGlobalPlayStart" again.
     } else if (answer == kAnswerOpenConnections) {

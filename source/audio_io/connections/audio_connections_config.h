@@ -122,7 +122,7 @@ public:
 
 /// The check before media streaming that the main playback bus has a port for each channel of the stream. When it
 /// has not, the user is asked (once, until a stream fits again) whether to continue, open the connections, mix to
-/// stereo or stop. Main thread.
+/// stereo or stop. False means that the stream is not to start, and that the user knows. Main thread.
 bool ConfirmPlaybackChannels(const TAudioConnectionsConfig& config, const TChannelConfig& stream);
 /// The answers of the missing ports question that last until the program quits.
 void RememberMissingPortsAnswer(int answer);
