@@ -5,6 +5,7 @@
 #include "audio_engine/ae_plugin_reference.h"
 #include "audio_io/devices/kovio_facade.h"
 #include "base/threads/main_thread.h"
+#include "meters/meter_process_thread.h"
 #include "qtx/application/log/product_log_categories.h"
 
 #include <QCoreApplication>
@@ -223,7 +224,11 @@ void TAudioQueueThread::suspend()
         return;
     m_Context.documentId = {};
     TActionScope action(m_Context, 1);
-    // TODO(meters): discard the jobs waiting for the meter worker.
+    if (TMeterProcessThread* meters = TMeterProcessThread::Instance()) {
+        TMeterTask discarded;
+        while (meters->TryTake(discarded))
+            discarded.Clear();
+    }
     if (m_BusMapActive) {
         m_BusMapActive = false;
         m_BusMap.clear();

@@ -2,6 +2,7 @@
 #include "audio_engine/ae_audio_queue_block.h"
 #include "base/logging/monitored_channels.h"
 #include "base/time/stopwatch.h"
+#include "meters/audio_meter_manager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,6 +47,23 @@ bool MeteringActive(const TAudioQueueBlock& block)
     return block.Metering() && !block.meteringSuspended;
 }
 
+// Hands the block to the meters while they monitor playback. The manager only copies it into a pooled buffer and
+// posts it to the meter thread.
+void FeedMeterManager(const TAbstractPlugin& element, const TAudioQueueBlock& block, double* const* buffers,
+                      qint32 channelCount)
+{
+    TAudioMeterManager* manager = TAudioMeterManager::Instance();
+    if (!block.feedMeterManager || !manager || manager->Mode() != EModeMonitoring::Playback || block.frames <= 0)
+        return;
+    TSamplePattern pattern = kFloatSamplePattern;
+    pattern.sampleFormat.format = kFormatFloat64;
+    pattern.sampleFormat.size = 64;
+    pattern.sampleRate = element.outputSampleRate > 0 ? element.outputSampleRate : block.sampleRate;
+    pattern.channels = TChannelConfig::OfCount(channelCount);
+    const qint64 position = qint64(element.framesOut);
+    manager->FeedAudio(buffers, 0, block.frames, channelCount, ~quint64(0), {position, position}, false, &pattern, 0);
+}
+
 } // namespace
 
 qint32 TPluginReference::processBlock(TPluginReference* reference, TAudioQueueBlock* block)
@@ -54,7 +72,7 @@ qint32 TPluginReference::processBlock(TPluginReference* reference, TAudioQueueBl
     qint32 result = 0;
     try {
         if (element.monitorInput && element.monitorPoint && MeteringActive(*block) && element.ap_isMonitoring()) {
-            // TODO(meters): feed the meter manager with the block's input.
+            FeedMeterManager(element, *block, block->inputBuffers, element.inputChannels);
         }
         element.framesIn += block->frames;
         result = element.ap_process(block);
@@ -68,7 +86,8 @@ qint32 TPluginReference::processBlock(TPluginReference* reference, TAudioQueueBl
                     block->peaksPosted = true;
                 }
             } else if (element.monitorPoint && !element.monitorInput && element.ap_isMonitoring()) {
-                // TODO(meters): feed the meter manager with the block's output.
+                FeedMeterManager(element, *block, block->outputBuffers ? block->outputBuffers : block->inputBuffers,
+                                 element.outputChannels);
             }
         }
     } catch (...) {

@@ -1,4 +1,7 @@
+#include "audio_engine/ae_abstract_plugin.h"
 #include "audio_engine/ae_audio_engine.h"
+#include "audio_engine/ae_audio_queue_block.h"
+#include "audio_engine/ae_plugin_reference.h"
 #include "meters/abstract_meter.h"
 #include "meters/audio_meter_manager.h"
 #include "meters/meter_process_thread.h"
@@ -61,6 +64,37 @@ public:
     void RequestRepaint() override { ++repaints; }
     void OnIdle() override { ++idles; }
     int repaints = 0, idles = 0;
+};
+
+// Plays a 1 kHz sine at half scale, as the playback source delivers a document.
+class TSineSource : public TAbstractPlugin {
+public:
+    static const TPluginKey& Key()
+    {
+        static const TPluginKey key("Test: Sine", QStringLiteral("Sine"), 0);
+        return key;
+    }
+    TSineSource() : TAbstractPlugin(Key(), nullptr, 0, -1, NextSerial()) {}
+    qint32 ap_insertInQueue(qint32* rate, qint32* count, TSpeakerMap*) override
+    {
+        outputSampleRate = *rate;
+        inputChannels = outputChannels = *count;
+        return 0;
+    }
+    qint32 ap_process(TAudioQueueBlock* block) override
+    {
+        for (qint32 c = 0; c < outputChannels; ++c)
+            for (qint32 i = 0; i < block->frames; ++i)
+                block->inputBuffers[c][i] = 0.5 * std::sin(2 * M_PI * 1000 * double(m_frame + i) / 44100.0);
+        m_frame += block->frames;
+        block->feedMeterManager = true;
+        return block->frames;
+    }
+    void ap_setParameter(TOpcodesReference*) override {}
+    void ap_getParameter(TOpcodesReference*) override {}
+
+private:
+    qint64 m_frame = 0;
 };
 
 template <class Condition>
@@ -258,4 +292,46 @@ TEST(MeterManager, MixChannelsCopiesPadsAndFolds)
     EXPECT_EQ(t0[0], 4);
     MixChannels(1, 1, source, 0, 2, 3, 0.5, target, 0);
     EXPECT_EQ(t2[1], 1);
+}
+
+TEST(MeterManager, TheEngineFeedsThePlayedBlocksToTheApplicationsMetersOnlyWhileTheyMonitorPlayback)
+{
+    TAudioEngine engine;
+    TMeterProcessThread::Create();
+    TAudioMeterManager::Create();
+    TAudioMeterManager& manager = *TAudioMeterManager::Instance();
+    TAbstractMeterPane pane;
+    TPeakMeter meter(&manager, &pane);
+    manager.Register(&meter, false);
+    TAbstractPlugin::SetMonitoringOverride(1);
+
+    TSineSource source;
+    qint32 rate = 44100, count = 2;
+    source.ap_insertInQueue(&rate, &count, nullptr);
+    source.monitorPoint = true;
+    TAudioQueueBlock block(44100, 512, 2, 1);
+    block.queueFlags[0] = 1;
+    const auto play = [&](int blocks) {
+        std::thread device([&] {
+            for (int i = 0; i < blocks; ++i) {
+                block.feedMeterManager = false;
+                TPluginReference::processBlock(source.Reference(), &block);
+            }
+        });
+        device.join();
+    };
+    play(4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(meter.blocks, 0); // nothing is monitored yet
+
+    manager.SetMonitoringMode(nullptr, EModeMonitoring::Playback, true);
+    play(8);
+    ASSERT_TRUE(WaitFor([&] { return meter.blocks == 2; }));
+    EXPECT_NEAR(meter.peak, 0.5, 0.001);
+    EXPECT_EQ(meter.lastFrames, 1776);
+
+    TAbstractPlugin::SetMonitoringOverride(-1);
+    manager.Unregister(&meter);
+    TMeterProcessThread::Destroy();
+    TAudioMeterManager::DestroyInstance();
 }

@@ -310,6 +310,7 @@ qint32 TPlaybackSourcePlugin::ap_process(TAudioQueueBlock* block)
     }
     if (result > 0) {
         m_framesDelivered += quint64(result);
+        block->feedMeterManager = true;
     } else {
         if (m_tailFramesLeft <= 0) {
             block->frames = 0;

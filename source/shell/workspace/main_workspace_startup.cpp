@@ -4,6 +4,7 @@
 
 #include "base/logging/log_scope.h"
 #include "base/threads/event_pumping.h"
+#include "meters/audio_meter_manager.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/application/run_modes.h"
 #include "qtx/commands/action.h"
@@ -38,7 +39,8 @@ void TMainWorkspace::InitApplicationWindow()
 void TMainWorkspace::DoBeforeRestoreLayout()
 {
     const TLogScope scope(LogCategoryStartup(), "TMainWorkspace::DoBeforeRestoreLayout");
-    // TODO(meters): let the meters monitor the playback.
+    if (TAudioMeterManager* meters = TAudioMeterManager::Instance())
+        meters->SetMonitoringMode(this, EModeMonitoring::Playback, true);
     UpdateMeterCommands();
     FindToolPanelByName("MasterSectionWindow");
     const QList<QByteArray> names = ContentRegistry().keys();

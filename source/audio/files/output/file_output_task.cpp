@@ -7,6 +7,7 @@
 #include "base/core/exception.h"
 #include "base/files/safe_save.h"
 #include "base/logging/log.h"
+#include "meters/audio_meter_manager.h"
 
 #include <QCoreApplication>
 
@@ -188,7 +189,10 @@ bool TFileOutputTask::Write(const double* const* channels, int frames, int64_t* 
         if (!m_subTasks[size_t(j)]->WriteBlock(channels, nullptr, frames, bytePosition))
             return false;
     }
-    // TODO(meters): feed the level meters with the written block while they show the file output.
+    TAudioMeterManager* meters = TAudioMeterManager::Instance();
+    if (meters && m_fileCount > 0 && meters->Mode() == EModeMonitoring::FileRendering)
+        meters->FeedAudio(channels, 0, frames, m_input.channels.count, m_input.channels.mask, {0, 0}, false, &m_input,
+                          0);
     return true;
 }
 
