@@ -17,6 +17,11 @@ public:
     }
 
     void Set(bool on = true);
+    bool IsSet()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_signalled;
+    }
 
     /// False when the time ran out first.
     bool WaitFor(qint64 milliseconds);

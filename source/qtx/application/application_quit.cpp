@@ -9,6 +9,7 @@
 #include "qtx/dialogs/message_boxes.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/document.h"
+#include "qtx/tool/background_tasks/thread_controller_model.h"
 
 #include <QFile>
 
@@ -83,8 +84,9 @@ bool TApplication::CanQuit(bool interactive)
         if (TDocManager* manager = application->GetDocManager();
             manager && manager->IsAnyDocumentBeingProcessed(nullptr, interactive, TDocument::kOperationClose))
             return false;
-    // TODO(qtx): take the names from TThreadControllerModel::CollectTaskNames.
-    const QStringList taskNames;
+    QStringList taskNames;
+    if (TThreadControllerModel* registry = GetThreadControllerRegistry())
+        registry->CollectTaskNames(&taskNames);
     if (taskNames.isEmpty())
         return true;
 

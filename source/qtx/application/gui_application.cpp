@@ -22,6 +22,7 @@
 #include "qtx/style/cursors/stock_resources.h"
 #include "qtx/style/modern/modern_style.h"
 #include "qtx/style/theme/theme_id.h"
+#include "qtx/tool/background_tasks/thread_controller_model.h"
 #include "qtx/tool/desktop/system_queries.h"
 #include "qtx/tool/widgets/widget_texts.h"
 #include "qtx/windows/window_manager.h"
@@ -76,8 +77,11 @@ TGuiApplication::TGuiApplication(const TAppStartupInfo& info, int& argc, char** 
     m_gui->docManager = new TDocManager(m_gui->project, "");
     connect(m_gui->docManager, &TDocManager::signalAboutToDestroyDocument, m_gui->project,
             [project = m_gui->project](TDocument& document) { project->RemoveDocument(&document); });
-    // TODO(qtx): create the TThreadControllerModel and connect, queued, its signalAttentionableThreadController to
-    // _NewVisibleThreadController and its signalNoMoreAttentionableThreadController to _NoMoreVisibleThreadController.
+    m_gui->threadControllerModel = new TThreadControllerModel;
+    connect(m_gui->threadControllerModel, &TThreadControllerModel::signalAttentionableThreadController, this,
+            &TGuiApplication::_NewVisibleThreadController, Qt::QueuedConnection);
+    connect(m_gui->threadControllerModel, &TThreadControllerModel::signalNoMoreAttentionableThreadController, this,
+            &TGuiApplication::_NoMoreVisibleThreadController, Qt::QueuedConnection);
 
     ShowErrorHook = [](const QString& message, const QString&) { ShowInformationMessage(message); };
     BackupDecisionHook = AskReplaceHook;
@@ -99,7 +103,7 @@ TGuiApplication::TGuiApplication(const TAppStartupInfo& info, int& argc, char** 
 TGuiApplication::~TGuiApplication()
 {
     const TLogScope scope(LogCategoryQuitting(), "~TGuiApplication");
-    // TODO(qtx): delete the TThreadControllerModel.
+    delete std::exchange(m_gui->threadControllerModel, nullptr);
     delete std::exchange(m_gui->docManager, nullptr);
     s_guiInstance = nullptr;
 }

@@ -4,6 +4,7 @@
 #include "qtx/application/tool_tip_data.h"
 #include "qtx/commands/action_key.h"
 #include "qtx/documents/doc_types.h"
+#include "qtx/tool/background_tasks/thread_controller.h"
 #include "qtx/tool/transfer/mime_data.h"
 
 #include <QUuid>
@@ -29,6 +30,6 @@ void RegisterApplicationMetaTypes()
     qRegisterMetaType<TMimeDataPtr>("TMimeDataPtr");
     qRegisterMetaType<TMimeDataPtr>("shared_ptr<TMimeData>");
     qRegisterMetaType<TDocSessionId>("TDocSessionId");
-    // TODO(qtx): register TFileGroupId, TFileItemId, EFileAction, BUserAction, EEditingType,
-    // TAbstractThreadControllerPtr.
+    qRegisterMetaType<TAbstractThreadControllerPtr>("TAbstractThreadControllerPtr");
+    // TODO(qtx): register TFileGroupId, TFileItemId, EFileAction, BUserAction, EEditingType.
 }

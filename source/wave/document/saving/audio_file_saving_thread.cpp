@@ -1,7 +1,9 @@
 #include "wave/document/saving/audio_file_saving_thread.h"
 
+#include "base/core/type_id.h"
 #include "base/threads/vital_messages.h"
 #include "qtx/documents/doc_manager.h"
+#include "qtx/tool/background_tasks/thread_controller_model.h"
 #include "wave/document/saving/save_wave_file.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/wave.h"
@@ -51,6 +53,8 @@ void StartWaiting()
             delete thread;
             StartWaiting();
         });
+        thread->CreateController();
+        thread->SetPriorityKind(EThreadPriority::Normal);
         thread->Start(EThreadPriority::Normal);
     }
 }
@@ -75,12 +79,19 @@ bool TAudioFileSavingThread::StartSave(TWave& wave, std::shared_ptr<const TAudio
     const std::lock_guard lock(wave.WaveMutex());
     if (wave.GetContentState() == TWave::kContentSaving || IsSaving(wave))
         return false;
-    // TODO(qtx): show the save in the background-task list as "Saving file", with pause and cancel.
     Queue().waiting.push_back(new TAudioFileSavingThread(wave, std::move(format), target, options));
     wave.SetContentState(TWave::kContentSaving);
     wave.UpdateClientViews(false);
     StartWaiting();
     return true;
+}
+
+void TAudioFileSavingThread::CreateController()
+{
+    m_controller = MakeThreadControllerPtr(new TAudioFileSavingController(*this));
+    if (TThreadControllerModel* registry = GetThreadControllerRegistry())
+        registry->RegisterController(TTaskSessionId(NextUniqueId()), m_controller);
+    m_controller->AttachThread(this);
 }
 
 bool TAudioFileSavingThread::IsSaving(const TWave& wave)
@@ -120,7 +131,26 @@ bool ReportSaveProgress(TAudioFileSavingThread* thread, double done)
         const std::lock_guard lock(thread->m_mutex);
         thread->m_progress = done;
     }
+    if (thread->m_controller)
+        thread->m_controller->CheckPoint();
     return !thread->IsCancelled();
+}
+
+TAudioFileSavingController::TAudioFileSavingController(TAudioFileSavingThread& thread)
+    : TAbstractThreadController(const_cast<TWave*>(&thread.GetWave()), QObject::tr("Saving file"), true, true),
+      m_thread(&thread)
+{
+}
+
+double TAudioFileSavingController::GetProgress() const
+{
+    return m_thread ? m_thread->GetProgress() : 1;
+}
+
+void TAudioFileSavingController::OnCancel()
+{
+    if (m_thread)
+        m_thread->Cancel();
 }
 
 int TAudioFileSavingThread::Execute()

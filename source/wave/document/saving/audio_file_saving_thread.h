@@ -3,6 +3,7 @@
 #include "base/threads/thread.h"
 #include "qtx/documents/doc_types.h"
 #include "qtx/documents/document.h"
+#include "qtx/tool/background_tasks/thread_controller.h"
 
 #include <atomic>
 #include <memory>
@@ -37,6 +38,8 @@ public:
     bool IsCancelled() const { return m_cancelled; }
     bool Succeeded() const { return m_succeeded; }
     const TWave& GetWave() const { return *m_wave; }
+    /// Lists the save in the background tasks, before its start.
+    void CreateController();
 
 protected:
     int Execute() override;
@@ -53,6 +56,21 @@ private:
     double m_progress = 0;
     std::atomic<bool> m_cancelled = false;
     std::atomic<bool> m_succeeded = false;
+    TAbstractThreadControllerPtr m_controller;
+};
+
+/// The background-task entry of a save: shows its progress, suspends it at its progress reports and cancels it.
+class TAudioFileSavingController final : public TAbstractThreadController {
+    Q_OBJECT
+
+public:
+    explicit TAudioFileSavingController(TAudioFileSavingThread& thread);
+
+    double GetProgress() const override;
+    void OnCancel() override;
+
+private:
+    QPointer<TAudioFileSavingThread> m_thread;
 };
 
 /// The progress callback of a background save: stores the share done and answers false once the save is cancelled.
