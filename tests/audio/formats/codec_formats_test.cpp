@@ -11,14 +11,21 @@
 #include "support/file_faults.h"
 #include "support/tools.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRadioButton>
 #include <QRandomGenerator>
+#include <QSlider>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -243,6 +250,91 @@ TEST_F(CodecFormats, FlacRecordAnswersAsDocumented)
     channels = 2;
     EXPECT_EQ(flac.EncoderCan(&rate, &channels), 1);
     EXPECT_EQ(rate, 96000);
+}
+
+/// Accepts the next modal dialog once it has been changed by the step.
+template <class Dialog>
+void AcceptNextDialog(std::function<void(Dialog&)> step)
+{
+    QTimer::singleShot(0, [step] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible()) {
+                step(*dialog);
+                dialog->grab().save(qEnvironmentVariable("SONARIX_SCREENSHOTS", QDir::tempPath()) + "/" +
+                                    dialog->objectName() + ".png");
+                dialog->accept();
+            }
+    });
+}
+
+TEST_F(CodecFormats, FlacSettingsComeFromTheirDialogAndReachTheFile)
+{
+    const FIO_TPluginInfo flac = MakeRecord(Flac_InitPlugin);
+    TFIO_FileProperties properties;
+    QString text = "unchanged";
+    EXPECT_EQ(flac.EditEncoding(0, &properties, EFioEncodingAction::Describe, &text), 0);
+    EXPECT_EQ(text, "unchanged");
+    properties.encoderBlock = QByteArray(43, '\x01');
+    EXPECT_EQ(flac.EditEncoding(0, &properties, EFioEncodingAction::EnsureValid, nullptr), 0);
+    TFlacEncodingSettings defaults;
+    EXPECT_EQ(properties.encoderBlock, QByteArray(reinterpret_cast<const char*>(&defaults), 44));
+    EXPECT_EQ(properties.encoderBlock.left(4), QByteArray("\x05\0\0\0", 4));
+
+    // The reserved bytes travel through the ensuring call and the dialog untouched.
+    TFlacEncodingSettings stored;
+    stored.compressionLevel = 8;
+    stored.reserved[39] = 'r';
+    properties.encoderBlock = QByteArray(reinterpret_cast<const char*>(&stored), 44);
+    EXPECT_EQ(flac.EditEncoding(0, &properties, EFioEncodingAction::EnsureValid, nullptr), 0);
+    EXPECT_EQ(properties.encoderBlock[43], 'r');
+    EXPECT_EQ(flac.EditEncoding(0, &properties, EFioEncodingAction::Describe, &text), 0);
+    EXPECT_EQ(text, "Level: 8");
+
+    // The slider's top is the most compression.
+    {
+        TFlacEncodingDialog dialog(nullptr, stored);
+        EXPECT_EQ(dialog.objectName(), "FlacEncodingDialog");
+        EXPECT_EQ(dialog.windowTitle(), "FLAC Encoding");
+        EXPECT_EQ(dialog.m_encodingLevel->value(), 8);
+        EXPECT_EQ(dialog.m_encodingLevel->maximum(), 8);
+        EXPECT_EQ(dialog.m_encodingLevel->orientation(), Qt::Vertical);
+    }
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<TFlacEncodingDialog*>(widget); dialog && dialog->isVisible())
+                dialog->reject();
+    });
+    EXPECT_EQ(flac.EditEncoding(0, &properties, EFioEncodingAction::ShowDialog, nullptr), -1);
+    EXPECT_EQ(properties.encoderBlock, QByteArray(reinterpret_cast<const char*>(&stored), 44));
+
+    // Small blocks at the fastest levels, large ones from level 3 on: the stream info shows the level.
+    for (const int level : {0, 8}) {
+        AcceptNextDialog<TFlacEncodingDialog>(
+            [level](TFlacEncodingDialog& dialog) { dialog.m_encodingLevel->setValue(level); });
+        ASSERT_EQ(flac.EditEncoding(0, &properties, EFioEncodingAction::ShowDialog, nullptr), 0);
+        ASSERT_EQ(properties.encoderBlock.size(), 44);
+        EXPECT_EQ(properties.encoderBlock.left(4), QByteArray(1, char(level)) + QByteArray(3, '\0'));
+        EXPECT_EQ(properties.encoderBlock[43], 'r');
+
+        properties.channels = 1;
+        properties.sampleRate = 44100;
+        properties.bits = 16;
+        properties.sourceLength = 44100;
+        const QString path = folder.Path("level.flac");
+        const QByteArray utf8 = path.toUtf8();
+        QString error;
+        void* encoder = flac.InitEncoding(utf8.constData(), &properties, &error, nullptr);
+        ASSERT_TRUE(encoder);
+        std::vector<int32_t> samples(44100);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = int32_t(std::lround(2000000 * std::sin(double(i) / 9.0))) & 0xFFFFFF;
+        ASSERT_EQ(flac.Encode(encoder, samples.data(), int32_t(samples.size()), nullptr, nullptr, &error), 0);
+        ASSERT_EQ(flac.EndEncoding(encoder, int64_t(samples.size()), nullptr, &error), 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(12);
+        EXPECT_EQ(head.mid(8, 2), level < 3 ? QByteArray("\x04\x80", 2) : QByteArray("\x10\x00", 2)) << level;
+    }
 }
 
 TEST_F(CodecFormats, FlacFailureAtTheEndIsReported)

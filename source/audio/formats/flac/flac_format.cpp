@@ -4,12 +4,19 @@
 #include "audio/formats/vorbis/vorbis_comments.h"
 #include "base/file_names/file_name.h"
 #include "base/files/file.h"
+#include "qtx/dialogs/form.h"
+#include "qtx/tool/widgets/widget_texts.h"
 
 #include <FLAC/metadata.h>
 #include <FLAC/stream_decoder.h>
 #include <FLAC/stream_encoder.h>
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QSlider>
 
 #include <algorithm>
 #include <cstring>
@@ -396,7 +403,87 @@ int32_t EndEncoding(void* handle, int64_t framesWritten, int64_t* bytesWritten, 
     return 0;
 }
 
+int32_t EncodingSettings(uint64_t parentWindowId, TFIO_FileProperties* properties, EFioEncodingAction action,
+                         QString* text)
+{
+    if (!properties)
+        return -1;
+    TFlacEncodingSettings settings;
+    const bool stored = properties->encoderBlock.size() == int(sizeof settings);
+    if (stored)
+        std::memcpy(&settings, properties->encoderBlock.constData(), sizeof settings);
+    switch (action) {
+    case EFioEncodingAction::EnsureValid:
+        if (!stored)
+            properties->encoderBlock = QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings);
+        return 0;
+    case EFioEncodingAction::Describe:
+        if (stored && text)
+            *text = QCoreApplication::translate("QFile", "Level: %1").arg(settings.compressionLevel);
+        return 0;
+    case EFioEncodingAction::ShowDialog: break;
+    }
+    const QPointer<TFlacEncodingDialog> dialog = new TFlacEncodingDialog(QWidget::find(WId(parentWindowId)), settings);
+    const bool accepted = dialog->Exec() == QDialog::Accepted && dialog;
+    delete dialog.data();
+    if (!accepted)
+        return -1;
+    properties->encoderBlock = QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings);
+    return 0;
+}
+
 } // namespace
+
+void Ui::FlacEncodingDialog::setupUi(QWidget* form)
+{
+    using namespace Form;
+    Build(form, {.name = "FlacEncodingDialog", .title = tr("FLAC Encoding"), .size = {255, 298}, .sizeGrip = true},
+          Grid{
+              {Column{
+                   CONTROL(label_2).Text(tr("Most Compression (Slowest)")).TextAlign(Qt::AlignCenter),
+                   CONTROL(widget)
+                       .Policy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                       .Grow()
+                       .Holds(Row{Stretch(),
+                                  CONTROL(m_encodingLevel, Qt::Vertical)
+                                      .Range(0, 8)
+                                      .Set("tickPosition", QSlider::TicksBothSides)
+                                      .Policy(QSizePolicy::Fixed, QSizePolicy::Expanding),
+                                  Stretch()}),
+                   CONTROL(label).Text(tr("Least Compression (Fastest)")),
+                   Stretch(),
+                   CONTROL(label_3).Text(tr("<b>Compression Level</b>")).TextAlign(Qt::AlignCenter),
+               }
+                   .At(0, 0)
+                   .Span(1, 2),
+               Stretch().At(0, 1), Stretch().At(0, 2)},
+              {CONTROL(m_buttonBox, QDialogButtonBox::Ok | QDialogButtonBox::Cancel)
+                   .Set("orientation", Qt::Vertical)
+                   .Policy(QSizePolicy::Fixed, QSizePolicy::Maximum)
+                   .At(1, 2)},
+          });
+}
+
+TFlacEncodingDialog::TFlacEncodingDialog(QWidget* parent, TFlacEncodingSettings& settings)
+    : TDialog(parent, kStandardDialogFlags), m_working(settings), m_settings(settings)
+{
+    setupUi(this);
+    ShareWhatsThisWithBuddies(this);
+    InitButtonBox(m_buttonBox);
+    setFixedWidth(std::max(minimumWidth(), sizeHint().width()));
+    m_encodingLevel->setValue(m_working.compressionLevel);
+}
+
+void TFlacEncodingDialog::UiToPreset()
+{
+    TDialog::UiToPreset();
+    m_working.compressionLevel = m_encodingLevel->value();
+}
+
+void TFlacEncodingDialog::OnAccepted()
+{
+    m_settings = m_working;
+}
 
 int Flac_InitPlugin(int index, const FIO_THostInfo*, FIO_TPluginInfo* record)
 {
@@ -419,7 +506,7 @@ int Flac_InitPlugin(int index, const FIO_THostInfo*, FIO_TPluginInfo* record)
     record->GetFlags = GetFlags;
     record->Probe = Probe;
     record->GetFileProperties = GetFileProperties;
-    // TODO(audio): the FLAC encoder settings and their dialog.
+    record->EditEncoding = EncodingSettings;
     record->GetValue = GetValue;
     record->EditAttributes = VorbisCommentMetadataSettings;
     record->InitDecoding = InitDecoding;
