@@ -572,6 +572,95 @@ TEST_F(CodecFormats, VorbisFilesThatWeWriteDecodeElsewhere)
     EXPECT_NEAR(ogg.GetValue(EFioValue::CompressionRatio, &properties), 0.0907, 0.0001);
 }
 
+/// The nominal bit rate of the file's first audio stream, from its header.
+int ProbedBitRate(const QString& path)
+{
+    const TToolResult probed = RunTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                                                   "stream=bit_rate", "-of", "csv=p=0", path});
+    EXPECT_EQ(probed.exitCode, 0) << probed.errors.constData();
+    return probed.output.trimmed().toInt();
+}
+
+TEST_F(CodecFormats, VorbisSettingsComeFromTheirDialogAndReachTheFile)
+{
+    const FIO_TPluginInfo ogg = MakeRecord(Ogg_InitPlugin);
+    TFIO_FileProperties properties;
+    QString text = "unchanged";
+    EXPECT_EQ(ogg.EditEncoding(0, &properties, EFioEncodingAction::Describe, &text), 0);
+    EXPECT_EQ(text, "unchanged");
+    EXPECT_EQ(ogg.EditEncoding(0, &properties, EFioEncodingAction::EnsureValid, nullptr), 0);
+    const QByteArray defaults = properties.encoderBlock;
+    ASSERT_EQ(defaults.size(), 52);
+    EXPECT_EQ(defaults.left(12), QByteArray("\x01\0\0\0\x00\xF4\x01\0\x58\x02\0\0", 12));
+    EXPECT_EQ(ogg.EditEncoding(0, &properties, EFioEncodingAction::Describe, &text), 0);
+    EXPECT_EQ(text, "VBR");
+
+    {
+        TOggEncodingSettings settings;
+        TOggEncodingDialog dialog(nullptr, settings);
+        EXPECT_EQ(dialog.windowTitle(), "Ogg Vorbis");
+        EXPECT_TRUE(dialog.m_vbr->isChecked());
+        EXPECT_EQ(dialog.m_quality->currentText(), "6");
+        EXPECT_EQ(dialog.m_bitRate->currentText(), "128 kbps");
+        EXPECT_FALSE(dialog.m_bitRate->isEnabled());
+        EXPECT_TRUE(dialog.m_quality->isEnabled());
+        dialog.m_abr->setChecked(true);
+        EXPECT_TRUE(dialog.m_bitRate->isEnabled());
+        EXPECT_FALSE(dialog.m_quality->isEnabled());
+        EXPECT_FALSE(dialog.m_labeloggQuality->isEnabled());
+        EXPECT_EQ(dialog.m_labeloggQuality->whatsThis(), dialog.m_quality->whatsThis());
+    }
+
+    // A bit rate that no item offers leaves the box without a choice, which stores 0; the reserved fields stay.
+    TOggEncodingSettings odd;
+    odd.mode = 0;
+    odd.bitRate = 112000;
+    odd.reserved[9] = 77;
+    properties.encoderBlock = QByteArray(reinterpret_cast<const char*>(&odd), sizeof odd);
+    EXPECT_EQ(ogg.EditEncoding(0, &properties, EFioEncodingAction::Describe, &text), 0);
+    EXPECT_EQ(text, "CBR 112 kbps");
+    AcceptNextDialog<TOggEncodingDialog>(
+        [](TOggEncodingDialog& dialog) { EXPECT_EQ(dialog.m_bitRate->currentIndex(), -1); });
+    ASSERT_EQ(ogg.EditEncoding(0, &properties, EFioEncodingAction::ShowDialog, nullptr), 0);
+    TOggEncodingSettings stored;
+    std::memcpy(&stored, properties.encoderBlock.constData(), sizeof stored);
+    EXPECT_EQ(stored.mode, 0);
+    EXPECT_EQ(stored.bitRate, 0);
+    EXPECT_EQ(stored.reserved[9], 77);
+
+    // What the dialog chose is what the encoder writes: the nominal rate, and a quality that shows in the size.
+    struct TChoiceCase {
+        bool average;
+        int item;
+        int32_t mode, bitRate, quality;
+    };
+    const TChoiceCase cases[] = {{true, 3, 0, 192000, 600}, {false, 0, 1, 128000, 1000}, {false, 10, 1, 128000, 0}};
+    std::vector<int> rates;
+    for (const TChoiceCase& choice : cases) {
+        properties.encoderBlock = defaults;
+        AcceptNextDialog<TOggEncodingDialog>([choice](TOggEncodingDialog& dialog) {
+            (choice.average ? dialog.m_abr : dialog.m_vbr)->setChecked(true);
+            (choice.average ? dialog.m_bitRate : dialog.m_quality)->setCurrentIndex(choice.item);
+        });
+        ASSERT_EQ(ogg.EditEncoding(0, &properties, EFioEncodingAction::ShowDialog, nullptr), 0);
+        std::memcpy(&stored, properties.encoderBlock.constData(), sizeof stored);
+        EXPECT_EQ(stored.mode, choice.mode);
+        EXPECT_EQ(stored.bitRate, choice.bitRate);
+        EXPECT_EQ(stored.quality, choice.quality);
+
+        properties.channels = 2;
+        properties.sampleRate = 44100;
+        const QString path = folder.Path("chosen.ogg");
+        TFileStreamer stream(path);
+        int32_t result = -1;
+        EncodeThroughHost(ogg, properties, stream, true, &result);
+        ASSERT_EQ(result, 0);
+        rates.push_back(ProbedBitRate(path));
+    }
+    EXPECT_EQ(rates[0], 192000);
+    EXPECT_GT(rates[1], 4 * rates[2]) << "quality 10 against quality 0";
+}
+
 TEST_F(CodecFormats, VorbisDecodesOnlyTheFirstStreamOfAChainedFile)
 {
     const FIO_TPluginInfo ogg = MakeRecord(Ogg_InitPlugin);

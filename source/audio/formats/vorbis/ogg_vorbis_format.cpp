@@ -2,11 +2,21 @@
 
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/formats/vorbis/vorbis_comments.h"
+#include "qtx/dialogs/form.h"
+#include "qtx/tool/widgets/radio_group.h"
+#include "qtx/tool/widgets/widget_texts.h"
 
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <climits>
@@ -340,7 +350,126 @@ double GetValue(EFioValue what, const TFIO_FileProperties* properties)
     return SettingsOf(*properties).bitRate * 0.125 / (double(properties->sampleRate) * properties->channels * 2.0);
 }
 
+int32_t EncodingSettings(uint64_t parentWindowId, TFIO_FileProperties* properties, EFioEncodingAction action,
+                         QString* text)
+{
+    if (!properties)
+        return -1;
+    const bool stored = properties->encoderBlock.size() == int(sizeof(TOggEncodingSettings));
+    TOggEncodingSettings settings = SettingsOf(*properties);
+    switch (action) {
+    case EFioEncodingAction::EnsureValid:
+        if (!stored)
+            properties->encoderBlock = QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings);
+        return 0;
+    case EFioEncodingAction::Describe:
+        if (stored && text)
+            *text =
+                settings.mode != 0 ? QStringLiteral("VBR") : QStringLiteral("CBR %1 kbps").arg(settings.bitRate / 1000);
+        return 0;
+    case EFioEncodingAction::ShowDialog: break;
+    }
+    const QPointer<TOggEncodingDialog> dialog = new TOggEncodingDialog(QWidget::find(WId(parentWindowId)), settings);
+    const bool accepted = dialog->Exec() == QDialog::Accepted && dialog;
+    delete dialog.data();
+    if (!accepted)
+        return -1;
+    properties->encoderBlock = QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings);
+    return 0;
+}
+
+/// The item whose data is the value, or none.
+void SelectByData(QComboBox* box, int value)
+{
+    box->setCurrentIndex(box->findData(value));
+}
+
+int32_t SelectedData(const QComboBox* box)
+{
+    return box->currentIndex() < 0 ? 0 : box->currentData().toInt();
+}
+
 } // namespace
+
+void Ui::OggEncoding::setupUi(QWidget* form)
+{
+    using namespace Form;
+    const auto rate = [](const char* text, int value) {
+        return TChoice{QCoreApplication::translate("Audio", text), value};
+    };
+    std::initializer_list<TChoice> qualities = {{"10", 1000}, {"9", 900}, {"8", 800}, {"7", 700},
+                                                {"6", 600},   {"5", 500}, {"4", 400}, {"3", 300},
+                                                {"2", 200},   {"1", 100}, {"0", 0}};
+    Build(form, {.name = "OggEncoding", .title = tr("Ogg Vorbis"), .size = {274, 167}},
+          Grid{
+              {CONTROL(m_groupBox)
+                   .Holds(Grid{
+                       {CONTROL(m_abr)
+                            .Text(tr("Average Bit Rate"))
+                            .Checked()
+                            .WhatsThis(tr("When activated, the average bit rate in the file remains constant during "
+                                          "encoding, whatever the complexity of the material. Since the file size is "
+                                          "proportional to time, the localization of a given point is made easier, "
+                                          "but it can result in a lower quality for a given file size compared to the "
+                                          "variable bit rate option."))},
+                       {CONTROL(m_bitRate)
+                            .Choices({rate("96 kbps", 96000), rate("128 kbps", 128000), rate("160 kbps", 160000),
+                                      rate("192 kbps", 192000), rate("256 kbps", 256000), rate("350 kbps", 350000)})
+                            .WhatsThis(tr("The bit rate is related to the quantity of data used to encode the audio "
+                                          "signal. The higher the value, the better the quality, but the larger the "
+                                          "output file."))
+                            .EnabledBy(m_abr)},
+                       {CONTROL(m_vbr)
+                            .Text(tr("Variable Bit Rate"))
+                            .WhatsThis(tr("When activated, the bit rate in the file will vary during the encoding, "
+                                          "depending on the complexity of the material. This can give a better "
+                                          "quality/size ratio in the resulting file."))},
+                       {Row{CONTROL(m_labeloggQuality)
+                                .Text(tr("Quality"))
+                                .TextAlign(Qt::AlignRight | Qt::AlignVCenter)
+                                .Buddy(m_quality)
+                                .EnabledBy(m_vbr),
+                            CONTROL(m_quality)
+                                .Choices(qualities)
+                                .Set("maxVisibleItems", 20)
+                                .WhatsThis(tr("When Variable Bit Rate is active, you use this pop-up menu to select "
+                                              "the preferred quality. Lower quality settings result in smaller "
+                                              "files."))
+                                .EnabledBy(m_vbr),
+                            Stretch()}},
+                   })
+                   .At(0, 0)
+                   .Span(2, 1)},
+              {Stretch().At(1, 1)},
+              {Stretch().At(2, 0),
+               CONTROL(m_buttonBox, QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help).At(2, 1)},
+          });
+}
+
+TOggEncodingDialog::TOggEncodingDialog(QWidget* parent, TOggEncodingSettings& settings)
+    : TDialog(parent, kStandardDialogFlags), m_working(settings), m_settings(settings)
+{
+    setupUi(this);
+    ShareWhatsThisWithBuddies(this);
+    InitButtonBox(m_buttonBox);
+    setFixedHeight(std::max(minimumHeight(), sizeHint().height()));
+    SelectByData(m_bitRate, m_working.bitRate);
+    SelectByData(m_quality, m_working.quality);
+    TRadioGroupHelper::Create(m_groupBox, m_working.mode)->AddButton(m_abr, 0)->AddButton(m_vbr, 1);
+}
+
+void TOggEncodingDialog::UiToPreset()
+{
+    TDialog::UiToPreset();
+    m_working.mode = TRadioGroupHelper::GetSelectedVariant(m_groupBox).toInt();
+    m_working.bitRate = SelectedData(m_bitRate);
+    m_working.quality = SelectedData(m_quality);
+}
+
+void TOggEncodingDialog::OnAccepted()
+{
+    m_settings = m_working;
+}
 
 int Ogg_InitPlugin(int index, const FIO_THostInfo*, FIO_TPluginInfo* record)
 {
@@ -361,7 +490,7 @@ int Ogg_InitPlugin(int index, const FIO_THostInfo*, FIO_TPluginInfo* record)
     record->EncoderCan = EncoderCan;
     record->Probe = Probe;
     record->GetFileProperties = GetFileProperties;
-    // TODO(audio): the Ogg Vorbis encoder settings and their dialog.
+    record->EditEncoding = EncodingSettings;
     record->GetValue = GetValue;
     record->EditAttributes = VorbisCommentMetadataSettings;
     record->InitDecoding = InitDecoding;

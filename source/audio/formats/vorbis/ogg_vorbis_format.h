@@ -1,9 +1,16 @@
 #pragma once
 
+#include "qtx/dialogs/dialog.h"
+
 #include <cstdint>
 
 struct FIO_THostInfo;
 struct FIO_TPluginInfo;
+class QComboBox;
+class QDialogButtonBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
 
 // The Ogg Vorbis format module: decoding through libvorbisfile to 16-bit samples, encoding planar floats through
 // libvorbisenc. All file access goes through the host's callbacks. Any thread; each decoder and encoder belongs to one
@@ -20,3 +27,35 @@ struct TOggEncodingSettings {
     int32_t reserved[10] = {}; ///< Carried along unchanged.
 };
 static_assert(sizeof(TOggEncodingSettings) == 52);
+
+namespace Ui {
+struct OggEncoding {
+    void setupUi(QWidget* form);
+
+    QGroupBox* m_groupBox = nullptr;
+    QRadioButton* m_abr = nullptr;
+    QComboBox* m_bitRate = nullptr;
+    QRadioButton* m_vbr = nullptr;
+    QLabel* m_labeloggQuality = nullptr;
+    QComboBox* m_quality = nullptr;
+    QDialogButtonBox* m_buttonBox = nullptr;
+
+    Q_DECLARE_TR_FUNCTIONS(OggEncoding)
+};
+} // namespace Ui
+
+/// Chooses between average and variable bit rate and their bit rate or quality. The whole block, reserved fields
+/// included, is written back on OK only.
+class TOggEncodingDialog : public TDialog, public Ui::OggEncoding {
+    Q_OBJECT
+
+public:
+    TOggEncodingDialog(QWidget* parent, TOggEncodingSettings& settings);
+
+private:
+    void UiToPreset() override;
+    void OnAccepted() override;
+
+    TOggEncodingSettings m_working;
+    TOggEncodingSettings& m_settings;
+};
