@@ -5,6 +5,7 @@
 #include "plugins/builtin/pi_dither.h"
 #include "plugins/builtin/pi_master_volume.h"
 #include "plugins/builtin/pi_resampler.h"
+#include "plugins/builtin/pi_time_stretch.h"
 #include "plugins/registry/pi_plugin_table.h"
 #include "plugins/support/pi_abstract_plugin_ui.h"
 
@@ -44,6 +45,12 @@ void RegisterBuiltInProcessors()
     TAudioSkipperPlugin::Register();
     RegisterBuiltInPlugin(BuiltInKey(EBuiltInKey::Resampler), vendor, QStringLiteral("Mastering"),
                           &TResamplerPlugin::Create, nullptr, &TResamplerPlugin::CreateOpcodes, QString(), true);
+    RegisterBuiltInPlugin(BuiltInKey(EBuiltInKey::TimeStretch), vendor, QString(),
+                          &TTimeStretchPlugin::CreateTimeStretch, nullptr,
+                          &TTimeStretchPlugin::CreateTimeStretchOpcodes, QString(), true);
+    RegisterBuiltInPlugin(BuiltInKey(EBuiltInKey::PitchCorrection), vendor, QStringLiteral("Pitch"),
+                          &TTimeStretchPlugin::CreatePitchCorrection, nullptr,
+                          &TTimeStretchPlugin::CreatePitchCorrectionOpcodes, QString(), true);
     // TODO(processing): rows for the offline and mastering processors (leveler, limiter, normalisers, trimmer, fades
     // and the others of the batch processor) and the encoder checker, as they come.
 }

@@ -27,6 +27,7 @@ bool IsPlaybackElement(const TPluginNode& node)
 {
     return node.element->key == BuiltInKey(EBuiltInKey::PlaybackSource) ||
            node.element->key == BuiltInKey(EBuiltInKey::AudioSkipper) ||
+           node.element->key == BuiltInKey(EBuiltInKey::TimeStretch) ||
            node.element->key == BuiltInKey(EBuiltInKey::PostInputDispatcher) ||
            node.element->key == BuiltInKey(EBuiltInKey::PlaybackOutput);
 }
