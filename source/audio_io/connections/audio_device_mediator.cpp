@@ -11,9 +11,12 @@
 #include "audio_io/ports/port_buffer_exchange.h"
 #include "audio_io/streaming/patch_bay.h"
 #include "base/core/exception.h"
+#include "base/texts/frequency_texts.h"
 #include "documents/audio_object.h"
 #include "processing/master_section/ms_master_section.h"
 #include "qtx/application/log/product_log_categories.h"
+#include "qtx/dialogs/message_boxes.h"
+#include "qtx/style/cursors/wait_cursor.h"
 
 #include <QCoreApplication>
 
@@ -202,19 +205,39 @@ bool TAudioDeviceMediator::executePlaybackAction(qint32 action, const TAudioQueu
     return reached == expected;
 }
 
-bool TAudioDeviceMediator::startDeviceAt(qint32 sampleRate)
+bool TAudioDeviceMediator::sync_changeSampleRate(int sampleRate)
 {
     TKovioFacade* facade = TKovioFacade::Instance();
     if (!facade)
         return false;
-    if (facade->activeSampleRate() != sampleRate) {
-        qCInfo(LogCategorySampleRate, "Call async_setSampleRate from triggerPlayback (active sr: %d)",
-               facade->activeSampleRate());
-        executePlaybackAction(3);
-        facade->stopProcessCallback(false);
-        if (!facade->setKovioSampleRate(sampleRate) || facade->activeSampleRate() != sampleRate)
-            return false;
+    if (facade->activeSampleRate() == sampleRate)
+        return true;
+    qCInfo(LogCategorySampleRate, "Call async_setSampleRate from triggerPlayback (active sr: %d)",
+           facade->activeSampleRate());
+    const TWaitCursor busy;
+    executePlaybackAction(3);
+    facade->stopProcessCallback(false);
+    // TODO(audio_io): ask for the rate on a pool thread and wait for the device's answer message, as long as the
+    // connections' rate timeout says, instead of taking the device's answer at once.
+    if (!facade->canSampleRate(sampleRate)) {
+        ShowWarningMessage(
+            QCoreApplication::translate(
+                "TAudioDeviceMediator",
+                "The audio device output could not be set to this sample rate: %1\n\nSome of the possible "
+                "causes:<ul>\n<li>The device does not support this sample rate</li><li>The sample rate of the device "
+                "is set to be unchangeable</li><li>The sample clock of the device is set to depend on an external "
+                "sync source</li></ul>\nCheck the settings in the control panel of the device.")
+                .arg(FrequencyToQString(sampleRate)));
+        return false;
     }
+    return facade->setKovioSampleRate(sampleRate) && facade->activeSampleRate() == sampleRate;
+}
+
+bool TAudioDeviceMediator::startDeviceAt(qint32 sampleRate)
+{
+    TKovioFacade* facade = TKovioFacade::Instance();
+    if (!facade || !sync_changeSampleRate(sampleRate))
+        return false;
     TKovioSystem* system = TKovioSystem::Instance();
     if (!(system && system->isProcessStarted())) {
         if (!facade->startProcessCallback(false))

@@ -36,6 +36,10 @@ public:
     /// The master section's playback queue, made with the master section when there is none.
     TAudioQueueThread* ensurePlaybackQueue();
 
+    /// Suspends the playback queue and has the device run at the rate; true when it does. An unsupported rate is
+    /// reported to the user.
+    bool sync_changeSampleRate(int sampleRate);
+
     bool isPlaying() const;
     bool isPlayingDocument(const TAudioObject* document) const;
     bool isStreamingDocument(const TAudioObject* document) const;

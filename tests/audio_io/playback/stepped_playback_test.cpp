@@ -243,3 +243,17 @@ TEST_F(SteppedPlaybackTest, RelocatingMovesRunningPlaybackToThePosition)
 }
 
 } // namespace
+
+TEST_F(SteppedPlaybackTest, TheDeviceIsBroughtToTheRateOfTheStream)
+{
+    TAudioDeviceMediator& mediator = TAudioDeviceMediator::Instance();
+    gManager->rate = 44100;
+    const struct {
+        int rate;
+        bool changed;
+    } cases[] = {{44100, true}, {48000, true}, {96000, true}, {44100, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(mediator.sync_changeSampleRate(c.rate), c.changed) << c.rate;
+        EXPECT_EQ(int(gManager->rate), c.rate);
+    }
+}
