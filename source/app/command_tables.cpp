@@ -434,6 +434,17 @@ const TActionDescriptor kWaveEditorCommands[] = {
      .flags = EActionFlag::Menu},
     {.key = "PoupMenuWaveZoom/SubMenuTimeSpan", .context = kContextAudioFile, .group = kGroupView,
      .text = "Show Time Range", .flags = EActionFlag::Menu},
+    // TODO(wave): the cursor-position dialog and the moves to markers and region edges.
+    {.key = "ActMoveCursorCustom", .context = kContextAudioObject, .group = kGroupView, .text = "Move Cursor to...",
+     .description = "Move the edit cursor to a position that you enter.", .icon = "edit_cursor", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActMoveCursorToPrevMarker", .context = kContextAudioObject, .group = kGroupView, .text = "Move Cursor to Previous Marker",
+     .description = "Move the edit cursor to the previous marker.", .icon = "prev", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActMoveCursorToNextMarker", .context = kContextAudioObject, .group = kGroupView, .text = "Move Cursor to Next Marker",
+     .description = "Move the edit cursor to the next marker.", .icon = "next", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActMoveCursorToPrevRegionEdge", .context = kContextAudioObject, .group = kGroupView, .text = "Move Cursor to Previous Region Edge",
+     .description = "Move the edit cursor to the previous start or end of a region.", .icon = "marker_edge_prev", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActMoveCursorToNextRegionEdge", .context = kContextAudioObject, .group = kGroupView, .text = "Move Cursor to Next Region Edge",
+     .description = "Move the edit cursor to the next start or end of a region.", .icon = "marker_edge_next", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
     {},
 };
 // The edits of the audio-file window: the audio clipboard, removing and keeping ranges, fades and simple processes.
@@ -654,6 +665,57 @@ const TActionDescriptor kWaveEditCommands[] = {
      .text = "Fade Out", .flags = EActionFlag::Menu},
     {.key = "MenuBarMain/MenuEdit/SubMenuFade/SubMenuCrossfade", .context = kContextWindow, .group = kGroupEdit,
      .text = "Crossfade", .flags = EActionFlag::Menu},
+    // TODO(processing): the offline processes, the file insertions and the external editors run from here once
+    // their dialogs exist; until then they show, disabled.
+    {.key = "ActGain", .context = kContextAudioFile, .group = kGroupEdit, .text = "Gain...",
+     .description = "Change the level of the selection by a fixed gain.", .icon = "level", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActWaveLevelEnvelope", .context = kContextAudioFile, .group = kGroupEdit, .text = "Level Envelope...",
+     .description = "Shape the level of the selection with an envelope.", .icon = "envelope_gain", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActEliminateDcOffset", .context = kContextAudioFile, .group = kGroupEdit, .text = "Remove DC Offset",
+     .description = "Remove the DC offset from the selection.", .icon = "dc_offset", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActNormalizer", .context = kContextAudioFile, .group = kGroupEdit, .text = "Level Normalizer...",
+     .description = "Change the level of the selection so that its peak reaches a chosen level.", .icon = "level_meter", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActLoudnessNormalizer", .context = kContextAudioFile, .group = kGroupEdit, .text = "Loudness Normalizer...",
+     .description = "Change the level of the selection so that its loudness reaches a chosen value.", .icon = "loudness_meter", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActPanNormalizer", .context = kContextAudioFile, .group = kGroupEdit, .text = "Pan Normalizer...",
+     .description = "Balance the levels of the two channels of the selection.", .icon = "clip_pan_law", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActTimeStretching", .context = kContextAudioFile, .group = kGroupEdit, .text = "Time Stretching...",
+     .description = "Change the length of the selection without changing its pitch.", .icon = "time_stretch", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActPitchCorrection", .context = kContextAudioFile, .group = kGroupEdit, .text = "Pitch Shift...",
+     .description = "Change the pitch of the selection, with or without changing its length.", .icon = "pitch_correction", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActPitchBend", .context = kContextAudioFile, .group = kGroupEdit, .text = "Pitch Bend...",
+     .description = "Change the pitch of the selection along an envelope.", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActConvertSampleRate", .context = kContextAudioFile, .group = kGroupEdit, .text = "Resample...",
+     .description = "Convert the file to another sample rate.", .icon = "resample", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActXFadeLooper", .context = kContextAudioFile, .group = kGroupEdit, .text = "Crossfade Looper...",
+     .description = "Make the loop of the file play smoothly with a crossfade at its bounds.", .icon = "xfade_looper", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActLoopToneEq", .context = kContextAudioFile, .group = kGroupEdit, .text = "Loop Tone Uniformizer...",
+     .description = "Even out the tone of the loop of the file, so that it repeats seamlessly.", .icon = "loop_equalizer", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActEffectMorphing", .context = kContextAudioFile, .group = kGroupEdit, .text = "Effect Morphing...",
+     .description = "Move gradually from the unprocessed selection to a processed copy of it.", .icon = "effect_morphing", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActSilence", .context = kContextAudioFile, .group = kGroupEdit, .text = "Silence...",
+     .description = "Replace the selection by silence, or insert silence at the cursor.", .icon = "silence", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActBleepCensor", .context = kContextAudioFile, .group = kGroupEdit, .text = "Bleep Censor...",
+     .description = "Replace the selection by a tone.", .icon = "bleep_censor", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActInsertWaveAtStart", .context = kContextAudioFile, .group = kGroupEdit, .text = "Insert Audio File at Start...",
+     .description = "Insert an audio file at the start of this file.", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActInsertWaveAtEnd", .context = kContextAudioFile, .group = kGroupEdit, .text = "Insert Audio File at End...",
+     .description = "Insert an audio file at the end of this file.", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActInsertWaveAtCursor", .context = kContextAudioFile, .group = kGroupEdit, .text = "Insert Audio File at Cursor...",
+     .description = "Insert an audio file at the edit cursor.", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActCallExternalEditor", .context = kContextAudioFile, .group = kGroupEdit, .text = "External Editors",
+     .description = "Open the selection in an external audio editor.", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    // TODO(wave): the selection range dialog, the optimized vertical zoom, the peak rebuild and the cursor snap.
+    {.key = "ActEditWaveSelection", .context = kContextAudioFile, .group = kGroupView, .text = "Edit Selection Range...",
+     .description = "Set the selected time range by its start, end or length.", .icon = "wave_selection", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActToggleWaveSelection", .context = kContextAudioFile, .group = kGroupView, .text = "Toggle Selection",
+     .description = "Clear the selection, or restore the last one when nothing is selected.", .icon = "wave_selection_extend", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActZoomOptimizeVertical", .context = kContextAudioFile, .group = kGroupView, .text = "Optimize Vertical Zoom",
+     .description = "Magnify the levels so that the loudest visible peak fills the height.", .icon = "zoom_vertical", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActRebuildPeakDisplay", .context = kContextAudioFile, .group = kGroupView, .text = "Rebuild Peak Display",
+     .description = "Read the audio again and redraw the waveform from it.", .icon = "refresh", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActSnapCursor", .context = kContextAudioFile, .group = kGroupView, .text = "Snap Cursor to Zero Crossing",
+     .description = "Move the edit cursor to the nearest zero crossing.", .icon = "magnet", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
     {},
 };
 // The magnets that the wave editor's mouse tools snap to, each a switch of the wave preferences.
@@ -758,6 +820,17 @@ const TActionDescriptor kWaveMarkerCommands[] = {
      .flags = EActionFlag::UpdatingSlot},
     {.key = "ActImportMarkerList", .context = kContextAudioFile, .group = kGroupEdit, .text = "Import Markers from XML File...",
      .flags = EActionFlag::UpdatingSlot},
+    // TODO(wave): the regions made from the selection.
+    {.key = "ActCreateLoopFromSelection", .context = kContextAudioFile, .group = kGroupEdit, .text = "Create Loop from Selection",
+     .description = "Put a loop start and a loop end marker at the bounds of the selection.", .icon = "LoopStartMarker", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActCreateMuteRegionFromSelection", .context = kContextAudioFile, .group = kGroupEdit, .text = "Create Exclusion Region from Selection",
+     .description = "Put an exclusion start and an exclusion end marker at the bounds of the selection.", .icon = "MuteStartMarker", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActCreateErrorRegionFromSelection", .context = kContextAudioFile, .group = kGroupEdit, .text = "Create Error Region from Selection",
+     .description = "Put an error start and an error end marker at the bounds of the selection.", .icon = "ErrorStartMarker", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActCreateCorrectionRegionFromSelection", .context = kContextAudioFile, .group = kGroupEdit, .text = "Create Correction Region from Selection",
+     .description = "Put a correction start and a correction end marker at the bounds of the selection.", .icon = "CorrectionStartMarker", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActCreateGenericRegionFromSelection", .context = kContextAudioFile, .group = kGroupEdit, .text = "Create Generic Region from Selection",
+     .description = "Put a region start and a region end marker at the bounds of the selection.", .icon = "RegionStartMarker", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
     {},
 };
 const TActionDescriptor kRecordingCommands[] = {{}};
@@ -776,7 +849,23 @@ const TActionDescriptor kErrorCorrectionCommands[] = {
     {},
 };
 
-const TActionDescriptor kMontageCommands[] = {{}};
+// The montage commands that the ribbon names before the montage window exists: they show, disabled.
+// TODO(montage): the insertion and clip-source commands run once the montage window exists.
+const TActionDescriptor kMontageCommands[] = {
+    {.key = "ActAddAudioFilesAtCursor", .context = kContextMontage, .group = kGroupEdit, .text = "Audio Files...",
+     .description = "Insert audio files as clips at the edit cursor, on the focused track.", .icon = "wave", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActAddAudioMontagesAtCursor", .context = kContextMontage, .group = kGroupEdit, .text = "Audio Montages...",
+     .description = "Insert audio montages as clips at the edit cursor, on the focused track.", .icon = "wave_montage", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActAddVideoFileAtCursor", .context = kContextMontage, .group = kGroupEdit, .text = "Video File...",
+     .description = "Insert a video file as a clip at the edit cursor, on the video track.", .icon = "track_control_video_track", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActLoadInsertClips", .context = kContextMontage, .group = kGroupEdit, .text = "Clips from Files...",
+     .description = "Insert the clips saved in files at the edit cursor.", .icon = "clip", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActCloneAndSubstitute", .context = kContextMontage, .group = kGroupEdit, .text = "Clone and Substitute",
+     .description = "Replace the audio file of the selected clips by a copy of it, which can be edited apart.", .icon = "super_clip", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {.key = "ActReplaceClipSource", .context = kContextMontage, .group = kGroupEdit, .text = "Replace Audio File...",
+     .description = "Let the selected clips play another audio file.", .icon = "replace", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+    {},
+};
 const TActionDescriptor kPodcastCommands[] = {{}};
 const TActionDescriptor kDvdAudioCommands[] = {{}};
 

@@ -8,6 +8,7 @@
 #include "shell/workspace/main_workspace.h"
 #include "wave/editor/wave_control.h"
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QMetaMethod>
@@ -197,6 +198,29 @@ TEST_F(CommandCatalogue, NoTwoActiveShortcutsMeetInOneContext)
                 << bound[i].descriptor->key << " and " << bound[j].descriptor->key << " share "
                 << bound[i].sequence.toString().toStdString();
         }
+}
+
+// The workspace builds its menus, its ribbon sections and the command lists of its windows; none of them may name a
+// command that has no descriptor, which the registry would only log.
+QStringList gMissingDescriptors;
+
+void CollectMissingDescriptors(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (message.contains(QLatin1String("no descriptor for the command")))
+        gMissingDescriptors << message;
+}
+
+TEST(CommandCatalogueKeys, NoNamedCommandLacksADescriptor)
+{
+    gMissingDescriptors.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(CollectMissingDescriptors);
+    {
+        TMainWorkspace workspace;
+        workspace.show();
+        QCoreApplication::processEvents();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(gMissingDescriptors.isEmpty()) << gMissingDescriptors.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
