@@ -6,6 +6,7 @@
 #include "base/texts/time_texts.h"
 #include "qtx/commands/action_germs.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/controls/frames/splitter.h"
 #include "qtx/controls/zoom/zoom_factor.h"
 #include "qtx/docking/dock_space.h"
 #include "qtx/docking/file_tab_group.h"
@@ -37,8 +38,9 @@ TWaveView::TWaveView(QWidget* parent, TWave* wave) : TAudioObjectWidget(parent, 
     m_gridLayout->setObjectName(QStringLiteral("m_gridLayout"));
     m_gridLayout->setSpacing(0);
     m_gridLayout->setContentsMargins(0, 0, 0, 0);
-    // TODO(qtx): the program's splitter with hover-sensitive handles that toggle collapsing.
-    m_waveControls = new QSplitter(Qt::Vertical, this);
+    auto* splitter = new TSplitter(Qt::Vertical, this);
+    splitter->handleKind = 1;
+    m_waveControls = splitter;
     m_waveControls->setObjectName(QStringLiteral("m_waveControls"));
     m_overviewWaveControl = new TWaveControl(m_waveControls);
     m_overviewWaveControl->setObjectName(QStringLiteral("m_overviewWaveControl"));
