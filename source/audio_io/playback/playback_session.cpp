@@ -2,6 +2,7 @@
 #include "audio_engine/ae_audio_queue.h"
 #include "audio_engine/ae_audio_queue_context.h"
 #include "audio_io/connections/audio_device_mediator.h"
+#include "audio_io/connections/buffer_transfer_maps.h"
 #include "audio_io/connections/dialogs/audio_connections_dialog.h"
 #include "audio_io/playback/playback_control.h"
 #include "audio_io/streaming/input_streamer.h"
@@ -315,7 +316,7 @@ bool PreparePlaybackStreaming(TPlaybackControl& control, TAudioObject* document,
                 control.document = document;
                 TRef<TAudioObject> held(document);
                 const TPlaySettings settings = control.PlaySettingsOf(*document);
-                // TODO(audio_io): release an input-to-output transfer map that another document owns.
+                releaseBufferTransferMap(document->GetId());
                 std::shared_ptr<TAbstractAudioInputStreamer> streamer;
                 document->CreateInputStreamer(streamer, settings);
                 control.inputStreamer = streamer;
