@@ -7,6 +7,7 @@
 #include "qtx/docking/content.h"
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/dock_space.h"
+#include "qtx/tool/background_tasks/background_task_window.h"
 #include "qtx/windows/edit_area.h"
 #include "qtx/windows/main_window.h"
 #include "shell/filebrowser/file_browser_control.h"
@@ -44,6 +45,7 @@ QVector<TToolWindowRow> MakeRows()
     return {
         {"MasterSectionWindow", {kCommon}, {}},
         {"LogWindow", {kCommon}, [] { return new TLogPanel; }},
+        {"BackgroundTaskWindow", {kCommon}, [] { return new TBackgroundTaskWindow; }},
         {"FileBrowserWindow", {kCommon}, [] { return new TFileBrowserControl(nullptr, MainWorkspaceWindow()); }},
         {"TimeCodeWindow", {kMeter, kCommon}, {}},
         {"LevelMeterWindow", {kMeter, kCommon}, {}},

@@ -1,13 +1,19 @@
 #include "base/time/stopwatch.h"
 #include "qtx/application/application.h"
 #include "qtx/application/gui_application.h"
+#include "qtx/commands/action.h"
+#include "qtx/commands/action_registry.h"
+#include "qtx/tool/background_tasks/background_task_window.h"
 #include "qtx/tool/background_tasks/thread_controller.h"
 #include "qtx/tool/background_tasks/thread_controller_model.h"
 #include "qtx/tool/item_views/item_command_roles.h"
 #include "support/waiting.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
 
@@ -291,6 +297,82 @@ TEST(ThreadTask, AtMostThreeRunAtOnce)
         QStringList names;
         return !Registry().CollectTaskNames(&names);
     }));
+}
+
+TEST(BackgroundTaskWindow, CommandsFollowTheCurrentTask)
+{
+    TBackgroundTaskWindow window;
+    window.show();
+    const auto action = [&](const char* key) {
+        TAction* found = window.GetRegistry()->FindAction(key);
+        window.GetRegistry()->RefreshAction(found);
+        return found;
+    };
+    EXPECT_EQ(action("ActPauseAllTasks")->text(), "Resume All");
+    EXPECT_FALSE(action("ActPauseAllTasks")->isEnabled());
+    EXPECT_FALSE(action("ActPauseTask")->isEnabled());
+    EXPECT_FALSE(action("ActCancelTask")->isEnabled());
+
+    QObject document;
+    auto first = StartWorker("First", 1'000'000, true, &document);
+    auto second = StartWorker("Second", 1'000'000, true, &document);
+    ASSERT_TRUE(WaitUntil([] { return Registry().rowCount() == 2; }));
+    window.GetView()->setCurrentIndex(Registry().index(0, 0));
+    EXPECT_EQ(action("ActPauseAllTasks")->text(), "Suspend All");
+    EXPECT_EQ(action("ActPauseTask")->text(), "Suspend");
+    EXPECT_TRUE(action("ActNormalPriorityTask")->isChecked());
+
+    // Pausing one task pauses the other tasks of its document.
+    action("ActPauseTask")->trigger();
+    EXPECT_FALSE(first->controller->IsRunning());
+    EXPECT_FALSE(second->controller->IsRunning());
+    EXPECT_EQ(action("ActPauseTask")->text(), "Resume");
+    EXPECT_TRUE(action("ActPauseTask")->isChecked());
+
+    // Any priority resumes the task; the menu's "Low Priority" is the lowest level.
+    action("ActRelaxedPriorityTask")->trigger();
+    EXPECT_EQ(first->controller->GetPriority(), TAbstractThreadController::kRelaxed);
+    EXPECT_TRUE(first->controller->IsRunning());
+    EXPECT_TRUE(action("ActRelaxedPriorityTask")->isChecked());
+    EXPECT_EQ(Registry().data(Registry().index(0, 1), Qt::DisplayRole).toString(), "Lowest Priority");
+
+    action("ActPauseAllTasks")->trigger();
+    EXPECT_FALSE(first->controller->IsRunning());
+    EXPECT_EQ(action("ActPauseAllTasks")->text(), "Resume All");
+    action("ActPauseAllTasks")->trigger();
+    EXPECT_TRUE(second->controller->IsRunning());
+
+    action("ActCancelTask")->trigger();
+    EXPECT_TRUE(first->controller->IsCancelled());
+    EXPECT_FALSE(action("ActCancelTask")->isEnabled());
+    EXPECT_TRUE(first->wait(10'000));
+    EndWorker(second);
+    first.reset();
+    ASSERT_TRUE(WaitUntil([] { return Registry().rowCount() == 0; }));
+}
+
+TEST(BackgroundTaskWindow, ProgressBarPaintsOnlyAStartedTask)
+{
+    QStandardItemModel model(1, 1);
+    TProgressBarDelegate delegate;
+    const auto paintedPixels = [&](double progress) {
+        model.setData(model.index(0, 0), progress);
+        QImage image(200, 20, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        delegate.paint(&painter, option, model.index(0, 0));
+        painter.end();
+        int painted = 0;
+        for (int x = 0; x < image.width(); ++x)
+            painted += qAlpha(image.pixel(x, 10)) != 0;
+        return painted;
+    };
+    EXPECT_EQ(paintedPixels(0), 0);
+    const int half = paintedPixels(0.5);
+    EXPECT_GT(half, 0);
+    EXPECT_GT(paintedPixels(1), half);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/item_views/item_view_commands.h"
 #include "qtx/tool/windows/anti_flicker.h"
+#include "qtx/windows/window_manager.h"
 
 #include <QMenu>
 #include <QWhatsThis>
@@ -165,7 +166,8 @@ void TGuiApplication::_NewVisibleThreadController(TTaskSessionId)
 {
     if (!GetMainWindow() || !m_state.autoShowBackgroundTasks || !RunsWithUserInterface())
         return;
-    // TODO(qtx): RevealDockedToolPanel("BackgroundTaskWindow").
+    if (TWindowManager* manager = GetWindowManager())
+        manager->RevealToolPanel("BackgroundTaskWindow", false);
 }
 
 void TGuiApplication::_NoMoreVisibleThreadController()
