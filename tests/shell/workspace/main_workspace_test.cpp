@@ -92,12 +92,13 @@ TEST_F(MainWorkspaceTest, IsTheOneInstanceWhileItLivesAndHoldsTheEditArea)
 
 TEST_F(MainWorkspaceTest, RegistersTheToolWindowsWithTheirTagsAndTabPriorities)
 {
-    EXPECT_EQ(ToolWindowRows().size(), 28);
+    EXPECT_EQ(ToolWindowRows().size(), 29);
     const auto tags = [](const char* name) { return ContentRegistry().value(name).id.tags; };
     EXPECT_EQ(tags("MasterSectionWindow"), QSet<QByteArray>({"Common"}));
     EXPECT_EQ(tags("LiveSpectrogram"), QSet<QByteArray>({"Meter", "Common"}));
     EXPECT_EQ(tags("MarkersWindow"), QSet<QByteArray>({"Wave", "AudioMontage"}));
     EXPECT_EQ(tags("MetaDataWindow"), QSet<QByteArray>({"Wave", "AudioMontage", "Batch"}));
+    EXPECT_TRUE(TTabPanelFactory::CanProvide("BackgroundTaskWindow"));
     EXPECT_EQ(ContentRegistry().value("InspectorWindow").id.key, "InspectorWindow");
     // Names are exact: case counts, and a name that no row has gives the empty identity.
     EXPECT_TRUE(ContentRegistry().value("markerswindow").id.key.isEmpty());
