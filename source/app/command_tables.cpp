@@ -213,7 +213,9 @@ const TActionDescriptor kGeneralCommands[] = {
     {.key = "ActDumpActiveEnvelopeInfo", .context = kContextWorkspace, .group = kGroupHelp,
      .text = "Dump Active Envelope Info", .shortcut = {kCtrl | kAlt | Qt::Key_P, Qt::Key_N},
      .flags = EActionFlag::Developer},
-    // TODO(app): the script reference generator, the MIDI protocol tester, the value and audio-queue monitors, the
+    {.key = "ActAudioQueueMonitoring", .context = kContextWorkspace, .group = kGroupHelp,
+     .text = "Audio Queue Monitoring...", .flags = EActionFlag::Developer},
+    // TODO(app): the script reference generator, the MIDI protocol tester, the value monitor, the
     // palette colour editor and the acceptance-testing dialog, once their windows exist.
     {.key = "ActEditShortcuts", .context = kContextApplication, .group = kGroupGeneral, .text = "Shortcuts",
      .icon = "customize", .flags = EActionFlag::MainWindowCommand},

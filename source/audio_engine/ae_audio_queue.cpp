@@ -322,6 +322,8 @@ TQueueMonitorSnapshot TAudioQueueThread::monitorSnapshot() const
              !node.element->hardwiredBypass,
              element.inserted,
              element.prepared,
+             element.peakMetering,
+             bool(element.monitorPoint),
              {element.inputChannels, element.outputChannels, element.inputSampleRate, element.outputSampleRate}});
     }
     return snapshot;

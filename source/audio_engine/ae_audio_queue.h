@@ -85,6 +85,8 @@ struct TQueueMonitorSnapshot {
         bool active = false;
         bool inserted = false;
         bool prepared = false;
+        bool internalMetering = false;  ///< The element collects peaks of its own.
+        bool externalMetering = false;  ///< The meters are fed at the element.
         std::array<qint32, 4> values{}; ///< input and output channels, input and output sample rate
         bool operator==(const TRow&) const = default;
     };

@@ -18,6 +18,7 @@
 #include "qtx/windows/edit_area.h"
 #include "qtx/windows/window_layout_config.h"
 #include "qtx/windows/window_manager.h"
+#include "shell/workspace/audio_queue_monitor_window.h"
 #include "shell/workspace/tool_windows.h"
 
 #include <QPointer>
@@ -97,12 +98,15 @@ void TMainWorkspace::doAfterRestoreLayout()
     // TODO(acceptance): set up the acceptance tests requested for this run.
     if (application)
         application->SetRunOnceOk();
-    // TODO(qtx): with "DeveloperUi", reopen the monitoring windows that were open at the last quit.
+    // TODO(qtx): with "DeveloperUi", reopen the value monitoring window when it was open at the last quit.
+    if (application && application->IsDeveloperUi())
+        ReopenAudioQueueMonitorWindows();
     // TODO(qtx): tell the user about unexpected errors of the last session.
 }
 
 void TMainWorkspace::QuitWithoutQuestions()
 {
+    CloseAudioQueueMonitorWindows();
     if (m_editArea)
         m_editArea->deleteLater();
     m_editArea = nullptr;

@@ -4,6 +4,7 @@
 #include "shell/workspace/main_workspace.h"
 
 #include "base/undo/version_repository.h"
+#include "shell/workspace/audio_queue_monitor_window.h"
 #include "shell/workspace/web_links.h"
 #include "wave/document/wave_notification_center.h"
 
@@ -63,4 +64,9 @@ void TMainWorkspace::_ActGenerateNextObjectIds()
 void TMainWorkspace::_ActDumpActiveEnvelopeInfo()
 {
     UpdateState(true);
+}
+
+void TMainWorkspace::_ActAudioQueueMonitoring()
+{
+    ShowAudioQueueMonitorWindows();
 }
