@@ -1,6 +1,7 @@
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/formats/flac/flac_format.h"
 #include "audio/formats/module_streamer.h"
+#include "audio/formats/mp3/mp3_encoding_dialog.h"
 #include "audio/formats/mp3/mp3_format.h"
 #include "audio/formats/vorbis/ogg_vorbis_format.h"
 #include "audio/formats/vorbis/vorbis_comments.h"
@@ -12,6 +13,7 @@
 #include "support/tools.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -151,6 +153,15 @@ double ProbedDuration(const QString& path)
         RunTool("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path});
     EXPECT_EQ(probed.exitCode, 0) << probed.errors.constData();
     return probed.output.trimmed().toDouble();
+}
+
+/// The nominal bit rate of the file's first audio stream, from its header.
+int ProbedBitRate(const QString& path)
+{
+    const TToolResult probed = RunTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                                                   "stream=bit_rate", "-of", "csv=p=0", path});
+    EXPECT_EQ(probed.exitCode, 0) << probed.errors.constData();
+    return probed.output.trimmed().toInt();
 }
 
 class CodecFormats : public testing::Test {
@@ -516,6 +527,125 @@ TEST_F(CodecFormats, Mp3RecordAnswersAsDocumented)
     EXPECT_EQ(text, "Fraunhofer - CBR 128 kbps");
 }
 
+TSamplePattern Source(int rate, int channels)
+{
+    TSamplePattern source;
+    source.sampleRate = rate;
+    source.channels.count = channels;
+    return source;
+}
+
+TEST_F(CodecFormats, Mp3DialogShowsTheSettingsAndTheLameFormats)
+{
+    TMp3Settings settings;
+    settings.method = 1;
+    {
+        TMp3EncodingDialog dialog(nullptr, Source(44100, 2), &settings);
+        EXPECT_EQ(dialog.windowTitle(), "MP3 Encoding");
+        EXPECT_EQ(dialog.m_cboEncoder->currentText(), "Fraunhofer");
+        EXPECT_TRUE(dialog.m_cbr->isChecked());
+        EXPECT_TRUE(dialog.m_cbrType->isEnabled());
+        EXPECT_FALSE(dialog.m_vbrType->isEnabled());
+        EXPECT_EQ(dialog.m_cbrType->count(), 19);
+        EXPECT_EQ(dialog.m_cbrType->currentText(), "128 kbps");
+        EXPECT_EQ(dialog.m_vbrType->currentText(), "Highest Quality");
+        EXPECT_TRUE(dialog.m_qualityTop->isChecked()) << "a method of 1 counts as the highest quality";
+        EXPECT_TRUE(dialog.m_vbrHeader->isChecked() && dialog.m_sizeCompensation->isChecked());
+        EXPECT_TRUE(dialog.m_intCoding->isChecked());
+        EXPECT_FALSE(dialog.m_longFrames->isChecked() || dialog.m_original->isChecked());
+        EXPECT_FALSE(dialog.m_longFrames->isEnabled()) << "LAME's boxes are off for the other encoder";
+        EXPECT_TRUE(dialog.m_vbrHeader->isEnabled());
+
+        dialog.m_cboEncoder->setCurrentIndex(dialog.m_cboEncoder->findText("Lame"));
+        EXPECT_FALSE(dialog.m_vbrHeader->isEnabled());
+        EXPECT_TRUE(dialog.m_longFrames->isEnabled());
+        ASSERT_EQ(dialog.m_cbrType->count(), 336);
+        EXPECT_EQ(dialog.m_cbrType->itemText(0), "320 kbps -- 44100 Hz -- Dual Mono");
+        EXPECT_EQ(dialog.m_cbrType->itemText(335), "8 kbps -- 8000 Hz -- Mono");
+        EXPECT_EQ(dialog.m_cbrType->currentText(), "128 kbps -- 44100 Hz -- Stereo");
+    }
+    struct TPickCase {
+        int32_t bitRate, sampleRate;
+        const char* expected;
+    };
+    const TPickCase picks[] = {{192000, 22050, "160 kbps -- 22050 Hz -- Stereo"},
+                               {128000, 96000, "320 kbps -- 44100 Hz -- Dual Mono"}};
+    for (const TPickCase& pick : picks) {
+        TMp3Settings lame;
+        lame.encoder = 1;
+        lame.bitRate = pick.bitRate;
+        lame.sampleRate = pick.sampleRate;
+        TMp3EncodingDialog dialog(nullptr, Source(44100, 2), &lame);
+        EXPECT_EQ(dialog.m_cbrType->currentText(), pick.expected);
+    }
+}
+
+TEST_F(CodecFormats, Mp3SettingsComeFromTheirDialogAndReachTheFile)
+{
+    const FIO_TPluginInfo mp3 = MakeRecord(Mp3_InitPlugin);
+    TFIO_FileProperties properties;
+    properties.channels = 2;
+    properties.sampleRate = 44100;
+    const TMp3Settings before = LastAcceptedMp3Settings();
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<TMp3EncodingDialog*>(widget); dialog && dialog->isVisible())
+                dialog->reject();
+    });
+    EXPECT_EQ(mp3.EditEncoding(0, &properties, EFioEncodingAction::ShowDialog, nullptr), -1);
+    EXPECT_TRUE(properties.encoderBlock.isEmpty());
+    EXPECT_EQ(std::memcmp(&before, &LastAcceptedMp3Settings(), 43), 0);
+
+    // The LAME encoder at 192 kbit/s with long frames and the copyright flag.
+    AcceptNextDialog<TMp3EncodingDialog>([](TMp3EncodingDialog& dialog) {
+        dialog.m_cboEncoder->setCurrentIndex(dialog.m_cboEncoder->findText("Lame"));
+        dialog.m_cbrType->setCurrentIndex(dialog.m_cbrType->findText("192 kbps -- 44100 Hz -- Stereo"));
+        dialog.m_longFrames->setChecked(true);
+        dialog.m_copyright->setChecked(true);
+        dialog.m_tabs->setCurrentIndex(1);
+    });
+    ASSERT_EQ(mp3.EditEncoding(0, &properties, EFioEncodingAction::ShowDialog, nullptr), 0);
+    ASSERT_EQ(properties.encoderBlock.size(), 44);
+    TMp3Settings chosen;
+    std::memcpy(&chosen, properties.encoderBlock.constData(), sizeof chosen);
+    EXPECT_EQ(chosen.encoder, 1);
+    EXPECT_EQ(chosen.bitRate, 192000);
+    EXPECT_EQ(chosen.sampleRate, 44100);
+    EXPECT_EQ(chosen.channelMode, 2);
+    EXPECT_EQ(chosen.constantBitRate, 1);
+    EXPECT_EQ(chosen.noLongFrames, 0);
+    EXPECT_EQ(chosen.copyright, 1);
+    EXPECT_EQ(std::memcmp(&chosen, &LastAcceptedMp3Settings(), 43), 0);
+
+    const QString path = folder.Path("chosen.mp3");
+    {
+        TFileStreamer stream(path);
+        int32_t result = -1;
+        EncodeThroughHost(mp3, properties, stream, false, &result);
+        ASSERT_EQ(result, 0);
+    }
+    EXPECT_EQ(ProbedBitRate(path), 192000);
+
+    // Without settings the dialog starts from the last accepted ones.
+    properties.encoderBlock.clear();
+    AcceptNextDialog<TMp3EncodingDialog>([](TMp3EncodingDialog& dialog) {
+        EXPECT_EQ(dialog.m_cboEncoder->currentText(), "Lame");
+        EXPECT_TRUE(dialog.m_longFrames->isChecked());
+        dialog.m_longFrames->setChecked(false);
+        dialog.m_vbr->setChecked(true);
+        dialog.m_vbrType->setCurrentIndex(2);
+    });
+    ASSERT_EQ(mp3.EditEncoding(0, &properties, EFioEncodingAction::ShowDialog, nullptr), 0);
+    std::memcpy(&chosen, properties.encoderBlock.constData(), sizeof chosen);
+    EXPECT_EQ(chosen.noLongFrames, 1);
+    EXPECT_EQ(chosen.constantBitRate, 0);
+    EXPECT_EQ(chosen.vbrQuality, 60);
+    QString text;
+    EXPECT_EQ(mp3.EditEncoding(0, &properties, EFioEncodingAction::Describe, &text), 0);
+    EXPECT_EQ(text, "Lame Encoder - VBR");
+    LastAcceptedMp3Settings() = TMp3Settings();
+}
+
 TEST_F(CodecFormats, VorbisFilesOfTheEncoderDecodeWithRateLengthAndTone)
 {
     const FIO_TPluginInfo ogg = MakeRecord(Ogg_InitPlugin);
@@ -570,15 +700,6 @@ TEST_F(CodecFormats, VorbisFilesThatWeWriteDecodeElsewhere)
     const TOggEncodingSettings settings;
     properties.encoderBlock = QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings);
     EXPECT_NEAR(ogg.GetValue(EFioValue::CompressionRatio, &properties), 0.0907, 0.0001);
-}
-
-/// The nominal bit rate of the file's first audio stream, from its header.
-int ProbedBitRate(const QString& path)
-{
-    const TToolResult probed = RunTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
-                                                   "stream=bit_rate", "-of", "csv=p=0", path});
-    EXPECT_EQ(probed.exitCode, 0) << probed.errors.constData();
-    return probed.output.trimmed().toInt();
 }
 
 TEST_F(CodecFormats, VorbisSettingsComeFromTheirDialogAndReachTheFile)

@@ -228,3 +228,35 @@ int32_t Mp3EndEncoding(void* handle, int64_t framesWritten, int64_t* bytesWritte
         *error = Translate("The MP3 file could not be written.");
     return written ? 0 : -1;
 }
+
+std::vector<TMp3FormatRow> Mp3FormatList(int32_t sourceRate, int32_t sourceChannels)
+{
+    static constexpr int32_t kRates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+    static constexpr int32_t kLowKbps[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    static constexpr int32_t kHighKbps[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    std::vector<TMp3FormatRow> rows;
+    for (const int32_t rate : kRates) {
+        if (rate > sourceRate)
+            continue;
+        for (const int32_t mode : {1, 2, 4}) {
+            if (sourceChannels < (mode == 1 ? 1 : 2))
+                continue;
+            for (const int32_t kbps : rate < 32000 ? kLowKbps : kHighKbps)
+                rows.push_back({.sampleRate = rate, .channelMode = mode, .bitRate = kbps * 1000});
+        }
+    }
+    return rows;
+}
+
+QString Mp3EncoderVersion()
+{
+    return QString::fromLatin1(get_lame_version());
+}
+
+bool Mp3CanEncode(const TMp3Settings& settings, int32_t sourceRate, int32_t sourceChannels)
+{
+    TMp3EncodeState state;
+    state.lame = lame_init();
+    state.channels = sourceChannels;
+    return state.lame && sourceRate > 0 && sourceChannels > 0 && Configure(state, settings, sourceRate);
+}

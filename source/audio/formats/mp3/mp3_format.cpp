@@ -3,6 +3,7 @@
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/formats/mp3/mp3_decoding.h"
 #include "audio/formats/mp3/mp3_encoding.h"
+#include "audio/formats/mp3/mp3_encoding_dialog.h"
 #include "audio/formats/mp3/mp3_tags.h"
 
 #include <QCoreApplication>
@@ -67,7 +68,7 @@ double GetValue(EFioValue what, const TFIO_FileProperties* properties)
            (double(properties->sampleRate) * properties->channels * bytesPerSample);
 }
 
-int32_t EditEncoding(uint64_t, TFIO_FileProperties* properties, EFioEncodingAction action, QString* text)
+int32_t EditEncoding(uint64_t parentWindowId, TFIO_FileProperties* properties, EFioEncodingAction action, QString* text)
 {
     if (!properties)
         return -1;
@@ -86,9 +87,18 @@ int32_t EditEncoding(uint64_t, TFIO_FileProperties* properties, EFioEncodingActi
                                               : QStringLiteral("VBR");
         }
         return 0;
-    case EFioEncodingAction::ShowDialog:
-        // TODO(audio): the MP3 encoder settings dialog.
-        return -1;
+    case EFioEncodingAction::ShowDialog: {
+        TSamplePattern source;
+        source.sampleRate = properties->sampleRate > 0 ? properties->sampleRate : 44100;
+        source.channels.count = properties->channels > 0 ? properties->channels : 2;
+        const TMp3Settings given = SettingsOf(*properties);
+        TMp3Settings chosen = given;
+        if (!EditMp3EncodingSettings(QWidget::find(WId(parentWindowId)), source,
+                                     HasSettings(*properties) ? &given : nullptr, &chosen))
+            return -1;
+        properties->encoderBlock = QByteArray(reinterpret_cast<const char*>(&chosen), sizeof chosen);
+        return 0;
+    }
     }
     return -1;
 }
