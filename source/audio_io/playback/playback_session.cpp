@@ -217,6 +217,9 @@ void StartPlaySession(TPlaybackControl& control, TPlayStartRequest& request)
     context.startValue = request.mode;
     context.requestOptions = request.contextInteger;
     context.speed = 1.0;
+    // The speed selection of the transport: 0 leaves the skipper and the time stretch out of the chain.
+    if (document)
+        context.speedProcessing = request.playSettings.transportValue;
     context.timeMetrics = TPxnTimeMetrics();
     if (auto* wave = dynamic_cast<TWave*>(document.get())) {
         const quint64 all = wave->GetSamplePattern().channels.mask;

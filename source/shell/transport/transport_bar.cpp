@@ -162,9 +162,7 @@ void TTransportBar::SetUp(TEditArea* editArea)
     BuildLoopMenu();
     BuildRollMenus();
     connect(m_ui->m_skipModeButton, &QAbstractButton::clicked, this, &TTransportBar::SetSkipMode);
-    // TODO(audio_io): the playback-speed menu from the speed presets, once playback control keeps them; until then
-    // the speed button stays disabled.
-    m_ui->m_speedButton->setEnabled(false);
+    BuildSpeedMenu();
     connect(m_ui->m_speedButton, &QAbstractButton::clicked, this, &TTransportBar::_SpeedClicked);
     connect(m_ui->m_jogAndShuttleButton, &QAbstractButton::clicked, this, &TTransportBar::_JogAndShuttle);
     if (TActionRegistry* registry = Registry())

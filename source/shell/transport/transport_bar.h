@@ -63,6 +63,8 @@ public:
     bool BuildPlayFromAnchorRequest(TAudioObject& document, TPlaySettings& request);
     bool BuildPlayTillAnchorRequest(TAudioObject& document, TPlaySettings& request);
     void SetPlaybackSpeed(int speedIndex);
+    /// The menu of the speed button: normal speed, the ten speed presets and their editor.
+    void BuildSpeedMenu();
     void SetSkipMode(bool on);
     void TogglePreRoll();
     void TogglePostRoll();

@@ -3,12 +3,15 @@
 
 #include "shell/transport/transport_bar.h"
 
+#include "plugins/builtin/pi_playback_speed_config.h"
+
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/sample_pattern.h"
 #include "audio_io/connections/audio_device_mediator.h"
 #include "audio_io/playback/playback_control.h"
 #include "audio_io/streaming/read_map.h"
 #include "documents/audio_object.h"
+#include "plugins/builtin/pi_playback_speed_config.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_factory.h"
@@ -641,6 +644,31 @@ void TTransportBar::_SpeedClicked(bool checked)
     m_ui->m_speedButton->setChecked(false);
     if (m_speedMenu)
         m_speedMenu->exec(m_ui->m_speedButton->mapToGlobal(QPoint(0, 0)));
+}
+
+void TTransportBar::BuildSpeedMenu()
+{
+    if (!m_speedMenu)
+        m_speedMenu = new TMenu(0, this);
+    m_speedMenu->clear();
+    TActionRegistry* registry = TActionRegistry::MainWindowRegistry();
+    if (!registry)
+        return;
+    QStringList keys{QStringLiteral("ActSpeedNormal")};
+    for (int i = 1; i <= TAutoSetting_PlaybackSpeed::kCount; ++i)
+        keys << QStringLiteral("ActSpeedPreset%1").arg(i);
+    for (const QString& key : keys)
+        if (TAction* action = registry->FindAction(TActionKey(key.toLatin1().constData())))
+            m_speedMenu->addAction(action);
+    m_speedMenu->addSeparator();
+    if (TAction* action = registry->FindAction(TActionKey("ActEditSpeed")))
+        m_speedMenu->addAction(action);
+    TMenu* menu = m_speedMenu;
+    connect(menu, &QMenu::aboutToShow, this, [registry, menu] {
+        for (QAction* action : menu->actions())
+            if (auto* command = qobject_cast<TAction*>(action))
+                registry->RefreshAction(command);
+    });
 }
 
 void TTransportBar::SetPlaybackSpeed(int speedIndex)

@@ -4,6 +4,7 @@
 #include "shell/workspace/main_workspace.h"
 
 #include "audio/values/wave_preferences.h"
+#include "plugins/builtin/pi_playback_speed_config.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/presets/preset_box.h"
@@ -53,10 +54,16 @@ void TMainWorkspace::_ActLiveInputAndRender()
 
 void TMainWorkspace::SelectSpeedPreset(int preset)
 {
-    // TODO(audio_io): show the name of speed preset n as the command's text, check the selected one and select with
-    // TTransportBar::SetPlaybackSpeed, once playback control keeps the speed presets.
-    Q_UNUSED(preset);
-    UpdateState(false);
+    TTransportBar* bar = TTransportBar::Instance();
+    TActionRegistry* registry = Registry();
+    if (preset > 0 && registry)
+        if (auto* action = const_cast<QAction*>(registry->GetExecutingAction())) {
+            const QString name = TAutoSetting_PlaybackSpeed::Instance().CopyForSelection(preset).name;
+            action->setText(name.isEmpty() ? tr("Untitled") : name);
+        }
+    if (UpdateState(bar != nullptr, bar && bar->Config().m_speed == preset) || !bar)
+        return;
+    bar->SetPlaybackSpeed(preset);
 }
 
 void TMainWorkspace::_ActEditSpeed()
