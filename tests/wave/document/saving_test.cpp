@@ -4,11 +4,18 @@
 #include "audio/files/registry/fio_registry.h"
 #include "audio/markers/marker_types.h"
 #include "base/files/file.h"
+#include "base/threads/vital_messages.h"
 #include "qtx/application/application.h"
+#include "qtx/application/gui_application.h"
+#include "qtx/commands/action.h"
+#include "qtx/commands/action_registry.h"
 #include "qtx/documents/document.h"
+#include "qtx/tool/background_tasks/background_task_window.h"
+#include "qtx/tool/background_tasks/thread_controller_model.h"
 #include "support/environment.h"
 #include "support/file_faults.h"
 #include "support/tools.h"
+#include "support/waiting.h"
 #include "wave/document/opening/open_wave.h"
 #include "wave/document/saving/audio_file_saving_thread.h"
 #include "wave/document/saving/save_wave_file.h"
@@ -19,6 +26,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTableView>
 
 namespace {
 
@@ -389,6 +397,41 @@ TEST(BackgroundWaveSaving, SecondSaveIsNotStarted)
     EXPECT_FALSE(TAudioFileSavingThread::StartSave(*wave, WavFormat(), TFileName(path), {1, {}}));
     EXPECT_TRUE(TAudioFileSavingThread::WaitForSaves(*wave));
     EXPECT_EQ(wave->GetContentState(), TWave::kContentReady);
+}
+
+TEST(BackgroundWaveSaving, TheMonitorSuspendsAndCancelsASaveThatThenLeavesTheDocumentModified)
+{
+    const TQuietWarnings quiet;
+    const TScratchFolder folder;
+    const QString path = MakeTone(folder, "tone.wav", "440", 1);
+    const QByteArray before = SoxSamples(path);
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    CutFrames(*wave, 0, 99);
+    TThreadControllerModel& registry = *TGuiApplication::GetInstance()->GetThreadControllerModel();
+    TBackgroundTaskWindow window;
+    window.show();
+
+    // The save waits for the main thread's first step until the queue is let go.
+    TMainThreadVitalMessages::Lock();
+    ASSERT_TRUE(TAudioFileSavingThread::StartSave(*wave, WavFormat(), TFileName(path), {1, {}}));
+    ASSERT_TRUE(WaitUntil([&] { return registry.rowCount() == 1; }));
+    EXPECT_EQ(registry.data(registry.index(0, 0), Qt::DisplayRole).toString(), "Saving file");
+    EXPECT_FALSE(TApplication::GetInstance()->CanQuit(false));
+
+    window.GetView()->setCurrentIndex(registry.index(0, 0));
+    TAction* pause = window.GetRegistry()->FindAction("ActPauseTask");
+    pause->trigger();
+    EXPECT_EQ(registry.data(registry.index(0, 1), Qt::DisplayRole).toString(), "Suspended");
+    TMainThreadVitalMessages::PostUnlock();
+    QTest::qWait(100);
+    EXPECT_TRUE(TAudioFileSavingThread::IsSaving(*wave));
+
+    window.GetRegistry()->FindAction("ActCancelTask")->trigger();
+    EXPECT_FALSE(TAudioFileSavingThread::WaitForSaves(*wave));
+    EXPECT_TRUE(wave->IsModified());
+    EXPECT_EQ(SoxSamples(path), before);
+    ASSERT_TRUE(WaitUntil([&] { return registry.rowCount() == 0; }));
+    EXPECT_TRUE(TApplication::GetInstance()->CanQuit(false));
 }
 
 int InitSixteenBitFormat(int index, const FIO_THostInfo*, FIO_TPluginInfo* record)
