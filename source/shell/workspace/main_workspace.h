@@ -235,6 +235,10 @@ public slots:
     void _ActPrevAnchor(const TActionRegistry* registry);
     void _ActNextAnchor(const TActionRegistry* registry);
     void _ActTogglePreRoll(const TActionRegistry* registry);
+    void _ActMonitorPlayback(const TActionRegistry* registry);
+    void _ActMonitorRecord(const TActionRegistry* registry);
+    void _ActFreezeMeters(const TActionRegistry* registry);
+    void _ActMonitorFileRendering(const TActionRegistry* registry);
     void _ActTogglePostRoll(const TActionRegistry* registry);
     void _ActSkipMode(const TActionRegistry* registry);
     void _ActLoop(const TActionRegistry* registry);

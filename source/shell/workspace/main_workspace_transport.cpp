@@ -2,6 +2,7 @@
 
 #include "shell/workspace/main_workspace.h"
 
+#include "meters/audio_meter_manager.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_view.h"
@@ -141,6 +142,51 @@ void TMainWorkspace::_ActNextAnchor(const TActionRegistry* registry)
 {
     if (!Refreshed(registry, true) && Bar())
         Bar()->_NextAnchor();
+}
+
+namespace {
+
+// A monitoring command: checked while its mode is chosen, also while the meters are frozen in it. True when it ran.
+bool MonitorCommand(QObject* owner, const TActionRegistry* registry, EModeMonitoring mode)
+{
+    TAudioMeterManager* meters = TAudioMeterManager::Instance();
+    const EModeMonitoring current =
+        meters ? (meters->Mode() == EModeMonitoring::Freeze ? meters->ModeBeforeFreeze() : meters->Mode())
+               : EModeMonitoring::None;
+    if (Refreshed(registry, meters != nullptr, current == mode) || !meters)
+        return false;
+    meters->SetMonitoringMode(owner, mode, false);
+    return true;
+}
+
+} // namespace
+
+void TMainWorkspace::_ActMonitorPlayback(const TActionRegistry* registry)
+{
+    if (MonitorCommand(this, registry, EModeMonitoring::Playback))
+        UpdateMeterCommands();
+}
+
+void TMainWorkspace::_ActMonitorRecord(const TActionRegistry* registry)
+{
+    if (MonitorCommand(this, registry, EModeMonitoring::AudioInput))
+        UpdateMeterCommands();
+}
+
+void TMainWorkspace::_ActMonitorFileRendering(const TActionRegistry* registry)
+{
+    if (MonitorCommand(this, registry, EModeMonitoring::FileRendering))
+        UpdateMeterCommands();
+}
+
+void TMainWorkspace::_ActFreezeMeters(const TActionRegistry* registry)
+{
+    TAudioMeterManager* meters = TAudioMeterManager::Instance();
+    const bool frozen = meters && meters->Mode() == EModeMonitoring::Freeze;
+    if (Refreshed(registry, meters != nullptr, frozen) || !meters)
+        return;
+    meters->SetMonitoringMode(this, frozen ? meters->ModeBeforeFreeze() : EModeMonitoring::Freeze, false);
+    UpdateMeterCommands();
 }
 
 void TMainWorkspace::_ActTogglePreRoll(const TActionRegistry* registry)

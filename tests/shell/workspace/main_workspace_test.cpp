@@ -2,6 +2,7 @@
 #include "audio/values/sample_pattern.h"
 #include "base/file_names/file_name_list.h"
 #include "documents/audio_region.h"
+#include "meters/audio_meter_manager.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_descriptor.h"
@@ -532,4 +533,36 @@ TEST_F(MainWorkspaceTest, ASelectionCopiedToANewWindowOpensAsAFileOfItsOwn)
     ASSERT_EQ(openWaves().size(), before + 4);
     EXPECT_EQ(openWaves().back()->GetLength(), 50);
     EXPECT_EQ(openWaves().back()->GetChannelCount(), 2);
+}
+
+TEST_F(MainWorkspaceTest, TheMeterCommandsChooseTheMonitoringModeAndFreezeTwiceReturnsToIt)
+{
+    TAudioMeterManager::Create();
+    TAudioMeterManager& meters = *TAudioMeterManager::Instance();
+    TActionRegistry* registry = m_workspace->Registry();
+    registry->ConnectAllActions();
+    const auto action = [&](const char* key) {
+        TAction* found = registry->FindAction(TActionKey(key));
+        EXPECT_NE(found, nullptr) << key;
+        return found;
+    };
+    TAction* playback = action("ActMonitorPlayback");
+    TAction* freeze = action("ActFreezeMeters");
+    TAction* rendering = action("ActMonitorFileRendering");
+    ASSERT_TRUE(playback && freeze && rendering && action("ActMonitorRecord"));
+    rendering->trigger();
+    EXPECT_EQ(meters.Mode(), EModeMonitoring::FileRendering);
+    playback->trigger();
+    EXPECT_EQ(meters.Mode(), EModeMonitoring::Playback);
+    freeze->trigger();
+    EXPECT_EQ(meters.Mode(), EModeMonitoring::Freeze);
+    registry->RefreshAction(playback);
+    registry->RefreshAction(freeze);
+    EXPECT_TRUE(playback->isChecked());
+    EXPECT_TRUE(freeze->isChecked());
+    freeze->trigger();
+    EXPECT_EQ(meters.Mode(), EModeMonitoring::Playback);
+    registry->RefreshAction(freeze);
+    EXPECT_FALSE(freeze->isChecked());
+    TAudioMeterManager::DestroyInstance();
 }
