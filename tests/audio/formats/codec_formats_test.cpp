@@ -563,6 +563,8 @@ TEST_F(CodecFormats, Mp3DialogShowsTheSettingsAndTheLameFormats)
         EXPECT_EQ(dialog.m_cbrType->itemText(0), "320 kbps -- 44100 Hz -- Dual Mono");
         EXPECT_EQ(dialog.m_cbrType->itemText(335), "8 kbps -- 8000 Hz -- Mono");
         EXPECT_EQ(dialog.m_cbrType->currentText(), "128 kbps -- 44100 Hz -- Stereo");
+        dialog.show();
+        dialog.grab().save(qEnvironmentVariable("SONARIX_SCREENSHOTS", QDir::tempPath()) + "/Mp3EncodingMethod.png");
     }
     struct TPickCase {
         int32_t bitRate, sampleRate;
