@@ -1,10 +1,10 @@
 #include "wave/editor/vert_zooming_action.h"
 
+#include "qtx/controls/sliders/thumb_wheel.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
 
 #include <QScrollBar>
-#include <QSlider>
 
 TVertZoomingAction::TVertZoomingAction(TWaveControl* control, const QPoint& pressPoint)
     : TMouseAction(pressPoint, -1), m_control(control)

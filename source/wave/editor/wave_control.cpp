@@ -4,6 +4,7 @@
 
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/controls/sliders/thumb_wheel.h"
 #include "qtx/style/fonts/fonts.h"
 #include "qtx/style/icons/named_icons.h"
 #include "wave/document/wave.h"
@@ -21,7 +22,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QSlider>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
@@ -82,8 +82,8 @@ void Ui::WaveControl::setupUi(QWidget* control)
     m_vertScrollBar = new QScrollBar(Qt::Vertical, control);
     m_vertScrollBar->setObjectName(QStringLiteral("m_vertScrollBar"));
     m_vertScrollBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    // TODO(qtx): the program's thumb wheel, with double-click and wheel-driven steps, replaces the sliders.
-    m_vertZoomWheel = new QSlider(Qt::Vertical, control);
+    m_vertZoomWheel = new QtThumbWheel(control);
+    m_vertZoomWheel->setOrientation(Qt::Vertical);
     m_vertZoomWheel->setObjectName(QStringLiteral("m_vertZoomWheel"));
     m_vertZoomWheel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_vertZoomWheel->setMaximumSize(30, 72);
@@ -110,7 +110,7 @@ void Ui::WaveControl::setupUi(QWidget* control)
     m_horzScrollBar = new QScrollBar(Qt::Horizontal, control);
     m_horzScrollBar->setObjectName(QStringLiteral("m_horzScrollBar"));
     m_horzScrollBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_horzZoomControl = new QSlider(Qt::Horizontal, control);
+    m_horzZoomControl = new QtThumbWheel(control);
     m_horzZoomControl->setObjectName(QStringLiteral("m_horzZoomControl"));
     m_horzZoomControl->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     m_horzZoomControl->setMaximumSize(72, 30);
@@ -143,7 +143,9 @@ TWaveControl::TWaveControl(QWidget* parent)
     m_sceneSwitches->setFont(TAutoSetting_Fonts::GetFont(EFontId(4)));
     m_sceneSwitches->setDrawBase(false);
     connect(m_sync, &QToolButton::clicked, this, &TWaveControl::_SyncViews);
-    connect(m_horzZoomControl, &QSlider::sliderPressed, this, [this] { m_zoomHint = 0; });
+    connect(m_horzZoomControl, &QAbstractSlider::sliderPressed, this, [this] { m_zoomHint = 0; });
+    connect(m_horzZoomControl, &QtThumbWheel::signalDoubleClick, this, &TWaveControl::_ResetHorizontalZoom);
+    // TODO(wave): the vertical wheel's double click runs the vertical-zoom double-click action.
     m_vertScrollBar->setWhatsThis(tr("Move the waveform up and down.\n\nDouble-click to set the centered position."));
     m_horzScrollBar->setWhatsThis(tr("Move to display the waveform on the left or right."));
     m_scene->installEventFilter(this);
@@ -216,10 +218,11 @@ void TWaveControl::Setup(TWaveView* view, TWave* wave, int isOverview, const TWa
     // TODO(wave): the spectrogram, wavelet and loudness displays keep their vertical zoom here too, with their tabs.
     SyncVerticalZoomWheel();
     UpdateVerticalScrollBar(0, false, VerticalZoom());
-    connect(m_vertZoomWheel, &QSlider::valueChanged, this, &TWaveControl::_OnVertZoomWheelChange, Qt::UniqueConnection);
+    connect(m_vertZoomWheel, &QAbstractSlider::valueChanged, this, &TWaveControl::_OnVertZoomWheelChange,
+            Qt::UniqueConnection);
     connect(m_vertScrollBar, &QScrollBar::valueChanged, this, &TWaveControl::_GuiOnVertScrolling, Qt::UniqueConnection);
 
-    connect(m_horzZoomControl, &QSlider::valueChanged, this, &TWaveControl::_OnHorzZoomWheelChange,
+    connect(m_horzZoomControl, &QAbstractSlider::valueChanged, this, &TWaveControl::_OnHorzZoomWheelChange,
             Qt::UniqueConnection);
     connect(m_horzScrollBar, &QScrollBar::valueChanged, this, &TWaveControl::_GuiOnHorzScrolling, Qt::UniqueConnection);
     m_waveConnections << connect(wave, &TAudioObject::signalNewSize, this, &TWaveControl::_OnNewAudioObjectSize);

@@ -15,7 +15,7 @@ class QAbstractSlider;
 class QGridLayout;
 class QHBoxLayout;
 class QScrollBar;
-class QSlider;
+class QtThumbWheel;
 class QTabBar;
 class QToolButton;
 class QVBoxLayout;
@@ -39,7 +39,7 @@ struct WaveControl {
     TWaveScene* m_scene = nullptr;
     QVBoxLayout* vboxLayout = nullptr;
     QScrollBar* m_vertScrollBar = nullptr;
-    QSlider* m_vertZoomWheel = nullptr;
+    QtThumbWheel* m_vertZoomWheel = nullptr;
     QHBoxLayout* hboxLayout1 = nullptr;
     QToolButton* m_midSide = nullptr;
     QTabBar* m_sceneSwitches = nullptr;
@@ -47,7 +47,7 @@ struct WaveControl {
     QToolButton* m_sync = nullptr;
     QToolButton* m_viewEditMarks = nullptr;
     QScrollBar* m_horzScrollBar = nullptr;
-    QSlider* m_horzZoomControl = nullptr;
+    QtThumbWheel* m_horzZoomControl = nullptr;
 
     void setupUi(QWidget* control);
 };

@@ -1,6 +1,7 @@
 // The vertical zoom and scrolling of a wave control: one zoom per display type, the wheel that shows it and the
 // vertical scroll bar whose middle is no offset.
 
+#include "qtx/controls/sliders/thumb_wheel.h"
 #include "wave/document/wave.h"
 #include "wave/editor/level_ruler.h"
 #include "wave/editor/wave_control.h"
@@ -8,7 +9,6 @@
 
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QSlider>
 
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+#include "qtx/controls/sliders/thumb_wheel.h"
 #include "support/environment.h"
 #include "support/tools.h"
 #include "support/waiting.h"
@@ -9,7 +10,6 @@
 
 #include <QLabel>
 #include <QScrollBar>
-#include <QSlider>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>

@@ -2,6 +2,7 @@
 #include "audio/values/wave_preferences.h"
 #include "components/dsp/buffers/channel_buffers.h"
 #include "qtx/commands/mouse_observer.h"
+#include "qtx/controls/sliders/thumb_wheel.h"
 #include "qtx/tool/windows/popup_arrow.h"
 #include "support/environment.h"
 #include "support/tools.h"
@@ -21,7 +22,6 @@
 #include "wave/mousetools/wave_magnets.h"
 
 #include <QLabel>
-#include <QSlider>
 #include <QTest>
 #include <QWindow>
 
