@@ -4,6 +4,7 @@
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/tool/background_tasks/background_task_window.h"
+#include "qtx/tool/background_tasks/test_tasks.h"
 #include "qtx/tool/background_tasks/thread_controller.h"
 #include "qtx/tool/background_tasks/thread_controller_model.h"
 #include "qtx/tool/item_views/item_command_roles.h"
@@ -373,6 +374,33 @@ TEST(BackgroundTaskWindow, ProgressBarPaintsOnlyAStartedTask)
     const int half = paintedPixels(0.5);
     EXPECT_GT(half, 0);
     EXPECT_GT(paintedPixels(1), half);
+}
+
+TEST(TestThreadController, TwentyVisibleTasksRepeatTheirLengthsAndEndWhenCancelled)
+{
+    // Long enough that no task ends during the test by itself.
+    StartTestTasks(20000);
+    ASSERT_TRUE(WaitUntil([] { return Registry().rowCount() == 20; }));
+    QStringList names;
+    Registry().CollectTaskNames(&names);
+    EXPECT_TRUE(names.first().startsWith("TestTask 0 - "));
+    for (const QString& name : names) {
+        const int total = name.section(" - ", 1).toInt();
+        EXPECT_GE(total, 20000);
+        EXPECT_LT(total, 40000);
+    }
+    // The lengths repeat from batch to batch.
+    StartTestTasks(20000);
+    ASSERT_TRUE(WaitUntil([] { return Registry().rowCount() == 40; }));
+    QStringList both;
+    Registry().CollectTaskNames(&both);
+    EXPECT_EQ(both.mid(20), names);
+    EXPECT_FALSE(TApplication::GetInstance()->CanQuit(false));
+
+    for (int row = 0; row < 40; ++row)
+        Registry().CancelController(Registry().GetVisibleController(row));
+    ASSERT_TRUE(WaitUntil([] { return Registry().rowCount() == 0; }));
+    EXPECT_TRUE(TApplication::GetInstance()->CanQuit(false));
 }
 
 } // namespace
