@@ -1,8 +1,9 @@
 #include "benchmark.h"
 
 #include "base/core/exception.h"
+#include "qtx/application/gui_application.h"
+#include "support/framework/test_application.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -101,16 +102,17 @@ int main(int argc, char** argv)
 {
     const QTemporaryDir home;
     IsolateIn(home);
-    const QApplication application(argc, argv);
-    const QString wanted = QApplication::arguments().value(1);
-
-    std::setlocale(LC_NUMERIC, "C");
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::printf("%-36s %-9s %9s %9s %7s %7s\n", "benchmark", "clock", "ours (s)", "peer (s)", "ratio", "limit");
-    bool allOk = true;
-    for (const TBenchmark* benchmark : Benchmarks()) {
-        if (QString(benchmark->name).contains(wanted))
-            allOk &= Run(*benchmark);
-    }
-    return allOk ? EXIT_SUCCESS : EXIT_FAILURE;
+    // Documents need the application that the program brings up, with its settings and temporary folders.
+    return RunInApplication(argc, argv, MakeApplication<TGuiApplication>, [] {
+        const QString wanted = QCoreApplication::arguments().value(1);
+        std::setlocale(LC_NUMERIC, "C");
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        std::printf("%-36s %-9s %9s %9s %7s %7s\n", "benchmark", "clock", "ours (s)", "peer (s)", "ratio", "limit");
+        bool allOk = true;
+        for (const TBenchmark* benchmark : Benchmarks()) {
+            if (QString(benchmark->name).contains(wanted))
+                allOk &= Run(*benchmark);
+        }
+        return allOk ? EXIT_SUCCESS : EXIT_FAILURE;
+    });
 }
