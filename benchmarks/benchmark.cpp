@@ -44,6 +44,10 @@ bool PrintRow(const TBenchmark& benchmark, const char* clock, double ours, doubl
 
 bool Run(const TBenchmark& benchmark)
 {
+    if (!benchmark.run) {
+        std::printf("%-36s not measured\n", benchmark.name);
+        return true;
+    }
     try {
         const QTemporaryDir folder;
         const auto [ours, peer] = benchmark.run(folder.path());

@@ -16,7 +16,8 @@ struct TComparison {
 };
 
 /// Defining a static object of this class adds a row. The row is "ok" when our time is at most limit times the peer's.
-/// The function receives an empty folder for its files, and throws TException when it cannot measure.
+/// Without a function the row is printed as not measured. The function receives an empty folder for its files, and
+/// throws TException when it cannot measure.
 struct TBenchmark {
     TBenchmark(const char* name, double limit, TComparison (*run)(const QString& folder));
 

@@ -1,5 +1,7 @@
 #include "benchmark.h"
 
+#include "audio/files/objects/audio_file.h"
+#include "audio/files/peaks/peak_file_scheduler.h"
 #include "audio/files/registry/audio_file_format_config.h"
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/files/registry/fio_registry.h"
@@ -68,6 +70,20 @@ TComparison CompareOpening(const QString& folder)
     const QString longFile = MakeNoise("3:00:00");
     const QString shortFile = MakeNoise("10");
     return {TimeWork([&] { Open(longFile); }), TimeWork([&] { Open(shortFile); })};
+}
+
+TComparison ComparePeakBuilding(const QString& folder)
+{
+    const QString source = MakeNoise("30:00");
+    const TRef<TWave> wave = Open(source);
+    const std::shared_ptr<TAudioFile> file = wave->GetSourceFiles().first();
+    const TTiming ourTiming = TimeWork([&] {
+        const EPeakScheduleResult result =
+            SchedulePeakFile(file, nullptr, 0, EPeakScheduleMode::Now, nullptr, nullptr, false, true);
+        if (result != EPeakScheduleResult::Available)
+            TException::Throw("the peak file was not built");
+    });
+    return {ourTiming, TimeWork([&] { RunProgram("sox", {source, "-n", "stats"}); })};
 }
 
 TComparison CompareCutAndSave(const QString& folder)
@@ -157,10 +173,13 @@ TComparison CompareEditing(const QString& folder)
 }
 
 const TBenchmark opening("open 3 hours / 10 seconds", 2, CompareOpening);
+const TBenchmark peaks("build the peak file / sox stats", 1.0, ComparePeakBuilding);
 const TBenchmark cutAndSave("cut a second and save / sox trim", 1.0, CompareCutAndSave);
 const TBenchmark flacSaving("save as FLAC / flac", 1.1, CompareFlacSaving);
 const TBenchmark flacOpening("open a FLAC / flac -d", 1.5, CompareFlacOpening);
 const TBenchmark resampling("save at 48 kHz / sox rate -v", 1.0, CompareResampling);
 const TBenchmark editing("cut, paste, undo 3 hours / 10 s", 2, CompareEditing);
+const TBenchmark repaint("repaint 3 hours / 1 minute", 2, nullptr);
+const TBenchmark memory("memory for 2 GB / 10 seconds", 0, nullptr);
 
 } // namespace
