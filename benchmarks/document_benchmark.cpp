@@ -115,10 +115,9 @@ TComparison CompareFlacSaving(const QString& folder)
     const QString peer = folder + "/peer.flac";
     const auto format = FormatOf(EFileType::Flac);
     const TRef<TWave> wave = Open(source);
-    const TTiming ourTiming = TimeWork([&] {
-        SaveAs(*wave, format, ours);
-        QFile::remove(ours);
-    });
+    const TTiming ourTiming = TimeWork([&] { SaveAs(*wave, format, ours); });
+    if (Open(ours)->GetLength() != wave->GetLength())
+        TException::Throw("the FLAC file is not whole");
     return {ourTiming, TimeWork([&] { RunProgram("flac", {"-s", "-f", "-5", "-o", peer, source}); })};
 }
 
@@ -143,9 +142,18 @@ TComparison CompareResampling(const QString& folder)
     format->followSampleRate = false;
     format->resamplingQuality = 3;
     format->Resolve();
-    const TRef<TWave> wave = Open(source);
     const TTiming ourTiming = TimeWork([&] {
+        // Opened each time, since the save makes the wave read the converted file.
+        const TRef<TWave> wave = Open(source);
+        const int64_t expected = wave->GetLength() * 48000 / 44100;
         SaveAs(*wave, format, ours);
+        const TRef<TWave> saved = Open(ours);
+        if (saved->Content().pattern.sampleRate != 48000 || std::abs(saved->GetLength() - expected) > 48000) {
+            TException::Throw(QString("the saved file has %1 frames at %2 Hz, not %3 at 48000 Hz")
+                                  .arg(saved->GetLength())
+                                  .arg(saved->Content().pattern.sampleRate)
+                                  .arg(expected));
+        }
         QFile::remove(ours);
     });
     return {ourTiming, TimeWork([&] { RunProgram("sox", {source, peer, "rate", "-v", "48000"}); })};
