@@ -37,7 +37,7 @@ double ProcessorSeconds()
 bool PrintRow(const TBenchmark& benchmark, const char* clock, double ours, double peer)
 {
     const bool ok = ours <= peer * benchmark.limit;
-    std::printf("%-36s %-9s %9.3f %9.3f %7.2f %7.2f  %s\n", benchmark.name, clock, ours, peer, ours / peer,
+    std::printf("%-36s %-9s %10.6f %10.6f %7.2f %7.2f  %s\n", benchmark.name, clock, ours, peer, ours / peer,
                 benchmark.limit, ok ? "ok" : "SLOW");
     return ok;
 }
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
         const QString wanted = QCoreApplication::arguments().value(1);
         std::setlocale(LC_NUMERIC, "C");
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
-        std::printf("%-36s %-9s %9s %9s %7s %7s\n", "benchmark", "clock", "ours (s)", "peer (s)", "ratio", "limit");
+        std::printf("%-36s %-9s %10s %10s %7s %7s\n", "benchmark", "clock", "ours (s)", "peer (s)", "ratio", "limit");
         bool allOk = true;
         for (const TBenchmark* benchmark : Benchmarks()) {
             if (QString(benchmark->name).contains(wanted))
