@@ -80,7 +80,8 @@ TEST(CreateAudioFile, EveryPatternFormatIsStoredInItsOwnSize)
         TAudioSegmentListReadIterator iterator(&read, 0, list, 0, -1, 0, 0, 65536);
         iterator.ReadDouble(columns, 0, c.frames, false);
         for (const int i : {0, 1, 299, c.frames / 2, c.frames - 1})
-            EXPECT_NEAR(column[size_t(i)], buffer[1][i], c.tolerance) << c.format << " frame " << i;
+            if (i < c.frames)
+                EXPECT_NEAR(column[size_t(i)], buffer[1][i], c.tolerance) << c.format << " frame " << i;
     }
 
     TChannelBuffers<double> mono(1, 10, EBufferClear::All);

@@ -233,11 +233,19 @@ TEST_F(SteppedPlaybackTest, RelocatingMovesRunningPlaybackToThePosition)
     Played(8192);
     EXPECT_EQ(RelocatePlayback(*control, 30000), 30000);
     EXPECT_TRUE(TAudioDeviceMediator::Instance().isPlayingDocument(wave.get()));
-    const std::vector<double> played = Played(8192 + 20000);
-    const auto at = std::search(played.begin() + 8192, played.end(), file.begin() + 31000, file.begin() + 31100);
-    ASSERT_NE(at, played.end());
+    // The jump takes effect within a few blocks, however busy the machine; wait until the frames from the new
+    // place on have been played, rather than for a fixed count that a slow start could leave short.
+    std::vector<double> played;
+    size_t from = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        played = Played(played.size() + 512);
+        const auto at = std::search(played.begin() + 8192, played.end(), file.begin() + 31000, file.begin() + 31100);
+        if (at == played.end())
+            return false;
+        from = size_t(at - played.begin());
+        return played.size() >= from + 4000;
+    }));
     // From the new place on, the file plays without a gap.
-    const size_t from = size_t(at - played.begin());
     EXPECT_EQ(std::vector<double>(played.begin() + qsizetype(from), played.begin() + qsizetype(from) + 4000),
               std::vector<double>(file.begin() + 31000, file.begin() + 35000));
 }
