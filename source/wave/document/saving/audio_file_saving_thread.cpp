@@ -31,6 +31,7 @@ TSaveQueue& Queue()
     return queue;
 }
 
+// TODO(wave): run background saves as thread tasks, so that one queue limits every background task.
 void StartWaiting()
 {
     TSaveQueue& queue = Queue();
