@@ -9,6 +9,7 @@
 #include "qtx/commands/action_registry.h"
 #include "qtx/presets/preset_box.h"
 #include "qtx/presets/preset_load.h"
+#include "shell/transport/playback_speed_dialog.h"
 #include "shell/transport/transport_bar.h"
 #include "shell/transport/transport_bar_ui.h"
 #include "wave/document/wave_notification_center.h"
@@ -68,8 +69,12 @@ void TMainWorkspace::SelectSpeedPreset(int preset)
 
 void TMainWorkspace::_ActEditSpeed()
 {
-    // TODO(audio_io): run the playback speed dialog on the transport configuration of the document's kind.
-    UpdateState(false);
+    TTransportBar* bar = TTransportBar::Instance();
+    if (UpdateState(bar != nullptr) || !bar)
+        return;
+    const int index = EditPlaybackSpeedPresets(this, nullptr, bar->Config().m_speed);
+    if (index >= 0)
+        bar->SetPlaybackSpeed(index + 1);
 }
 
 void TMainWorkspace::MontageTransportChoice()
