@@ -408,6 +408,8 @@ TEST(BackgroundWaveSaving, TheMonitorSuspendsAndCancelsASaveThatThenLeavesTheDoc
     const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
     CutFrames(*wave, 0, 99);
     TThreadControllerModel& registry = *TGuiApplication::GetInstance()->GetThreadControllerModel();
+    // Tasks of earlier saves leave the list on their own.
+    ASSERT_TRUE(WaitUntil([&] { return registry.rowCount() == 0; }));
     TBackgroundTaskWindow window;
     window.show();
 
@@ -427,11 +429,33 @@ TEST(BackgroundWaveSaving, TheMonitorSuspendsAndCancelsASaveThatThenLeavesTheDoc
     EXPECT_TRUE(TAudioFileSavingThread::IsSaving(*wave));
 
     window.GetRegistry()->FindAction("ActCancelTask")->trigger();
+    ASSERT_TRUE(registry.GetVisibleController(0)->IsCancelled());
     EXPECT_FALSE(TAudioFileSavingThread::WaitForSaves(*wave));
     EXPECT_TRUE(wave->IsModified());
     EXPECT_EQ(SoxSamples(path), before);
     ASSERT_TRUE(WaitUntil([&] { return registry.rowCount() == 0; }));
     EXPECT_TRUE(TApplication::GetInstance()->CanQuit(false));
+}
+
+TEST(BackgroundWaveSaving, WaitingForASuspendedSaveResumesIt)
+{
+    const TScratchFolder folder;
+    const QString path = MakeTone(folder, "tone.wav", "440", 1);
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    CutFrames(*wave, 0, 99);
+    TThreadControllerModel& registry = *TGuiApplication::GetInstance()->GetThreadControllerModel();
+    // Tasks of earlier saves leave the list on their own.
+    ASSERT_TRUE(WaitUntil([&] { return registry.rowCount() == 0; }));
+    TMainThreadVitalMessages::Lock();
+    ASSERT_TRUE(TAudioFileSavingThread::StartSave(*wave, WavFormat(), TFileName(path), {1, {}}));
+    ASSERT_TRUE(WaitUntil([&] { return registry.rowCount() == 1; }));
+    registry.ChangeRunState(TThreadControllerModel::kSuspend, registry.GetVisibleController(0), false);
+    TMainThreadVitalMessages::PostUnlock();
+
+    // Closing and quitting wait here.
+    EXPECT_TRUE(TAudioFileSavingThread::WaitForSaves(*wave));
+    EXPECT_FALSE(wave->IsModified());
+    ASSERT_TRUE(WaitUntil([&] { return registry.rowCount() == 0; }));
 }
 
 int InitSixteenBitFormat(int index, const FIO_THostInfo*, FIO_TPluginInfo* record)

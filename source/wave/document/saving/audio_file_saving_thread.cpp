@@ -105,6 +105,11 @@ bool TAudioFileSavingThread::IsSaving(const TWave& wave)
 
 bool TAudioFileSavingThread::WaitForSaves(const TWave& wave)
 {
+    // A save that the user suspended would keep the caller waiting for good.
+    if (TThreadControllerModel* registry = GetThreadControllerRegistry())
+        for (const TAudioFileSavingThread* thread : Queue().running)
+            if (thread->m_wave.get() == &wave && thread->m_controller)
+                registry->ChangeRunState(TThreadControllerModel::kResume, thread->m_controller, false);
     while (IsSaving(wave)) {
         TMainThreadVitalMessages::ExecuteAll();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
