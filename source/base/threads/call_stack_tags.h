@@ -65,6 +65,8 @@ struct TCallStackTags {
 
     int fileEventSuppression = 0; ///< While not 0, this thread's file activity is not announced.
     int keyCompareDepth = 0;      ///< Nesting of the comparison of configuration keys.
+    /// Set by code that has told the user of the current failure itself, so that no generic report repeats it.
+    bool errorShown = false;
 
     int operationDepth = 0;
     bool operationAborted = false;                    ///< Asks the current engine operation to stop early.
