@@ -109,6 +109,7 @@ void TMasterSection::setupPlaybackQueue()
     TAudioQueueContext context;
     context.realTime = true;
     m_playbackQueue = engine->createAudioQueue(context);
+    connect(m_playbackQueue, &QObject::destroyed, this, &TMasterSection::forgetPlaybackQueue);
     const std::pair<EBuiltInKey, int> system[] = {
         {EBuiltInKey::PlaybackSource, 0}, {EBuiltInKey::LiveSource, 0},          {EBuiltInKey::AudioSkipper, 0},
         {EBuiltInKey::TimeStretch, 0},    {EBuiltInKey::PostInputDispatcher, 0}, {EBuiltInKey::SpectrumRecombiner, 4},
@@ -172,6 +173,17 @@ void TMasterSection::setupPlaybackQueue()
     if (auto* application = TSonarixApplication::GetInstance())
         connect(application, &TSonarixApplication::signalAudioConnectionsConfig, this,
                 &TMasterSection::audioConnectionsChanged);
+}
+
+void TMasterSection::forgetPlaybackQueue()
+{
+    m_playbackQueue = nullptr;
+    m_slots.fill(nullptr);
+    for (TPluginReference** element :
+         {&m_resampler, &m_internalDither, &m_masterVolume, &m_playbackSource, &m_liveSource, &m_audioSkipper,
+          &m_timeStretch, &m_wetDryCombiner, &m_patchBay, &m_playbackOutput})
+        *element = nullptr;
+    m_monitoringSlot = -1;
 }
 
 void TMasterSection::applyParameters(TPluginReference* element, TAbstractOpcodes* block, int mode)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio_engine/ae_audio_queue.h"
 #include "plugins/support/pi_abstract_plugin_ui.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@
 class TAbstractOpcodes;
 class TAbstractPlugin;
 class TAudioQueuePreset;
-class TAudioQueueThread;
 class TDitherOpcodes;
 class TMasterVolumeOpcodes;
 class TResamplerOpcodes;
@@ -154,6 +154,8 @@ private:
     std::pair<TPluginReference*, int> insertionAnchor(slotIndex_t slot, slotIndex_t from) const;
     bool removeFromQueue(TPluginReference* element, bool destroy);
     void enforceSoloConsistency();
+    /// Drops every pointer into the playback queue once the queue and its elements are gone.
+    void forgetPlaybackQueue();
 
     int m_monitoringSlot = -1;
     std::array<bool, 16> m_savedBypass{};
@@ -178,6 +180,7 @@ private:
     TPluginReference* m_wetDryCombiner = nullptr;
     TPluginReference* m_patchBay = nullptr;
     TPluginReference* m_playbackOutput = nullptr;
-    TAudioQueueThread* m_playbackQueue = nullptr;
+    /// Weak: the queue ends before the master section, and calls queued to the section may arrive after it.
+    QPointer<TAudioQueueThread> m_playbackQueue;
     bool m_tapsDirty = false;
 };

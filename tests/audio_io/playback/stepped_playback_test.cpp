@@ -113,9 +113,6 @@ protected:
         if (TAudioDeviceMediator* mediator = TAudioDeviceMediator::Existing())
             mediator->executePlaybackAction(3);
         StopStepping();
-        // The queues go first, so that nothing they post reaches the device layer after it has gone.
-        if (TAudioEngine* engine = TAudioEngine::Instance())
-            engine->shutdownAudioQueues();
         TAudioDeviceMediator::Destroy();
         DestroyKovioSystem();
         if (TAudioEngine* engine = TAudioEngine::Instance())

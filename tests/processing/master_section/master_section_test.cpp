@@ -344,3 +344,28 @@ TEST_F(MasterSectionTest, ResamplingKeepsThePitch)
 }
 
 } // namespace
+
+namespace {
+
+// At quit the playback queue ends before the master section, and a call that the queue had queued to the section
+// can be delivered after the queue and its elements are gone.
+TEST_F(MasterSectionTest, ACallQueuedToTheSectionOutlivesItsPlaybackQueue)
+{
+    TPluginReference* element = section->insertPluginByName(2, DitherKey().Key());
+    ASSERT_NE(element, nullptr);
+    section->setMonitoringPoint(2, true);
+    TAudioQueueThread* queue = section->playbackQueue();
+    queue->executeAction(4);
+    while (TAudioEngine::Instance()->playbackQueue())
+        ProcessApplicationEvents(nullptr, 1, QEventLoop::ExcludeUserInputEvents);
+    EXPECT_EQ(section->playbackQueue(), nullptr);
+    EXPECT_EQ(section->slotElement(2), nullptr) << "no slot keeps an element of the ended queue";
+
+    QSignalSpy layout(section, &TMasterSection::signalChannelLayoutChange);
+    QMetaObject::invokeMethod(section, "_liveStreamingStarted", Qt::QueuedConnection);
+    ProcessApplicationEvents(nullptr, 1, QEventLoop::ExcludeUserInputEvents);
+    EXPECT_EQ(section->monitoringSlot(), -1);
+    EXPECT_EQ(layout.count(), 1);
+}
+
+} // namespace
