@@ -325,6 +325,9 @@ public slots:
     void _ActCopyAllMarkers(const TActionRegistry* registry);
     void _ActCopyMarkersInSelection(const TActionRegistry* registry);
     void _ActImportMarkerList(const TActionRegistry* registry);
+    void _ActConvertMarkers(const TActionRegistry* registry);
+    void _ActDeleteSomeMarkers(const TActionRegistry* registry);
+    void _ActShiftSomeMarkers(const TActionRegistry* registry);
 
     // What the views show. The commands with "OverView" in their names act on the other view of the window.
     // TODO(wave): the spectrogram, wavelet and loudness displays and mid/side editing, with those displays.

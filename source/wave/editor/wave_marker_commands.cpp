@@ -7,6 +7,9 @@
 #include "audio/markers/marker_sequence.h"
 #include "base/file_names/file_name.h"
 #include "documents/audio_clipboard.h"
+#include "processing/marker_dialogs/marker_conversion_dialog.h"
+#include "processing/marker_dialogs/marker_delete_dialog.h"
+#include "processing/marker_dialogs/marker_shifting_dialog.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_manager.h"
@@ -208,4 +211,25 @@ void TWaveControl::_ActImportMarkerList(const TActionRegistry* registry)
     int rate = int(std::min<quint32>(imported.sampleRate, 384000));
     rate = imported.sampleRate < 1 ? m_wave->GetSamplePattern().sampleRate : std::max(rate, 100);
     InsertMarkerSequence(*m_wave, *imported.markers, rate, 0);
+}
+
+void TWaveControl::_ActConvertMarkers(const TActionRegistry* registry)
+{
+    if (Updated(registry, m_wave != nullptr) || !m_wave)
+        return;
+    RunMarkerConversion(this, m_wave.get());
+}
+
+void TWaveControl::_ActDeleteSomeMarkers(const TActionRegistry* registry)
+{
+    if (Updated(registry, m_wave != nullptr) || !m_wave)
+        return;
+    RunSelectiveMarkerDeletion(this, m_wave.get());
+}
+
+void TWaveControl::_ActShiftSomeMarkers(const TActionRegistry* registry)
+{
+    if (Updated(registry, m_wave != nullptr) || !m_wave)
+        return;
+    RunMarkerShifting(this, m_wave.get());
 }
