@@ -137,6 +137,9 @@ public:
     bool IsBeingReverted() const { return m_beingReverted; }
     void SetBeingReverted(bool reverted) { m_beingReverted = reverted; }
     bool GetKindFlag() const { return m_kindFlag; }
+    /// Whether the file pages of the backstage serve the document; true unless its kind turns it off.
+    bool HasFileOperations() const { return m_fileOperations; }
+    void SetFileOperations(bool on) { m_fileOperations = on; }
     bool GetWorkspaceMark() const { return m_workspaceMark; }
     void SetModifiedFlag(bool modified) { m_modified = modified; }
     bool GetShownModifiedState() const { return m_shownModified; }
@@ -363,6 +366,7 @@ private:
     QSet<qint64> m_activities;
     bool m_noNameProposal = false;
     bool m_kindFlag = false;
+    bool m_fileOperations = true;
     bool m_workspaceMark = false;
     int m_untitledNumber = 0;
     QString m_untitledBaseName;

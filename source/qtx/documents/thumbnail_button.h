@@ -17,6 +17,8 @@ public:
     void UpdateThumbnail();
     void ClearThumbnail();
     const QPixmap& Thumbnail() const { return m_thumbnail; }
+    /// The view that the picture shows; null once it is gone.
+    QWidget* SourceView() const { return m_sourceView.data(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

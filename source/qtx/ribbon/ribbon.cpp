@@ -1,5 +1,7 @@
 #include "qtx/ribbon/ribbon.h"
 
+#include "qtx/backstage/backstage_view.h"
+
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
@@ -74,6 +76,20 @@ void TRibbonMainButton::paintEvent(QPaintEvent*)
     header.icon = option.icon;
     header.state = option.state;
     PaintPlainTab(painter, header, true);
+}
+
+void TRibbonMainButton::_ToggleBackstage()
+{
+    auto* view = qobject_cast<TBackstageView*>(backstageView.data());
+    if (!view)
+        return;
+    if (view->Placement() == TBackstageView::kFloating && (QApplication::keyboardModifiers() & Qt::ControlModifier)) {
+        view->SetReturnMode(TBackstageView::kDockedInset);
+        view->SetPlacement(TBackstageView::kDockedInset, false);
+        return;
+    }
+    view->_Toggle();
+    update();
 }
 
 void TRibbonMainButton::mousePressEvent(QMouseEvent* event)

@@ -47,6 +47,10 @@ public:
 
     QPointer<QWidget> backstageView; ///< Set by the owner.
 
+public slots:
+    /// Opens or closes the backstage view; with Ctrl held a floating view docks back over the work area.
+    void _ToggleBackstage();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,5 +1,7 @@
 #include "qtx/ribbon/ribbon_tab_bar.h"
 
+#include "qtx/backstage/backstage_view.h"
+
 #include "qtx/ribbon/ribbon.h"
 #include "qtx/ribbon/ribbon_buttons.h"
 #include "qtx/ribbon/ribbon_metrics.h"
@@ -21,11 +23,13 @@ TRibbon* RibbonOf(const QWidget* bar)
     return bar ? qobject_cast<TRibbon*>(bar->parentWidget()) : nullptr;
 }
 
-/// Whether the backstage view of the main window covers the documents.
-bool BackstageShownInMainWindow()
+/// The backstage view of the ribbon's main window while it covers the documents; null otherwise.
+TBackstageView* BackstageShownInMainWindow(const QWidget* bar)
 {
-    // TODO(qtx): ask the backstage view whether it is shown inside the main window, once it exists.
-    return false;
+    const TRibbon* ribbon = RibbonOf(bar);
+    const TRibbonMainButton* button = ribbon ? ribbon->MainButton() : nullptr;
+    auto* view = button ? qobject_cast<TBackstageView*>(button->backstageView.data()) : nullptr;
+    return view && view->IsShownDocked() ? view : nullptr;
 }
 
 } // namespace
@@ -132,7 +136,7 @@ void TRibbonTab::paintEvent(QPaintEvent*)
     option.textAlignment = Qt::AlignCenter;
     option.text = fontMetrics().elidedText(m_text, Qt::ElideRight, width() - 4);
     const TRibbon* ribbon = RibbonOf(m_bar);
-    const bool popupLook = (ribbon && ribbon->IsFolded()) || BackstageShownInMainWindow();
+    const bool popupLook = (ribbon && ribbon->IsFolded()) || BackstageShownInMainWindow(m_bar);
     if (popupLook ? popupOpen : m_selected)
         option.state |= QStyle::State_Selected | (popupLook ? QStyle::State_Sunken : QStyle::State_None);
     if (HasRibbonStyle(this)) {
@@ -146,8 +150,9 @@ void TRibbonTab::paintEvent(QPaintEvent*)
 
 void TRibbonTab::mousePressEvent(QMouseEvent* event)
 {
-    // TODO(qtx): close the backstage view first when it is shown inside the main window, once it exists.
     if (event->button() == Qt::LeftButton) {
+        if (TBackstageView* backstage = BackstageShownInMainWindow(m_bar))
+            backstage->Close();
         const TRibbon* ribbon = RibbonOf(m_bar);
         if (!m_selected || (ribbon && ribbon->IsFolded() && !popupOpen)) {
             emit signalPressedTab(this);

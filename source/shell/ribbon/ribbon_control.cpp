@@ -1,5 +1,8 @@
 #include "shell/ribbon/ribbon_control.h"
 
+#include "shell/backstage/sonarix_backstage_view.h"
+#include "shell/workspace/main_workspace.h"
+
 #include "base/settings/auto_setting.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
@@ -192,7 +195,6 @@ TRibbonControl* TRibbonControl::Instance()
 
 TRibbonControl::TRibbonControl(TEditArea* editArea, QWidget* backstageHost) : TRibbon(editArea), m_editArea(editArea)
 {
-    Q_UNUSED(backstageHost);
     setObjectName("RibbonControl");
     if (!InstancePointer())
         InstancePointer() = this;
@@ -205,7 +207,13 @@ TRibbonControl::TRibbonControl(TEditArea* editArea, QWidget* backstageHost) : TR
     if (MainButton() && MainButton()->defaultAction())
         MainButton()->defaultAction()->setProperty("_cm_RelatedActionForShortcut",
                                                    QByteArray("ActToggleBackstageView"));
-    // TODO(shell): create the backstage view with the host widget and hand it to the main button and the workspace.
+    auto* backstage = new TSonarixBackstageView(editArea, backstageHost, this);
+    if (auto* workspace = qobject_cast<TMainWorkspace*>(backstageHost))
+        workspace->SetBackstageView(backstage);
+    if (MainButton()) {
+        MainButton()->backstageView = backstage;
+        connect(MainButton()->defaultAction(), &QAction::triggered, MainButton(), &TRibbonMainButton::_ToggleBackstage);
+    }
     std::unique_ptr<TTaggedInputStream> config(OpenRibbonConfig());
     for (int group : std::as_const(m_tabGroups)) {
         if (group < 0 || group >= kTabGroupCount)

@@ -131,7 +131,7 @@ void TMainWorkspace::_ActToggleBackstageView()
     QWidget* backstage = GetBackstageView();
     if (UpdateState(backstage != nullptr) || !backstage)
         return;
-    QMetaObject::invokeMethod(backstage, backstage->isVisible() ? "Close" : "Open");
+    QMetaObject::invokeMethod(backstage, "_Toggle");
 }
 
 void TMainWorkspace::ShowOpenPageForSender(QObject* sender)

@@ -71,9 +71,10 @@ void TMainWorkspace::ShowBackstagePage(int page, int kind)
     QWidget* backstage = GetBackstageView();
     TActionRegistry* registry = Registry();
     if (registry && registry->GetActionToUpdate()) {
-        // Without file pages only the Open page of a kind can stand in, by the file dialog.
+        // Opening files of a kind needs the kind; without file pages the file dialog stands in for the Open page.
         registry->answered = true;
-        const bool possible = backstage || (page == kPageOpen && FactoryOf(DocKindOfBackstageKind(kind)));
+        const bool kindOpens = FactoryOf(DocKindOfBackstageKind(kind)) != nullptr;
+        const bool possible = page == kPageOpen && kind != kKindNone ? kindOpens : backstage != nullptr;
         registry->GetActionToUpdate()->SetState(nullptr, nullptr, possible);
         return;
     }

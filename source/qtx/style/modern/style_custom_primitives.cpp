@@ -8,6 +8,7 @@
 
 #include <QMenu>
 #include <QPainter>
+#include <QTextDocument>
 
 namespace {
 
@@ -119,6 +120,19 @@ bool TModernStyle::DrawCustomPrimitive(PrimitiveElement element, const QStyleOpt
                          true, EGradientKind::Linear);
         FillGradientRect(*painter, theme.backstage.backCol2Top, theme.backstage.backCol2Bottom,
                          QRect(QPoint(backstage->firstColumnRight, 0), r.bottomRight()), true, EGradientKind::Linear);
+        if (backstage->headerHeight > 0)
+            FillGradientRect(*painter, theme.backstage.backHeadTop, theme.backstage.backHeadBottom,
+                             QRect(0, 0, r.width(), backstage->headerHeight), true, EGradientKind::Linear);
+        if (!backstage->pathText.isEmpty()) {
+            QTextDocument text;
+            text.setDefaultFont(widget ? widget->font() : painter->font());
+            text.setDefaultStyleSheet(QStringLiteral("body { color: %1; }").arg(theme.backstage.filePath.name()));
+            text.setHtml(QStringLiteral("<body>%1</body>").arg(backstage->pathText));
+            painter->save();
+            painter->translate(backstage->textIndent, 8);
+            text.drawContents(painter);
+            painter->restore();
+        }
         return true;
     }
     case PE_EditAreaPanel: painter->fillRect(option->rect, theme.windowElements.mainWindowBackground); return true;

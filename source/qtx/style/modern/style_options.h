@@ -72,8 +72,10 @@ struct TBackstageStyleOption : TExtendedStyleOption<QStyleOption, QStyleOption::
     enum EFrameKind : int { kNoFrame = 0, kFrameOpenAtTop = 1, kTopLine = 2 };
 
     int firstColumnRight = 0;
+    int pageColumnRight = 0; ///< The right edge of the page's own navigator column; 0 without one.
     int headerHeight = 0;
     int textIndent = 0;
+    int placement = 1; ///< Floating (0) or one of the docked sizes.
     int frameKind = kNoFrame;
     QString pathText; ///< Rich text.
 };

@@ -1,0 +1,34 @@
+#include "shell/backstage/backstage_pages.h"
+
+#include "shell/backstage/sonarix_backstage_view.h"
+
+#include <iterator>
+
+namespace {
+
+using TView = TSonarixBackstageView;
+
+template <class TPage>
+TBackstagePage* Create(QWidget* view)
+{
+    return new TPage(view);
+}
+
+// Indicator colour, place in the colour group, frame flags and width reserve of each page's entry.
+const TBackstagePageRow kRows[] = {
+    // TODO(shell): the Info page (group 1, {3, 1, 13, 0}).
+    // TODO(shell): the New (group 2, {5, 6, 13, 0}), Open ({5, 3, 13, 0}) and Import ({5, 5, 13, 0}) pages.
+    // TODO(shell): the Save As (group 3, {4, 6, 13, 0}), Save All ({4, 3, 13, 0}) and Export ({4, 5, 13, 0}) pages.
+    // TODO(publishing): the Podcast page (group 4, {6, 1, 13, 0}).
+    // TODO(shell): the Options (group 5, {2, 6, 13, 0}) and Tools ({2, 5, 13, 0}) pages.
+    {TView::kPageCount, 0, {}, nullptr},
+};
+
+} // namespace
+
+const TBackstagePageRow* BackstagePageRows(qsizetype* count)
+{
+    // The last row only ends the table.
+    *count = qsizetype(std::size(kRows)) - 1;
+    return kRows;
+}
