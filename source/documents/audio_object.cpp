@@ -6,6 +6,8 @@
 #include "shell/transport/transport_helpers.h"
 
 #include "audio/markers/marker_sequence.h"
+#include "audio/values/sample_pattern.h"
+#include "audio/variables/file_output_target.h"
 #include "base/logging/log.h"
 
 #include <QPointer>
@@ -397,4 +399,10 @@ int TAudioObject::GetParameterState(const QByteArray& key) const
     if (key == "ActivateJog")
         return IsJogAndShuttleActive() ? 1 : 0;
     return -1;
+}
+
+void TAudioObject::FillOutputTarget(TFileOutputTarget& target) const
+{
+    // TODO(wave): the CD track data of the marker list and the sampler values of the wave.
+    target.sampleRate = GetSamplePattern().sampleRate;
 }

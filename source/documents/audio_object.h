@@ -20,6 +20,7 @@ class TAbstractJogAndShuttle;
 class TMarker;
 class TMarkerSequence;
 class TQuickMarkers;
+struct TFileOutputTarget;
 struct TPlaybackRequest;
 struct TPlaySettings;
 struct TSamplePattern;
@@ -133,6 +134,9 @@ public:
     virtual TMarkerKinds GetMarkerKindMask() const = 0;
     virtual TFileName GetFileName() const = 0;
     virtual TFileName GetSourceFileName() const { return GetFileName(); }
+    /// Puts what the document knows of its output into the record that the text variables of its files read: the
+    /// sample rate here, CD and sampler data in documents that have them.
+    virtual void FillOutputTarget(TFileOutputTarget& target) const;
     virtual void SetCursorPosition(int64_t /*position*/, int /*options*/) {}
     /// The name with flag 2 added; empty with `onlyWhenNamed` when the document has no file name.
     virtual QString GetTitle(int flags, bool onlyWhenNamed) const;

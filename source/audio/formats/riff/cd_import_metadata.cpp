@@ -2,7 +2,7 @@
 
 #include "audio/formats/riff/metadata_merge.h"
 
-void AddCdTextVariable(const TTrackTexts& texts, std::vector<TTextVariable>& variables, const QByteArray& key,
+void AddCdTextVariable(const TTrackTexts& texts, std::vector<TCdTextVariable>& variables, const QByteArray& key,
                        const char* name)
 {
     const auto found = texts.find(key);
@@ -26,7 +26,7 @@ bool TUserVariables::Expand(QString& text, bool)
     if (!text.contains('%'))
         return false;
     const QString before = text;
-    for (const TTextVariable& variable : m_variables) {
+    for (const TCdTextVariable& variable : m_variables) {
         if (variable.value != variable.name)
             text.replace(variable.name, variable.value, Qt::CaseInsensitive);
     }
@@ -51,7 +51,7 @@ void ApplyCdImportTemplate(QByteArray& metadata, const QByteArray& templateMetad
         {"album", "%Album%"},
         {"ISRC", "%ISRC%"},
     };
-    std::vector<TTextVariable> variables;
+    std::vector<TCdTextVariable> variables;
     for (const auto& [key, name] : kVariables)
         AddCdTextVariable(texts, variables, key, name);
     TUserVariables expander(std::move(variables));

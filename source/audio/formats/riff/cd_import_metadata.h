@@ -16,25 +16,25 @@
 using TTrackTexts = std::map<QByteArray, QString>;
 
 /// A user variable, written in texts as its name ("%Title%").
-struct TTextVariable {
+struct TCdTextVariable {
     QString name;
     QString value;
 };
 
 /// Appends the variable of one CD-text key; an absent key gives an empty value.
-void AddCdTextVariable(const TTrackTexts& texts, std::vector<TTextVariable>& variables, const QByteArray& key,
+void AddCdTextVariable(const TTrackTexts& texts, std::vector<TCdTextVariable>& variables, const QByteArray& key,
                        const char* name);
 
 /// Expands the "%" variables of a list of user variables.
 class TUserVariables final : public IMetaDataTextExpander {
 public:
-    explicit TUserVariables(std::vector<TTextVariable> variables) : m_variables(std::move(variables)) {}
+    explicit TUserVariables(std::vector<TCdTextVariable> variables) : m_variables(std::move(variables)) {}
 
     bool ExpandUtf8(QByteArray& text) override;
     bool Expand(QString& text, bool keepGenerated) override;
 
 private:
-    std::vector<TTextVariable> m_variables;
+    std::vector<TCdTextVariable> m_variables;
 };
 
 /// Merges the template into the metadata, filling its empty texts, and expands the track's variables. Nothing happens

@@ -5,7 +5,6 @@
 
 /// Expands the text variables of metadata texts for one output file: the values of the document, file, date and
 /// counters that the writer of that file knows. Used on the thread that prepares the file.
-// TODO(audio): the contextual variable set of the naming schemes implements this.
 class IMetaDataTextExpander {
 public:
     /// A UTF-8 text up to its first zero byte; nothing happens without "%" or "@". True when the text changed.

@@ -1,0 +1,40 @@
+#include "audio/variables/text_condition.h"
+
+#include "base/patterns/expression.h"
+
+#include <QRegExp>
+
+namespace {
+
+bool Contains(const TWString& text, const TWString& pattern, bool caseSensitive)
+{
+    return text.ToQString().contains(pattern.ToQString(), caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+}
+
+bool MatchesExpression(const TWString& text, const TWString& pattern, bool caseSensitive)
+{
+    return FindExpression(text.c_str(), pattern, caseSensitive, nullptr) >= 1;
+}
+
+bool MatchesWildcard(const TWString& text, const TWString& pattern, bool caseSensitive)
+{
+    const QRegExp expression(pattern.ToQString(), caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive,
+                             QRegExp::Wildcard);
+    return expression.indexIn(text.ToQString(), 0) >= 0;
+}
+
+} // namespace
+
+bool MatchTextCondition(int condition, const TWString& text, const TWString& pattern, bool caseSensitive)
+{
+    switch (ETextCondition(condition)) {
+    case ETextCondition::Contains: return Contains(text, pattern, caseSensitive);
+    case ETextCondition::NotContains: return !Contains(text, pattern, caseSensitive);
+    case ETextCondition::MatchesRegex: return MatchesExpression(text, pattern, caseSensitive);
+    case ETextCondition::NotMatchesRegex: return !MatchesExpression(text, pattern, caseSensitive);
+    case ETextCondition::IsEmpty: return text.IsEmpty();
+    case ETextCondition::ContainsWildcard: return MatchesWildcard(text, pattern, caseSensitive);
+    case ETextCondition::NotContainsWildcard: return !MatchesWildcard(text, pattern, caseSensitive);
+    default: return true;
+    }
+}
