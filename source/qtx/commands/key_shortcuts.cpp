@@ -249,3 +249,8 @@ bool GetKeyShortcutFlags(const TActionKey& key, bool& editable, bool& factoryDef
     factoryDefault = stored ? stored->factoryDefault : false;
     return stored != nullptr;
 }
+
+void SaveKeyShortcutTable()
+{
+    KeyShortcutSetting().Save(true);
+}

@@ -50,6 +50,8 @@ TFlexHashMap<TKeyShortcut>& KeyShortcutTable();
 QSet<TActionKey>& DefaultShortcutCommands();
 
 bool GetKeyShortcut(const TActionKey& key, TKeyShortcut& record);
+/// Writes "Preferences/KeyShortcuts.dat" at once.
+void SaveKeyShortcutTable();
 /// True when the table changed.
 bool SetKeyShortcut(const TKeyShortcut& record);
 /// A factory shortcut stays recorded as removed; true when there was a record.

@@ -207,3 +207,8 @@ TActionKey FindConflictingMidiShortcut(const TMidiShortcut& record)
     }
     return {};
 }
+
+void SaveMidiShortcutTable()
+{
+    gMidiShortcutSetting.Save(true);
+}

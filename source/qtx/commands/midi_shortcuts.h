@@ -43,6 +43,8 @@ QString GetMidiMessageText(quint32 message);
 /// The texts of the command's messages joined by ", "; empty without trigger.
 QString GetMidiShortcutText(const TActionKey& key);
 bool GetMidiShortcut(const TActionKey& key, TMidiShortcut& record);
+/// Writes "Preferences/MidiControl.dat" at once.
+void SaveMidiShortcutTable();
 /// True when the table changed; no messages removes the trigger.
 bool SetMidiShortcut(const TMidiShortcut& record);
 bool RemoveMidiShortcut(const TActionKey& key);
