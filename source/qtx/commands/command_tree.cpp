@@ -40,16 +40,11 @@ bool AncestorTextMatches(const TCommandTreeItem* node, const QRegExp& pattern)
 QString LeafSearchText(const TCommandTreeItem* node, int mode)
 {
     switch (mode) {
-    case kSearchKeyShortcut:
-        return GetKeyShortcutText(node->key);
-    case kSearchMidiTrigger:
-        return GetMidiShortcutText(node->key);
-    case kSearchKeyword:
-        return GetCommandKeyword(node->key.ToUtf8());
-    case kSearchNameAndDescription:
-        return node->text + QLatin1Char(' ') + GetActionDescription(node->key, true);
-    default:
-        return SeparatorFreeText(node);
+    case kSearchKeyShortcut: return GetKeyShortcutText(node->key);
+    case kSearchMidiTrigger: return GetMidiShortcutText(node->key);
+    case kSearchKeyword: return GetCommandKeyword(node->key.ToUtf8());
+    case kSearchNameAndDescription: return node->text + QLatin1Char(' ') + GetActionDescription(node->key, true);
+    default: return SeparatorFreeText(node);
     }
 }
 

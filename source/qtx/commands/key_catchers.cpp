@@ -21,9 +21,9 @@ constexpr int kQuietMs = 150;
 
 // Some keyboards report arrows and editing keys as the characters printed on them; they stand for the plain keys.
 constexpr std::pair<int, int> kSymbolKeys[] = {
-    {0x2190, Qt::Key_Left},     {0x2191, Qt::Key_Up},       {0x2192, Qt::Key_Right},     {0x2193, Qt::Key_Down},
-    {0x2196, Qt::Key_Home},     {0x2198, Qt::Key_End},      {0x21B5, Qt::Key_Return},    {0x21DE, Qt::Key_PageUp},
-    {0x21DF, Qt::Key_PageDown}, {0x21E4, Qt::Key_Backtab},  {0x21E5, Qt::Key_Tab},       {0x2324, Qt::Key_Enter},
+    {0x2190, Qt::Key_Left},     {0x2191, Qt::Key_Up},        {0x2192, Qt::Key_Right},  {0x2193, Qt::Key_Down},
+    {0x2196, Qt::Key_Home},     {0x2198, Qt::Key_End},       {0x21B5, Qt::Key_Return}, {0x21DE, Qt::Key_PageUp},
+    {0x21DF, Qt::Key_PageDown}, {0x21E4, Qt::Key_Backtab},   {0x21E5, Qt::Key_Tab},    {0x2324, Qt::Key_Enter},
     {0x2326, Qt::Key_Delete},   {0x232B, Qt::Key_Backspace}, {0x238B, Qt::Key_Escape},
 };
 
@@ -38,10 +38,8 @@ bool IsIgnoredKey(int key)
     case Qt::Key_CapsLock:
     case Qt::Key_NumLock:
     case Qt::Key_ScrollLock:
-    case Qt::Key_unknown:
-        return true;
-    default:
-        return false;
+    case Qt::Key_unknown: return true;
+    default: return false;
     }
 }
 
@@ -216,9 +214,7 @@ bool TMidiCatcher::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        event->accept();
-        return true;
+    case QEvent::KeyRelease: event->accept(); return true;
     case QEvent::Timer:
         if (m_timerId != 0 && static_cast<QTimerEvent*>(event)->timerId() == m_timerId &&
             NowMs() - m_lastMessageTime > kQuietMs) {
@@ -227,8 +223,7 @@ bool TMidiCatcher::event(QEvent* event)
             emit signalMessagesReceived();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QLineEdit::event(event);
 }

@@ -72,17 +72,15 @@ void Ui::ShortcutsDialog::setupUi(QWidget* form)
                                tr("Set the focus here, then press the desired key combination. If nothing is "
                                   "displayed, a key is not allowed in this context."))},
                           {FieldLabel(m_lab2ndKey, "m_lab2ndKey", tr("&2nd Key Stroke (Optional)")),
-                           CONTROL(m_2ndKey)
-                               .Disabled()
-                               .WhatsThis(tr("The command will only be executed if this key event happens "
-                                             "<b>after</b> the first one (i.e. a succession of 2 key events is "
-                                             "required to trigger the command)."))},
+                           CONTROL(m_2ndKey).Disabled().WhatsThis(
+                               tr("The command will only be executed if this key event happens "
+                                  "<b>after</b> the first one (i.e. a succession of 2 key events is "
+                                  "required to trigger the command)."))},
                           {FieldLabel(m_lab3rdKey, "m_lab3rdKey", tr("&3rd Key Stroke (Optional)")),
-                           CONTROL(m_3rdKey)
-                               .Disabled()
-                               .WhatsThis(tr("The command will only be executed if this key event happens "
-                                             "<b>after</b> the second one (i.e. a succession of 3 key events is "
-                                             "required to trigger the command)."))},
+                           CONTROL(m_3rdKey).Disabled().WhatsThis(
+                               tr("The command will only be executed if this key event happens "
+                                  "<b>after</b> the second one (i.e. a succession of 3 key events is "
+                                  "required to trigger the command)."))},
                           {FieldLabel(m_lab4thKey, "m_lab4thKey", tr("4th Key Stroke (Optional)")),
                            CONTROL(m_4thKey).Disabled()},
                       },

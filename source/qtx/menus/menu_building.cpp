@@ -7,6 +7,7 @@
 #include "qtx/commands/action_registry.h"
 #include "qtx/commands/action_texts.h"
 #include "qtx/commands/builder_records.h"
+#include "qtx/commands/command_tree.h"
 #include "qtx/menus/menu.h"
 #include "qtx/menus/menu_entries.h"
 
@@ -209,15 +210,93 @@ private:
     std::vector<uint32_t> m_flagStack;
 };
 
+/// One build of a command tree for the customisation dialog: the same walk without widgets, on the registered flags.
+class TTreeBuild {
+public:
+    TTreeBuild(const TActionKey& menuKey, bool bar, TActionRegistry* registry, TCommandTreeItem* root, bool iconFilter)
+        : m_menuKey(menuKey), m_bar(bar), m_registry(registry), m_current(root), m_iconFilter(iconFilter)
+    {
+    }
+
+    void Run()
+    {
+        const auto& entries = RegisteredMenuEntries();
+        size_t start = 0;
+        for (; start < entries.size(); ++start)
+            if (entries[start].key == m_menuKey && bool(entries[start].flags & kSeedMenuBar) == m_bar)
+                break;
+        if (start == entries.size())
+            return;
+        if (m_bar) {
+            ++start;
+            m_depth = 1;
+        }
+        for (size_t i = start; i < entries.size(); ++i)
+            if (!Step(entries[i]))
+                return;
+    }
+
+private:
+    bool Skipping() const { return m_skipDepth > 0; }
+
+    bool Step(const TRegisteredMenuEntry& entry)
+    {
+        if (entry.flags & kSeedEnd) {
+            if (Skipping())
+                --m_skipDepth;
+            else if (!m_items.empty()) {
+                m_current = m_items.back();
+                m_items.pop_back();
+            }
+            return m_depth-- != 1;
+        }
+        if (entry.flags & kContainer) {
+            const bool skip = Skipping() || (entry.flags & kSeedHidden) || m_depth == 0;
+            ++m_depth;
+            if (skip) {
+                // The popup's own entry stands for the root; a hidden container is left out with its content.
+                if (m_depth > 1 || Skipping())
+                    ++m_skipDepth;
+                return true;
+            }
+            TCommandTreeItem* item = AddCommandTreeCommand(m_current, entry.key, entry.flags, true, m_registry);
+            m_items.push_back(m_current);
+            m_current = item ? item : m_current;
+            return true;
+        }
+        if (Skipping() || (entry.flags & kSeedInsertionPoint))
+            return true;
+        if (entry.flags & kSeedSeparator) {
+            AddCommandTreeCommand(m_current, entry.key, entry.flags, false, m_registry);
+            return true;
+        }
+        if (m_iconFilter) {
+            QIcon icon;
+            if ((GetMenuItemFlags(m_menuKey, entry.key, entry.flags) & kSeedNoIcon) ||
+                !GetActionIcon(entry.key, icon, m_registry, false))
+                return true;
+        }
+        AddCommandTreeCommand(m_current, entry.key, entry.flags, true, m_registry);
+        return true;
+    }
+
+    TActionKey m_menuKey;
+    bool m_bar;
+    TActionRegistry* m_registry;
+    TCommandTreeItem* m_current;
+    bool m_iconFilter;
+    int m_depth = 0;
+    int m_skipDepth = 0;
+    std::vector<TCommandTreeItem*> m_items;
+};
+
 } // namespace
 
 void BuildMenuFromSeeds(const TActionKey& menuKey, TMenuBar* bar, TMenu* menu, bool actionsOnly,
                         TActionRegistry* registry, TCommandTreeItem* treeRoot, int menuKind, bool iconFilter)
 {
     if (treeRoot) {
-        // TODO(qtx): mirror the walk as a command tree with AddCommandTreeCommand, skipping entries without icon when
-        // iconFilter is set, once the customisation dialog's tree exists.
-        Q_UNUSED(iconFilter)
+        TTreeBuild(menuKey, bar != nullptr, registry, treeRoot, iconFilter).Run();
         return;
     }
     TMenuBuild(menuKey, bar, menu, actionsOnly, registry, menuKind).Run();
