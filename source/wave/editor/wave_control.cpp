@@ -4,6 +4,7 @@
 
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/controls/sliders/scroll_bar.h"
 #include "qtx/controls/sliders/thumb_wheel.h"
 #include "qtx/style/fonts/fonts.h"
 #include "qtx/style/icons/named_icons.h"
@@ -107,7 +108,9 @@ void Ui::WaveControl::setupUi(QWidget* control)
     m_viewSettings = MakeToolButton(control, "m_viewSettings", false);
     m_sync = MakeToolButton(control, "m_sync", true);
     m_viewEditMarks = MakeToolButton(control, "m_viewEditMarks", true);
-    m_horzScrollBar = new QScrollBar(Qt::Horizontal, control);
+    m_horzScrollBar = new TScrollBar(Qt::Horizontal, control);
+    // TODO(wave): resizing the visible range by the handle's edges (resizable, signalResizedRange), once the control
+    // applies a resized range.
     m_horzScrollBar->setObjectName(QStringLiteral("m_horzScrollBar"));
     m_horzScrollBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_horzZoomControl = new QtThumbWheel(control);
@@ -224,7 +227,8 @@ void TWaveControl::Setup(TWaveView* view, TWave* wave, int isOverview, const TWa
 
     connect(m_horzZoomControl, &QAbstractSlider::valueChanged, this, &TWaveControl::_OnHorzZoomWheelChange,
             Qt::UniqueConnection);
-    connect(m_horzScrollBar, &QScrollBar::valueChanged, this, &TWaveControl::_GuiOnHorzScrolling, Qt::UniqueConnection);
+    connect(m_horzScrollBar, &TScrollBar::signalNewScrollPosition, this, &TWaveControl::_GuiOnHorzScrolling,
+            Qt::UniqueConnection);
     m_waveConnections << connect(wave, &TAudioObject::signalNewSize, this, &TWaveControl::_OnNewAudioObjectSize);
     m_waveConnections << connect(wave, &TAudioObject::signalNewCursorPosition, this, &TWaveControl::_NewCursorPosition);
     m_initialSnapshot = Capture(0);
@@ -313,13 +317,8 @@ void TWaveControl::_InitializationFullyDone()
 
 void TWaveControl::SetScrollInfo(int64_t position, int64_t total, int page, int single)
 {
-    // TODO(qtx): the program's scroll bar keeps 64-bit positions and range handles; a plain bar clamps to int.
     const TGuard guard(m_horzRangeGuard);
-    const int64_t maximum = std::clamp<int64_t>(total - page, 0, std::numeric_limits<int>::max());
-    m_horzScrollBar->setRange(0, int(maximum));
-    m_horzScrollBar->setPageStep(std::max(1, page));
-    m_horzScrollBar->setSingleStep(std::max(1, single));
-    m_horzScrollBar->setValue(int(std::clamp<int64_t>(position, 0, maximum)));
+    m_horzScrollBar->SetScrollInfo({std::max<int64_t>(0, position), total, std::max(1, page), std::max(1, single)});
 }
 
 void TWaveControl::SetupZoomWheel(int width, int64_t scrollable, double zoom)
@@ -503,12 +502,10 @@ void TWaveControl::ScrollBy(int speed, double amount)
     const TScopedViewChange change(*this, false, true);
     int64_t b = std::llround(amount);
     if (speed == 2)
-        b *= m_horzScrollBar->pageStep();
+        b *= m_horzScrollBar->Visible();
     else if (speed == 1)
-        b *= 2 * m_horzScrollBar->singleStep();
-    const int position = int(std::clamp<int64_t>(m_horzScrollBar->value() + b, 0, m_horzScrollBar->maximum()));
-    if (position != m_horzScrollBar->value())
-        m_horzScrollBar->setValue(position);
+        b *= 2 * m_horzScrollBar->LineStep();
+    m_horzScrollBar->_ScrollTo(m_horzScrollBar->Position() + b);
 }
 
 void TWaveControl::_OnHorzZoomWheelChange(int index)
@@ -552,7 +549,7 @@ void TWaveControl::_OnHorzZoomWheelChange(int index)
     m_scene->update();
 }
 
-void TWaveControl::_GuiOnHorzScrolling(int position)
+void TWaveControl::_GuiOnHorzScrolling(int64_t position)
 {
     if (m_horzRangeGuard)
         return;

@@ -15,6 +15,7 @@ class QAbstractSlider;
 class QGridLayout;
 class QHBoxLayout;
 class QScrollBar;
+class TScrollBar;
 class QtThumbWheel;
 class QTabBar;
 class QToolButton;
@@ -46,7 +47,7 @@ struct WaveControl {
     QToolButton* m_viewSettings = nullptr;
     QToolButton* m_sync = nullptr;
     QToolButton* m_viewEditMarks = nullptr;
-    QScrollBar* m_horzScrollBar = nullptr;
+    TScrollBar* m_horzScrollBar = nullptr;
     QtThumbWheel* m_horzZoomControl = nullptr;
 
     void setupUi(QWidget* control);
@@ -122,7 +123,7 @@ public slots:
     void _ResetVerticalOffset();
     void _OnHorzZoomWheelChange(int index);
     void _OnVertZoomWheelChange(int index);
-    void _GuiOnHorzScrolling(int position);
+    void _GuiOnHorzScrolling(int64_t position);
     void _GuiOnVertScrolling(int position);
     void _OneZoomInTrigger();
     void _OneZoomOutTrigger();

@@ -1,3 +1,4 @@
+#include "qtx/controls/sliders/scroll_bar.h"
 #include "qtx/controls/sliders/thumb_wheel.h"
 #include "support/environment.h"
 #include "support/tools.h"
