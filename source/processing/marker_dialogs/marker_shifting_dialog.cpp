@@ -116,6 +116,7 @@ TMarkerShiftingDialog::TMarkerShiftingDialog(QWidget* parent, bool hasSelection)
     };
     for (const TQuantisation& entry : kQuantisations)
         m_quantize->addItem(tr(entry.text), entry.value);
+    m_quantize->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     connect(m_condition, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
         _Condition();

@@ -5,6 +5,7 @@
 
 #include "audio_io/connections/dialogs/audio_connections_dialog.h"
 #include "documents/audio_clipboard.h"
+#include "processing/marker_dialogs/marker_naming_dialog.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
@@ -238,8 +239,10 @@ void TMainWorkspace::RunExplicitProcess()
 
 void TMainWorkspace::_ActMarkerNaming()
 {
-    // TODO(audio): the default marker names dialog.
-    UpdateState(false);
+    if (UpdateState(true))
+        return;
+    // TODO(montage): the active montage, when no wave window is active.
+    RunMarkerNaming(this, TWaveNotificationCenter::Instance().GetActiveWave());
 }
 
 void TMainWorkspace::_ActShowWaveClipboard()

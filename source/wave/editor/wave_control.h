@@ -296,7 +296,6 @@ public slots:
     // exists; and "ActSnapCursor".
 
     // Markers: creation at the cursor and from the selection, selection, lock, copy and import.
-    // TODO(wave): "ActGenerateMarkers" and "ActExportMarkerList", with the marker dialogs and panel.
     // TODO(publishing): "ActBatchMarkerRenaming", with the rename tool.
     void _ActInsertGenericMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 0); }
     void _ActInsertTempMarker(const TActionRegistry* registry) { InsertMarkerCommand(registry, 1); }
@@ -329,6 +328,22 @@ public slots:
     void _ActConvertMarkers(const TActionRegistry* registry);
     void _ActDeleteSomeMarkers(const TActionRegistry* registry);
     void _ActShiftSomeMarkers(const TActionRegistry* registry);
+    void _ActGenerateMarkers(const TActionRegistry* registry);
+    void _ActMarkerNaming(const TActionRegistry* registry);
+    void _ActCreateLoopFromSelection(const TActionRegistry* registry) { RegionFromSelectionCommand(registry, 6); }
+    void _ActCreateMuteRegionFromSelection(const TActionRegistry* registry) { RegionFromSelectionCommand(registry, 8); }
+    void _ActCreateGenericRegionFromSelection(const TActionRegistry* registry)
+    {
+        RegionFromSelectionCommand(registry, 11);
+    }
+    void _ActCreateErrorRegionFromSelection(const TActionRegistry* registry)
+    {
+        RegionFromSelectionCommand(registry, 13);
+    }
+    void _ActCreateCorrectionRegionFromSelection(const TActionRegistry* registry)
+    {
+        RegionFromSelectionCommand(registry, 15);
+    }
 
     // What the views show. The commands with "OverView" in their names act on the other view of the window.
     // TODO(wave): the spectrogram, wavelet and loudness displays and mid/side editing, with those displays.
@@ -407,6 +422,8 @@ private:
     bool CanCrossfadeClipboard() const;
     void PasteCommand(const TActionRegistry* registry, uint32_t mode);
     void InsertMarkerCommand(const TActionRegistry* registry, int kind);
+    /// Puts a start marker of the kind and its end marker at the bounds of the selection.
+    void RegionFromSelectionCommand(const TActionRegistry* registry, int kind);
     /// Tells the wave's views and listeners that its marker selection changed.
     void AnnounceMarkerSelection();
     void FadeCommand(const TActionRegistry* registry, bool fadeOut, int shape);

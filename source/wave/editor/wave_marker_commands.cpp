@@ -9,6 +9,8 @@
 #include "documents/audio_clipboard.h"
 #include "processing/marker_dialogs/marker_conversion_dialog.h"
 #include "processing/marker_dialogs/marker_delete_dialog.h"
+#include "processing/marker_dialogs/marker_generation_dialog.h"
+#include "processing/marker_dialogs/marker_naming_dialog.h"
 #include "processing/marker_dialogs/marker_shifting_dialog.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
@@ -88,9 +90,9 @@ void TWaveControl::_ActCreateCdTrackFromSelection(const TActionRegistry* registr
     const TScopedWaveTransaction transaction(*m_wave, kNewCDTrackMarkersKind);
     TFrameRange range = m_wave->GetSelectedRange();
     if (range.start < range.end) {
-        // TODO(wave): the default names of CD track markers, with the marker dialogs and panel.
+        const auto [startName, endName] = GetNextMarkerNames(m_wave.get(), int(EMarkerType::kCdTrackStart));
         TEditableMarkers markers(*m_wave);
-        AddCdTrackMarkers(markers, *m_wave, range, QString(), QString(), true, true);
+        AddCdTrackMarkers(markers, *m_wave, range, startName, endName, true, true);
         NotifyMarkersChanged(*m_wave);
     }
 }
@@ -232,4 +234,27 @@ void TWaveControl::_ActShiftSomeMarkers(const TActionRegistry* registry)
     if (Updated(registry, m_wave != nullptr) || !m_wave)
         return;
     RunMarkerShifting(this, m_wave.get());
+}
+
+void TWaveControl::_ActGenerateMarkers(const TActionRegistry* registry)
+{
+    if (Updated(registry, m_wave != nullptr) || !m_wave)
+        return;
+    RunMarkerGeneration(this, m_wave.get());
+}
+
+void TWaveControl::_ActMarkerNaming(const TActionRegistry* registry)
+{
+    if (Updated(registry, true))
+        return;
+    RunMarkerNaming(this, m_wave.get());
+}
+
+void TWaveControl::RegionFromSelectionCommand(const TActionRegistry* registry, int kind)
+{
+    const bool enabled = m_wave && !m_wave->GetSelectedRange().IsEmpty() && !SpectralToolActive();
+    if (Updated(registry, enabled) || !enabled)
+        return;
+    InsertNextNamedMarker(m_wave.get(), kind);
+    AnnounceMarkerSelection();
 }
