@@ -1,6 +1,6 @@
 #include "audio/variables/text_condition.h"
 
-#include "base/patterns/expression.h"
+#include "base/patterns/regex.h"
 
 #include <QRegExp>
 
@@ -11,9 +11,16 @@ bool Contains(const TWString& text, const TWString& pattern, bool caseSensitive)
     return text.ToQString().contains(pattern.ToQString(), caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
 
+/// A match of one character or more; a pattern that does not compile matches nothing.
 bool MatchesExpression(const TWString& text, const TWString& pattern, bool caseSensitive)
 {
-    return FindExpression(text.c_str(), pattern, caseSensitive, nullptr) >= 1;
+    TRegex regex(pattern.ToQString().toUtf8().constData(), TRegex::kUtf8 | (caseSensitive ? 0u : TRegex::kIgnoreCase));
+    if (!regex.IsValid())
+        return false;
+    const QByteArray subject = text.ToQString().toUtf8();
+    int position = -1;
+    const TAString match = regex.Match(subject.constData(), subject.size(), &position);
+    return position >= 0 && !match.IsEmpty();
 }
 
 bool MatchesWildcard(const TWString& text, const TWString& pattern, bool caseSensitive)

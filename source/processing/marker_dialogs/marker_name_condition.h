@@ -5,7 +5,8 @@
 class QComboBox;
 class QWidget;
 
-/// A condition on a marker's name, as the conversion, deletion and shifting presets store it.
+/// A condition on a marker's name, as the conversion, deletion and shifting presets store it: the values of
+/// ETextCondition, tested by MatchTextCondition.
 enum EMarkerNameCondition : int {
     kNameNoCondition = 0,
     kNameContains = 1,
@@ -16,11 +17,6 @@ enum EMarkerNameCondition : int {
     kNameContainsWildcards = 6,
     kNameDoesNotContainWildcards = 7,
 };
-
-/// Whether the name meets the condition with the text: a substring, a wildcard pattern searched anywhere, or a regular
-/// expression whose match must be at least one character long. A pattern that does not compile matches nothing. Any
-/// other code holds. Any thread.
-bool MatchNameCondition(int condition, const QString& name, const QString& text, bool caseSensitive);
 
 /// Fills the combo with the eight conditions, their codes as item data.
 void FillNameConditionCombo(QComboBox* combo);

@@ -4,6 +4,7 @@
 #include "audio/markers/marker.h"
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/sample_pattern.h"
+#include "audio/variables/text_condition.h"
 #include "documents/audio_object.h"
 #include "processing/marker_dialogs/marker_name_condition.h"
 #include "processing/marker_dialogs/marker_operation_configs.h"
@@ -33,7 +34,7 @@ bool Matches(const TMarker& marker, const std::optional<TFrameRange>& range, boo
         return false;
     if (!InRange(range, marker.Position()))
         return false;
-    return MatchNameCondition(condition, marker.Name(), text, false);
+    return MatchTextCondition(condition, TWString(marker.Name()), TWString(text), false);
 }
 
 qint64 RoundHalfAway(double value)
@@ -83,7 +84,7 @@ bool ConvertMarkers(TMarkerSequence& markers, const std::optional<TFrameRange>& 
         const TMarkerId id = marker.Id();
         for (const TMarkerConversionRule& rule : config.rules) {
             if (!rule.IsActive() || rule.from != kindBefore ||
-                !MatchNameCondition(rule.condition, name, rule.text, false))
+                !MatchTextCondition(rule.condition, TWString(name), TWString(rule.text), false))
                 continue;
             converted = true;
             if (ids && kinds) {

@@ -2,6 +2,7 @@
 #include "audio/markers/editing/editable_markers.h"
 #include "audio/markers/marker.h"
 #include "audio/markers/marker_sequence.h"
+#include "audio/variables/text_condition.h"
 #include "base/undo/version_repository.h"
 #include "components/dsp/buffers/channel_buffers.h"
 #include "components/dsp/conversion/sample_format.h"
@@ -87,7 +88,7 @@ TEST(MarkerNameCondition, EveryCodeJudgesTheNameWithoutCase)
         {99, "x", "y", true},
     };
     for (const TCase& test : cases)
-        EXPECT_EQ(MatchNameCondition(test.condition, test.name, test.text, false), test.holds)
+        EXPECT_EQ(MatchTextCondition(test.condition, TWString(test.name), TWString(test.text), false), test.holds)
             << test.condition << " '" << test.name << "' '" << test.text << "'";
 }
 
