@@ -108,4 +108,5 @@ void MakePictures(const TJobInput& input, TResourcePack& pack)
         const QSize size(ParseLength(row, text.section('x', 0, 0)), ParseLength(row, text.section('x', 1)));
         AddVariants(pack, row.cells[0], table.Artwork(row, size), size);
     }
+    AddKnobStrips(pack);
 }

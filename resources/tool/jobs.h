@@ -16,3 +16,6 @@ void MakeIcons(const TJobInput& input, TResourcePack& pack);
 void MakeCursors(const TJobInput& input, TResourcePack& pack);
 void MakePictures(const TJobInput& input, TResourcePack& pack);
 void MakeThemes(const TJobInput& input, TResourcePack& pack);
+
+/// Part of the pictures.
+void AddKnobStrips(TResourcePack& pack);
