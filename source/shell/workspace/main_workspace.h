@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -75,6 +76,14 @@ public:
     void PopupOpenMenu(const QPoint& globalPos) override;
     void PopupNewMenu(const QPoint& globalPos) override;
     QMenu* CreateDocumentKindMenu(QWidget* parent) override;
+    /// The files that the user chose in the open dialog of a kind, with the kind's key.
+    using TOpenByKindCallback = std::function<void(const QVector<TFileName>& files, const QByteArray& kindName)>;
+    /// A menu with one entry for each kind that can be opened ("Project", "Wave" ...), owned by the parent; each entry
+    /// lets the user choose files of its kind and hands them to the callback.
+    TMenu* CreateOpenByKindMenu(QWidget* parent, TOpenByKindCallback callback);
+    void RunStartupDialog(TStartupSetup* setup, bool* remember, bool* cancelled) override;
+    /// Runs the start-up dialog on the setup; both flags must come in false.
+    virtual void ExecStartupDialog(TStartupSetup& setup, bool& useAsDefault, bool& cancelled);
 
     void InitApplicationWindow() override;
     void DoBeforeRestoreLayout() override;

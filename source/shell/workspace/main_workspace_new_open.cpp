@@ -347,20 +347,31 @@ void TMainWorkspace::PopupNewMenu(const QPoint& globalPos)
 
 QMenu* TMainWorkspace::CreateDocumentKindMenu(QWidget* parent)
 {
+    return CreateOpenByKindMenu(parent, [this](const QVector<TFileName>& files, const QByteArray& kindName) {
+        TDocManager* manager = TDocManager::GetInstance();
+        if (!manager || files.isEmpty())
+            return;
+        TFileNameList list;
+        list.Assign(files);
+        OpenDocuments(list, manager->GetFactory(kindName));
+    });
+}
+
+TMenu* TMainWorkspace::CreateOpenByKindMenu(QWidget* parent, TOpenByKindCallback callback)
+{
     TDocManager* manager = TDocManager::GetInstance();
     auto* menu = new TMenu(0, parent);
     if (!manager)
         return menu;
     static const char* const kinds[] = {"Project", "Wave", "AudioMontage", "Batch", "DvdAudio", "Podcast", "Script"};
     for (const char* kindName : kinds) {
-        TDocFactory* factory = manager->GetFactory(manager->GetKindId(kindName));
+        TDocFactory* factory = manager->GetFactory(QByteArray(kindName));
         if (!factory)
             continue;
         QAction* entry = menu->addAction(factory->GetIcon(menu), factory->displayName + QStringLiteral("..."));
-        connect(entry, &QAction::triggered, this, [this, factory] {
-            const TFileNameList files = ChooseFilesToOpen(this, *factory);
-            if (!files.IsEmpty())
-                OpenDocuments(files, factory);
+        connect(entry, &QAction::triggered, menu, [parent, factory, callback] {
+            const TFileNameList files = ChooseFilesToOpen(parent ? parent->window() : nullptr, *factory);
+            callback(files.ToVector(), factory->GetKindName());
         });
     }
     return menu;

@@ -18,6 +18,7 @@
 #include "qtx/windows/edit_area.h"
 #include "qtx/windows/window_layout_config.h"
 #include "qtx/windows/window_manager.h"
+#include "shell/startup/startup_dialog.h"
 #include "shell/workspace/audio_queue_monitor_window.h"
 #include "shell/workspace/tool_windows.h"
 
@@ -35,6 +36,17 @@ void TMainWorkspace::InitApplicationWindow()
 {
     const TLogScope scope(LogCategoryStartup(), "TMainWorkspace::InitApplicationWindow()");
     // TODO(shell): install the numeric-pad shortcuts on this window.
+}
+
+void TMainWorkspace::RunStartupDialog(TStartupSetup* setup, bool* remember, bool* cancelled)
+{
+    if (setup && remember && cancelled)
+        ExecStartupDialog(*setup, *remember, *cancelled);
+}
+
+void TMainWorkspace::ExecStartupDialog(TStartupSetup& setup, bool& useAsDefault, bool& cancelled)
+{
+    TStartupDialog::Run(setup, this, useAsDefault, cancelled);
 }
 
 void TMainWorkspace::DoBeforeRestoreLayout()

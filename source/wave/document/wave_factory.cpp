@@ -55,6 +55,7 @@ TAutoSetting_WaveFactory gWaveFactorySetting;
 TWaveFactory::TWaveFactory() : TDocFactory("Wave", kDocWave, "100")
 {
     // TODO(wave): the rest of the kind's description: the filters of each format, folders, icon, templates.
+    iconName = "wave";
     displayName = FileText("Audio File");
     pluralDisplayName = FileText("Audio Files");
     recentFilesTitle = "Recent Audio Files";
