@@ -3,6 +3,8 @@
 #include "audio/files/registry/file_data_memory.h"
 #include "audio/files/registry/file_types.h"
 #include "audio/files/registry/fio_registry.h"
+#include "audio/files/settings/format_selection.h"
+#include "audio/files/settings/multi_format_model.h"
 #include "audio/files/settings/recent_formats.h"
 #include "audio/values/sample_pattern.h"
 #include "base/settings/auto_setting.h"
@@ -11,9 +13,11 @@
 #include "qtx/menus/menu.h"
 #include "qtx/presets/preset_box.h"
 #include "qtx/tool/widgets/widget_texts.h"
+#include "qtx/views/table_view.h"
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFrame>
@@ -23,6 +27,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -158,8 +163,40 @@ void Ui::AudioFileFormat::setupUi(QWidget* form)
                                .At(9, 1)},
                           {Stretch().At(10, 1)},
                       }),
-                      // TODO(audio): the list of formats of the multi-format mode.
-                      CONTROL(page_2).Holds(Column{Stretch()}),
+                      CONTROL(page_2).Holds(Grid{
+                          {CONTROL(m_add)
+                               .Icon("plus 16")
+                               .WhatsThis(tr("Add a new file format preset to the list."))
+                               .At(0, 0),
+                           CONTROL(m_remove)
+                               .Icon("minus 16")
+                               .Disabled()
+                               .WhatsThis(tr("Remove the selected file format preset from the list."))
+                               .At(0, 1),
+                           Make(this->label, "label")
+                               .Text(tr("<b>Audio file format preset list</b>"))
+                               .TextAlign(Qt::AlignCenter)
+                               .Policy(QSizePolicy::Expanding, QSizePolicy::Preferred)
+                               .At(0, 2)},
+                          {CONTROL(m_formatList)
+                               .WhatsThis(tr("Each format of the list can be activated or deactivated, rendered in "
+                                             "a subfolder and given a suffix, to avoid conflicts between files "
+                                             "of the same type (for example two different MP3 files). Click a "
+                                             "format to modify it."))
+                               .At(1, 0)
+                               .Span(3)},
+                          {CONTROL(m_multicoreRendering)
+                               .Text(tr("Multicore Rendering"))
+                               .WhatsThis(tr("If this option is activated, all audio files are generated in "
+                                             "parallel by different processor cores, when possible. With high "
+                                             "multicore settings in the batch processor, it is better to "
+                                             "deactivate it."))
+                               .At(2, 0)
+                               .Span(3)},
+                          {CONTROL(m_presetBoxEx).At(3, 0).Span(3)},
+                      }
+                                                .Named("gridLayout_3")
+                                                .Margins(0)),
                   })
                   .Grow(),
               CONTROL(m_presetBox),
@@ -171,7 +208,7 @@ void Ui::AudioFileFormat::setupUi(QWidget* form)
                   }),
               CONTROL(m_buttonBox, QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help),
           });
-    for (TPresetBox* box : {m_encodingBox, m_metaDataBox})
+    for (TPresetBox* box : {m_encodingBox, m_metaDataBox, m_presetBoxEx})
         box->setProperty("CanRestoreFactorySettings", false);
     const std::pair<QLabel*, QWidget*> buddies[] = {
         {m_labelType, m_fileTypeBox},           {m_labelFileExtension, m_fileExtBox},
@@ -208,12 +245,12 @@ TAudioFileFormatDialog::TAudioFileFormatDialog(QWidget* parent, TAudioFileFormat
         connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     InitButtonBox(m_buttonBox);
-    // TODO(audio): offer the multi-format mode, once the selection of several formats exists.
     m_singleMulti->hide();
     m_subDialogs->setCurrentWidget(page);
     m_forcedOpenPosition = k_op_parentCenterOrSo;
     m_loadLastPreset = false;
     Ui::AudioFileFormat::m_presetBox->SetPreset(this, &m_working, true);
+    connect(Ui::AudioFileFormat::m_presetBox, &TPresetBox::signalSavedPreset, this, [this] { m_presetSaved = true; });
     connect(Ui::AudioFileFormat::m_presetBox, &TPresetBox::signalLoadedPreset, this, [this] {
         PresetToUi();
         UpdateSubPresetTitles(true);
@@ -723,10 +760,45 @@ void TAudioFileFormatDialog::done(int result)
         m_working.attachedEncoderPreset = nullptr;
         m_working.attachedAttributePreset = nullptr;
         *m_single = m_working;
+        if (m_selection && m_multiAllowed) {
+            m_selection->multi = static_cast<const TMultiAudioFileFormatConfig&>(*m_multiModel);
+            m_selection->useMulti = m_multiMode;
+            if (m_multiMode && !AcceptMultiFormats()) {
+                m_working.attachedEncoderPreset = &m_encodingPreset;
+                m_working.attachedAttributePreset = &m_metadataPreset;
+                return;
+            }
+        }
     }
     m_working.attachedEncoderPreset = nullptr;
     m_working.attachedAttributePreset = nullptr;
     TDialog::done(result);
+}
+
+bool EditAudioFileFormat(QWidget* parent, const QByteArray& contextKey, TAudioFileFormatSelection* selection,
+                         const TSamplePattern* source, TSourceBits sourceBits, int32_t flags, int mode,
+                         bool* presetSaved)
+{
+    const TAudioFileFormatConfig single = selection->single;
+    const TMultiAudioFileFormatConfig multi = selection->multi;
+    const bool multiMode = selection->useMulti;
+    if (mode == 1)
+        selection->useMulti = false;
+    else if (mode == 2)
+        selection->useMulti = true;
+    TAudioFileFormatDialog dialog(parent, selection, source, sourceBits, flags);
+    const int result = dialog.Exec();
+    if (presetSaved)
+        *presetSaved = dialog.PresetSaved();
+    if (result != QDialog::Accepted)
+        return false;
+    if (selection->single.Differs(single) != 0) {
+        if (!contextKey.isEmpty())
+            AddToRecentFormats(contextKey.constData(), selection->single);
+        return true;
+    }
+    return selection->useMulti != multiMode || selection->multi.multicoreRendering != multi.multicoreRendering ||
+           selection->multi.Differs(multi);
 }
 
 bool EditAudioFileFormat(QWidget* parent, const QByteArray& contextKey, TAudioFileFormatConfig* single,

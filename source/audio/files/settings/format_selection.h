@@ -44,6 +44,8 @@ struct TAudioFileFormatSelection {
     TAudioFileFormatConfig single;
     TMultiAudioFileFormatConfig multi;
     bool useMulti = false;
+    /// Whether the caller offers the list of formats at all; not stored.
+    bool multiAllowed = false;
 };
 
 /// The name with the format's extension, unless it has one that the format accepts.

@@ -177,3 +177,15 @@ QModelIndex TMultiAudioFileFormatModel::RemoveRow(int row)
     const int count = int(entries.size());
     return count == 0 ? QModelIndex() : index(std::min(row, count - 1), 0);
 }
+
+int TMultiAudioFileFormatModel::AppendEntry(const QString& presetName)
+{
+    const int row = int(entries.size());
+    beginInsertRows({}, row, row);
+    TItem entry;
+    entry.presetName = presetName;
+    entries.push_back(std::move(entry));
+    endInsertRows();
+    EmitAllDataChanged(*this);
+    return row;
+}

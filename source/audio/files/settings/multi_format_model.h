@@ -24,6 +24,11 @@ public:
 
     /// The index of the row to select next, or an invalid one when the table is empty.
     QModelIndex RemoveRow(int row);
+    /// Appends an active entry for the preset, without subfolder or suffix; returns its row.
+    int AppendEntry(const QString& presetName);
+    /// Around a change of the whole list, such as the loading of a preset.
+    void BeginReset() { beginResetModel(); }
+    void EndReset() { endResetModel(); }
 
     /// "Blue Preset" for factory presets: the name without "%factory%/" and ".dat".
     static QString ShownPresetName(const QString& presetName);
