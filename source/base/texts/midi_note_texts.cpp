@@ -25,6 +25,13 @@ bool Transfer(Display& display, Stream& stream, const char* name, int index)
 
 } // namespace
 
+MidiNoteDisplay& GlobalMidiNoteDisplay()
+{
+    static MidiNoteDisplay display{EMidiNoteStyle::Number, EMidiNoteStyle::MiddleC3,
+                                   MidiNoteDisplay::EArrangement::NumberAndKey};
+    return display;
+}
+
 TAString MidiNoteToString(int note, EMidiNoteStyle style)
 {
     return TAString(MidiNoteStyleToQString(note, style));

@@ -21,6 +21,10 @@ struct MidiNoteDisplay {
     bool operator==(const MidiNoteDisplay&) const = default;
 };
 
+/// The process-wide display of MIDI notes, the general preference "MidiNoteDisplay": numbers without padding,
+/// middle C as C3, the number followed by the key. Main thread.
+MidiNoteDisplay& GlobalMidiNoteDisplay();
+
 /// Notes are clamped to the range 0 to 127.
 TAString MidiNoteToString(int note, EMidiNoteStyle style);
 QString MidiNoteStyleToQString(int note, EMidiNoteStyle style);

@@ -429,8 +429,12 @@ bool TTabGroup::ShowTabSilently(int index)
 
 void TTabGroup::SetAfterClosingTabRule(int rule)
 {
-    // TODO(qtx): read the general preference "AfterClosingTab" instead.
     s_afterClosingTabRule = rule;
+}
+
+int TTabGroup::AfterClosingTabRule()
+{
+    return s_afterClosingTabRule;
 }
 
 QUuid TTabGroup::TabToActivateAfterClosing(const QUuid& closing) const

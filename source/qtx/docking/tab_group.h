@@ -144,6 +144,8 @@ public:
     /// By the "AfterClosingTab" rule: 0 the previously used tab, 1 the left neighbour, 2 the right one.
     QUuid TabToActivateAfterClosing(const QUuid& closing) const;
     static void SetAfterClosingTabRule(int rule);
+    /// The general preference "AfterClosingTab": 0 the previously active tab, 1 the one at the left, 2 at the right.
+    static int AfterClosingTabRule();
     const QVector<QUuid>& History() const;
 
     void SetCornerWidget(QWidget* widget, Qt::Corner corner);

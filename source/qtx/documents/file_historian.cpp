@@ -565,6 +565,20 @@ void TFileHistorian::AddRecentFolder(const TFileName& fileOrFolder, bool isFolde
         emit application->signalNewRecentFolder();
 }
 
+TFileHistorian::TLimits TFileHistorian::GetLimits()
+{
+    const TFileHistorySettings& settings = HistorySettings();
+    return {settings.menuLimit, settings.keepLimit, settings.folderLimit};
+}
+
+void TFileHistorian::SetLimits(const TLimits& limits)
+{
+    TFileHistorySettings& settings = HistorySettings();
+    settings.menuLimit = limits.menuLimit;
+    settings.keepLimit = limits.keepLimit;
+    settings.folderLimit = limits.folderLimit;
+}
+
 QVector<TFileName> TFileHistorian::GetRecentFolders()
 {
     return HistorySettings().recentFolders.ToVector();

@@ -57,6 +57,16 @@ public:
                        const QDateTime& savedDateTime, EContext context);
     void notifyViewedFile(const TWString& fileName, const QByteArray& id);
     static void AddRecentFolder(const TFileName& fileOrFolder, bool isFolder);
+
+    /// How many files the menus list ("lruMax"), the history keeps ("lruMaxEx"), and how many recent folders are
+    /// kept ("nRecentFolders").
+    struct TLimits {
+        int menuLimit = 10;
+        int keepLimit = 100;
+        int folderLimit = 20;
+    };
+    static TLimits GetLimits();
+    static void SetLimits(const TLimits& limits);
     /// The recent folders, newest first.
     static QVector<TFileName> GetRecentFolders();
 

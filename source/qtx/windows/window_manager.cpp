@@ -214,10 +214,11 @@ void TWindowManager::SetAfterClosingTab(int mode)
     if (mode == m_afterClosingTab)
         return;
     m_afterClosingTab = mode;
+    TTabGroup::SetAfterClosingTabRule(mode);
     if (!m_mainWindow)
         return;
-    const auto behaviour = mode == 0   ? QTabBar::SelectLeftTab
-                           : mode == 1 ? QTabBar::SelectPreviousTab
+    const auto behaviour = mode == 0   ? QTabBar::SelectPreviousTab
+                           : mode == 1 ? QTabBar::SelectLeftTab
                                        : QTabBar::SelectRightTab;
     for (TFileTabGroup* group : m_mainWindow->findChildren<TFileTabGroup*>())
         if (auto* bar = qobject_cast<QTabBar*>(group->tg_tabBar()))

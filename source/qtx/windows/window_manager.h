@@ -96,7 +96,7 @@ public:
     bool IsTabOfIsolatedToolWindowsVisible() const { return m_isolatedToolTabVisible; }
     /// The bar of a document group with one tab is shown.
     bool IsTabOfSoloDocumentVisible() const { return m_soloDocumentTabVisible; }
-    /// "AfterClosingTab": 0 selects the left tab, 1 the previous one, others the right one.
+    /// "AfterClosingTab": 0 selects the previously active tab, 1 the one at the left, others the one at the right.
     void SetAfterClosingTab(int mode);
     int AfterClosingTab() const { return m_afterClosingTab; }
 
@@ -199,7 +199,7 @@ private:
     QStringList m_controlWindowNames;
     QStringList m_defaultControlWindowNames;
     int m_broadcastDepth = 0;
-    int m_afterClosingTab = 2;
+    int m_afterClosingTab = 0;
     bool m_buildingLayout = false;
     bool m_animateAutoHide = true;
     bool m_isolatedToolTabVisible = true;

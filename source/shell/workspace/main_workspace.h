@@ -322,8 +322,8 @@ public slots:
     void _ActNextFileGroup();
     void _ActToggleBackstageView();
 
-    void _ActEditPreferences() { ShowOptionsPage(12); }
-    void _ActEditGlobalPreferences() { ShowOptionsPage(12); }
+    void _ActEditPreferences() { ShowGeneralPreferences(); }
+    void _ActEditGlobalPreferences() { ShowGeneralPreferences(); }
     void _ActEditAudioConnectionsConfig();
     void _ActEditAudioDeviceInputConfig();
     void _ActAudioPluginSettings() { ShowOptionsPage(15); }
@@ -427,6 +427,8 @@ private:
     void RunExplicitProcess();
     /// The Options page of the backstage at one of its entries; disabled without a backstage view.
     void ShowOptionsPage(int entry);
+    /// The "Global" entry of the backstage's Options page, or the general preferences in a window of their own.
+    void ShowGeneralPreferences();
     void OpenWebLinkCommand(int linkId);
     /// A new file group with one of the arrangements 1 (as the active one) to 7, made current.
     void NewFileGroup(int arrangement);

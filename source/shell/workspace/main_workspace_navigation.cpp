@@ -15,6 +15,7 @@
 #include "qtx/documents/document.h"
 #include "qtx/project/project.h"
 #include "qtx/windows/edit_area.h"
+#include "shell/preferences/main_preferences_dialog.h"
 #include "shell/workspace/web_links.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_notification_center.h"
@@ -166,6 +167,25 @@ void TMainWorkspace::ShowOptionsPage(int entry)
     if (UpdateState(backstage != nullptr) || !backstage)
         return;
     QMetaObject::invokeMethod(backstage, "ShowBackstage", Q_ARG(int, kPageOptions), Q_ARG(int, entry));
+}
+
+void TMainWorkspace::ShowGeneralPreferences()
+{
+    if (GetBackstageView()) {
+        ShowOptionsPage(12);
+        return;
+    }
+    if (UpdateState(true))
+        return;
+    // TODO(shell): the backstage's Options page embeds the general preferences; until it exists they have a window.
+    if (TMainPreferencesDialog* open = TMainPreferencesDialog::Instance()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* dialog = new TMainPreferencesDialog(this, false);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 void TMainWorkspace::_ActEditAudioConnectionsConfig()

@@ -1,5 +1,6 @@
 #include "wave/editor/wave_control.h"
 
+#include "audio/values/general_preferences.h"
 #include "audio_io/playback/playback_control.h"
 
 #include "qtx/commands/action.h"
@@ -321,14 +322,18 @@ void TWaveControl::SetScrollInfo(int64_t position, int64_t total, int page, int 
     m_horzScrollBar->SetScrollInfo({std::max<int64_t>(0, position), total, std::max(1, page), std::max(1, single)});
 }
 
+void TWaveControl::UpdateZoomPageStep()
+{
+    m_horzZoomControl->setPageStep(3 * std::max(1, GeneralPreferences().horzZoomFactor));
+}
+
 void TWaveControl::SetupZoomWheel(int width, int64_t scrollable, double zoom)
 {
     const TGuard guard(m_horzScrollGuard);
     const double maximum = std::max(double(scrollable) / std::max(1, width), 1.0);
     const int count = int(std::ceil(kWheelStepsPerDoubling * std::log(maximum * 32.0) / std::log(2.0)));
     m_horzZoomMap = TLogMap(kMostZoomedIn, maximum, count);
-    // TODO(qtx): the page step follows the general preference of the zoom factor once it is declared.
-    m_horzZoomControl->setPageStep(3 * 2);
+    UpdateZoomPageStep();
     m_horzZoomControl->setSingleStep(1);
     m_horzZoomControl->setRange(0, std::max(0, count - 1));
     const double z = std::clamp(zoom, kMostZoomedIn, maximum);

@@ -89,6 +89,8 @@ public:
     void SetVisibleRange(frame_t first, frame_t last, int width, bool deriveZoom);
     bool SetZoomAround(frame_t anchor, int anchorPixel, bool centre, bool refreshWheel, double zoom);
     void SetupZoomWheel(int width, int64_t scrollable, double zoom);
+    /// Three times the general preference "horzZoomFactor", for the zoom key commands.
+    void UpdateZoomPageStep();
     void SetZoom(double zoom);
     void FollowPartnerView(frame_t first, frame_t last, const TWaveZoom& zoom);
     /// Placement 0 centres, 1 and 2 keep 20 pixels from the left or right edge. True when it scrolled.

@@ -62,8 +62,7 @@ void FillNoteList(QComboBox* box, int first)
     {
         const QSignalBlocker blocker(box);
         box->clear();
-        // TODO(shell): the display format of the general preferences ("MidiNoteDisplay"), once they keep it.
-        const MidiNoteDisplay display;
+        const MidiNoteDisplay& display = GlobalMidiNoteDisplay();
         for (int value = first; value <= 127; ++value)
             box->addItem(MidiNoteToQString(display, value), value);
         box->setCurrentIndex(-1);
