@@ -1,5 +1,6 @@
 #include "shell/backstage/backstage_pages.h"
 
+#include "shell/backstage/backstage_save_all_page.h"
 #include "shell/backstage/sonarix_backstage_view.h"
 
 #include <iterator>
@@ -18,7 +19,9 @@ TBackstagePage* Create(QWidget* view)
 const TBackstagePageRow kRows[] = {
     // TODO(shell): the Info page (group 1, {3, 1, 13, 0}).
     // TODO(shell): the New (group 2, {5, 6, 13, 0}), Open ({5, 3, 13, 0}) and Import ({5, 5, 13, 0}) pages.
-    // TODO(shell): the Save As (group 3, {4, 6, 13, 0}), Save All ({4, 3, 13, 0}) and Export ({4, 5, 13, 0}) pages.
+    // TODO(shell): the Save As (group 3, {4, 6, 13, 0}) page.
+    {TView::kPageSaveAll, 3, {4, 3, 13, 0}, &Create<TBackstageSaveAllPage>},
+    // TODO(shell): the Export page (group 3, {4, 5, 13, 0}).
     // TODO(publishing): the Podcast page (group 4, {6, 1, 13, 0}).
     // TODO(shell): the Options (group 5, {2, 6, 13, 0}) and Tools ({2, 5, 13, 0}) pages.
     {TView::kPageCount, 0, {}, nullptr},
