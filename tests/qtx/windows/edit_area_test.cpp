@@ -298,6 +298,7 @@ TEST(AppMainWindow, StartupAsksUnlessTheCommandLineChose)
 {
     TStartupWindow window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
+    TAppMainWindow::CommandLineStartupOpcode() = 0;
     TAppMainWindow::RememberedStartupSetup() = {};
     EXPECT_TRUE(window.SelectStartupProcedure());
     EXPECT_EQ(window.dialogs, 1);

@@ -3,6 +3,7 @@
 #include "base/settings/auto_setting.h"
 #include "qtx/application/run_modes.h"
 #include "qtx/application/settings/app_settings.h"
+#include "qtx/windows/app_main_window.h"
 #include "support/environment.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,9 @@ int RunInApplication(int argc, char** argv, const TApplicationFactory& create, c
     TAutoSetting::LoadAll(settingsFolder, kGeneralSettingsFile);
     application->PostCtorInit();
     application->SetStarted();
+    // A main window that a test shows starts empty, as the command line can ask, so that no start-up question waits
+    // for a user.
+    TAppMainWindow::CommandLineStartupOpcode() = int(EStartupOpcode::EmptyProject);
 
     const int result = body();
 
