@@ -122,6 +122,7 @@ void TAudioDeviceMediator::onDeviceState(int blockSize, int sampleRate)
 void TAudioDeviceMediator::onQueueStatus(qint32 status)
 {
     m_playbackQueueStatus = status;
+    emit signalPlaybackQueueNewStatus(status);
     const bool playing = isPlaying();
     if (playing != m_wasPlaying) {
         m_wasPlaying = playing;

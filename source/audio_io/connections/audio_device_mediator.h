@@ -56,6 +56,8 @@ public:
 
 signals:
     void signalPlaybackStartOrStopped(bool playing);
+    /// The playback queue reported a status.
+    void signalPlaybackQueueNewStatus(qint32 status);
 
 private:
     void onDeviceState(int blockSize, int sampleRate);

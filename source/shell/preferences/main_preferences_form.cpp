@@ -174,7 +174,7 @@ void Ui::MainPreferencesDialog::SetupGeneralPage()
     locationGrid->addWidget(m_settingFolder, 4, 0);
     locationColumn->addLayout(locationGrid);
     m_openActiveSettingFolder = Make<THyperLinkControl>(m_prefLocation, "m_openActiveSettingFolder");
-    m_openActiveSettingFolder->SetLinkText(Tr("Open Setting Folder"));
+    m_openActiveSettingFolder->setText(Tr("Open Setting Folder"));
     locationColumn->addWidget(m_openActiveSettingFolder);
     grid->addWidget(m_prefLocation, 2, 0, 1, 2);
 

@@ -3,6 +3,7 @@
 
 #include "shell/transport/transport_bar.h"
 
+#include "audio/widgets/meters/processing_load_bar.h"
 #include "audio_io/connections/audio_device_mediator.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
@@ -675,6 +676,8 @@ void TTransportBar::RefreshTimeDisplay()
         if (!text.isEmpty() && text != m_ui->m_timeDisplay->text())
             m_ui->m_timeDisplay->setText(text);
     }
+    if (m_ui->m_loadBar->isVisibleTo(this))
+        m_ui->m_loadBar->UpdateFromRing();
 }
 
 TTransportEditScope::TTransportEditScope(QWidget*, qint32 anchorKinds, qint32 rangeKinds, qint32 otherRangeKinds)

@@ -7,6 +7,7 @@
 
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/sample_pattern.h"
+#include "audio/widgets/meters/processing_load_bar.h"
 #include "audio_io/connections/audio_device_mediator.h"
 #include "audio_io/playback/playback_control.h"
 #include "audio_io/streaming/read_map.h"

@@ -1,5 +1,6 @@
 #include "shell/transport/transport_bar_ui.h"
 
+#include "audio/widgets/meters/processing_load_bar.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_germs.h"
 #include "qtx/commands/action_registry.h"
@@ -238,7 +239,7 @@ void Ui_TransportBar::BuildDisplays()
     m_mainLayout->addWidget(m_timeDisplay);
 
     m_mainLayout->addSpacerItem(new QSpacerItem(m_groupSpacing, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
-    m_loadBar = new TLabelWithPixmapBackground(this);
+    m_loadBar = new TAudioProcessingLoadBar(this);
     m_loadBar->setObjectName("m_loadBar");
     m_loadBar->SetBackground(GetImagePixmap("controls/label/background_dark"), QMargins(4, 4, 4, 4));
     DressDisplay(m_loadBar);

@@ -5,6 +5,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class TAudioProcessingLoadBar;
 class TLabelWithPixmapBackground;
 class TPresetBox;
 class TTransportToolButton;
@@ -28,9 +29,7 @@ public:
 
     TPresetBox* m_presetBox = nullptr;
     TLabelWithPixmapBackground* m_timeDisplay = nullptr;
-    // TODO(plugins): the audio-processing load bar, once the plug-in hosts report their load; until then a plain
-    // display that shows nothing.
-    TLabelWithPixmapBackground* m_loadBar = nullptr;
+    TAudioProcessingLoadBar* m_loadBar = nullptr;
     QHBoxLayout* m_mainLayout = nullptr;
     QWidget* m_optionsPanel = nullptr;
     QWidget* m_playModePanel = nullptr;

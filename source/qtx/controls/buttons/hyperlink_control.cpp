@@ -1,49 +1,164 @@
 #include "qtx/controls/buttons/hyperlink_control.h"
 
-#include <QKeyEvent>
+#include "qtx/style/texts/html_images.h"
+#include "qtx/style/theme/color_theme.h"
+#include "qtx/tool/html/html_text.h"
+
+#include <QApplication>
 #include <QMouseEvent>
+#include <QWhatsThis>
 
-THyperLinkControl::THyperLinkControl(QWidget* parent) : QLabel(parent)
+namespace {
+
+QString Underlined(const QString& text)
 {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
+    return "<u>" + text + "</u>";
+}
+
+} // namespace
+
+THyperLinkControl::THyperLinkControl(QWidget* parent) : TLabelWithPixmapBackground(parent)
+{
+    setAttribute(Qt::WA_Hover);
     setTextFormat(Qt::RichText);
-    setTextInteractionFlags(Qt::NoTextInteraction);
+    setCursor(Qt::PointingHandCursor);
 }
 
-void THyperLinkControl::SetLinkText(const QString& text)
+THyperLinkControl::~THyperLinkControl() = default;
+
+void THyperLinkControl::setElideMode(Qt::TextElideMode mode)
 {
-    m_text = text;
-    UpdateText();
+    m_elideMode = mode;
+    emit elideModeChanged(mode);
 }
 
-void THyperLinkControl::UpdateText()
+bool THyperLinkControl::HasForeignText() const
 {
-    const QString colour = palette().color(QPalette::Link).name();
-    setText(QStringLiteral("<a style=\"color:%1\" href=\"#\">%2</a>").arg(colour, m_text.toHtmlEscaped()));
+    const QString current = text();
+    return current != m_normalText && current != m_hoverText && current != m_pressedText && current != m_disabledText;
 }
 
-void THyperLinkControl::mouseReleaseEvent(QMouseEvent* event)
+bool THyperLinkControl::ShowsDisplayText() const
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->pos())) {
-        emit clicked();
+    return !HasForeignText();
+}
+
+void THyperLinkControl::ShowText(const QString& shown)
+{
+    if (text() != shown)
+        setText(shown);
+}
+
+void THyperLinkControl::RebuildTexts()
+{
+    m_sourceText = text();
+    QString display = m_sourceText;
+    bool elided = false;
+    if (m_elideMode != Qt::ElideNone) {
+        const int room = contentsRect().width() - 2 * margin() - std::max(0, indent());
+        display = fontMetrics().elidedText(m_sourceText, m_elideMode, room);
+        elided = display != m_sourceText;
+    }
+    const QColor link = GetColorTheme().basePalette.color(QPalette::Active, QPalette::Link);
+    const QColor visited = palette().color(palette().currentColorGroup(), QPalette::LinkVisited);
+    const QColor disabled = GetColorTheme().basePalette.color(QPalette::Disabled, QPalette::WindowText);
+    m_normalText = HtmlColoredText(display, link);
+    m_hoverText = Underlined(m_normalText);
+    m_pressedText = Underlined(HtmlColoredText(display, visited));
+    m_disabledText = HtmlColoredText(m_sourceText, disabled);
+    if (!iconName.IsEmpty()) {
+        const QString icon = HtmlImageTag(iconName.ToQString(), 0, 1);
+        for (QString* looks : {&m_normalText, &m_hoverText, &m_pressedText, &m_disabledText})
+            looks->prepend(icon);
+    }
+    if (elided != m_elided) {
+        m_elided = elided;
+        emit elisionChanged(elided);
+    }
+}
+
+void THyperLinkControl::paintEvent(QPaintEvent* event)
+{
+    if (passive) {
+        TLabelWithPixmapBackground::paintEvent(event);
         return;
     }
-    QLabel::mouseReleaseEvent(event);
+    if (!frozen) {
+        if (HasForeignText())
+            RebuildTexts();
+        m_armed = false;
+        if (isEnabled()) {
+            if (rect().contains(mapFromGlobal(QCursor::pos())) || underMouse()) {
+                ShowText(QApplication::mouseButtons() & Qt::LeftButton ? m_pressedText : m_hoverText);
+                m_armed = !QWhatsThis::inWhatsThisMode();
+            } else {
+                ShowText(m_normalText);
+            }
+        } else {
+            ShowText(m_disabledText);
+        }
+    }
+    TLabelWithPixmapBackground::paintEvent(event);
 }
 
-void THyperLinkControl::keyPressEvent(QKeyEvent* event)
+bool THyperLinkControl::event(QEvent* event)
 {
-    if (event->key() == Qt::Key_Space) {
-        emit clicked();
-        return;
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove:
+        if (!frozen)
+            update();
+        break;
+    default: break;
     }
-    QLabel::keyPressEvent(event);
+    return TLabelWithPixmapBackground::event(event);
 }
 
 void THyperLinkControl::changeEvent(QEvent* event)
 {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && !m_text.isEmpty())
-        UpdateText();
+    if (event->type() == QEvent::StyleChange && !m_sourceText.isEmpty())
+        setText(m_sourceText);
+    TLabelWithPixmapBackground::changeEvent(event);
+}
+
+void THyperLinkControl::mousePressEvent(QMouseEvent* event)
+{
+    if (!passive && event->button() == Qt::LeftButton)
+        update();
+    TLabelWithPixmapBackground::mousePressEvent(event);
+}
+
+void THyperLinkControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!passive && event->button() == Qt::LeftButton) {
+        update();
+        if (m_armed && rect().contains(event->localPos().toPoint()))
+            emit clicked();
+    }
+    TLabelWithPixmapBackground::mouseReleaseEvent(event);
+}
+
+void THyperLinkControl::resizeEvent(QResizeEvent* event)
+{
+    TLabelWithPixmapBackground::resizeEvent(event);
+    if (!m_sourceText.isEmpty() && ShowsDisplayText())
+        setText(m_sourceText);
+}
+
+QSize THyperLinkControl::sizeHint() const
+{
+    if (m_elideMode == Qt::ElideNone || m_sourceText.isEmpty())
+        return minimumSizeHint();
+    const QSize text = fontMetrics().size(Qt::TextSingleLine, m_sourceText);
+    const QMargins m = contentsMargins();
+    return {text.width() + 2 * margin() + std::max(0, indent()) + m.left() + m.right(),
+            text.height() + 2 * margin() + m.top() + m.bottom()};
+}
+
+QSize THyperLinkControl::minimumSizeHint() const
+{
+    if (m_elideMode == Qt::ElideNone)
+        return TLabelWithPixmapBackground::minimumSizeHint();
+    return {fontMetrics().horizontalAdvance("..."), fontMetrics().height()};
 }
