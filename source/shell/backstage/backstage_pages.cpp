@@ -1,5 +1,6 @@
 #include "shell/backstage/backstage_pages.h"
 
+#include "shell/backstage/backstage_options_page.h"
 #include "shell/backstage/backstage_save_all_page.h"
 #include "shell/backstage/sonarix_backstage_view.h"
 
@@ -23,7 +24,8 @@ const TBackstagePageRow kRows[] = {
     {TView::kPageSaveAll, 3, {4, 3, 13, 0}, &Create<TBackstageSaveAllPage>},
     // TODO(shell): the Export page (group 3, {4, 5, 13, 0}).
     // TODO(publishing): the Podcast page (group 4, {6, 1, 13, 0}).
-    // TODO(shell): the Options (group 5, {2, 6, 13, 0}) and Tools ({2, 5, 13, 0}) pages.
+    {TView::kPageOptions, 5, {2, 6, 13, 0}, &Create<TBackstageOptionsPage>},
+    // TODO(processing): the Tools page (group 5, {2, 5, 13, 0}), once its tool commands exist.
     {TView::kPageCount, 0, {}, nullptr},
 };
 
