@@ -1,5 +1,6 @@
 #include "processing/marker_dialogs/marker_conversion_dialog.h"
 
+#include "audio/variables/text_condition.h"
 #include "documents/audio_object.h"
 #include "processing/marker_dialogs/marker_kind_selectors.h"
 #include "processing/marker_dialogs/marker_name_condition.h"
@@ -161,11 +162,11 @@ void TMarkerConverterDialog::UpdateEnabling()
     for (size_t rule = 0; rule < 3; ++rule) {
         const int source = DataOf(from[rule], -1);
         const int target = DataOf(to[rule], -1);
-        const int code = DataOf(condition[rule], kNameNoCondition);
+        const int code = DataOf(condition[rule], int(ETextCondition::None));
         const bool active = source != -1 && source != target;
         to[rule]->setEnabled(source != -1);
         condition[rule]->setEnabled(active);
-        text[rule]->setEnabled(active && code != kNameNoCondition && code != kNameEmpty);
+        text[rule]->setEnabled(active && code != int(ETextCondition::None) && code != int(ETextCondition::IsEmpty));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "processing/marker_dialogs/marker_dialog_settings.h"
 
 #include "audio/markers/marker_types.h"
+#include "audio/variables/contextual_variable_set.h"
 
 #include <QCoreApplication>
 
@@ -60,7 +61,10 @@ void TAutoSetting_MarkersUi::Write(TTaggedOutputStream& stream)
         stream.Field(values.defMarkerName.value(kind), "DefMarkerName", kind);
 }
 
-QString GetDefaultMarkerName(int kind)
+QString GetDefaultMarkerName(int kind, TContextualVariableSet* variables)
 {
-    return gMarkersUi.defMarkerName.value(kind);
+    QString name = gMarkersUi.defMarkerName.value(kind);
+    if (variables)
+        variables->Expand(name, false);
+    return name;
 }

@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 
+class TContextualVariableSet;
+
 /// The choices that the marker dialogs remember from one run to the next, and the default name of every marker kind.
 /// The values are process-wide; the setting below loads them at start-up and saves them at quit. Main thread.
 struct TMarkersUiValues {
@@ -38,6 +40,6 @@ protected:
     void WriteToStream(TTaggedOutputStream& stream) override { Write(stream); }
 };
 
-/// The default name of the kind, empty when it has none.
-// TODO(audio): expand the text variables of the name for the document, once the contextual variable set exists.
-QString GetDefaultMarkerName(int kind);
+/// The default name of the kind with the text variables of the set expanded (none without a set); empty when the kind
+/// has none.
+QString GetDefaultMarkerName(int kind, TContextualVariableSet* variables);

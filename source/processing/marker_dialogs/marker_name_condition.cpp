@@ -1,5 +1,7 @@
 #include "processing/marker_dialogs/marker_name_condition.h"
 
+#include "audio/variables/text_condition.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QSignalBlocker>
@@ -12,16 +14,18 @@ void FillNameConditionCombo(QComboBox* combo)
         int code;
     };
     static constexpr TEntry kEntries[] = {
-        {QT_TRANSLATE_NOOP("Rename", "No condition"), kNameNoCondition},
-        {QT_TRANSLATE_NOOP("Rename", "Marker name must be empty"), kNameEmpty},
-        {QT_TRANSLATE_NOOP("Rename", "Marker name must contain this text..."), kNameContains},
-        {QT_TRANSLATE_NOOP("Rename", "Marker name must NOT contain this text..."), kNameDoesNotContain},
-        {QT_TRANSLATE_NOOP("Rename", "Marker name must contain this text (with wildcards)..."), kNameContainsWildcards},
+        {QT_TRANSLATE_NOOP("Rename", "No condition"), int(ETextCondition::None)},
+        {QT_TRANSLATE_NOOP("Rename", "Marker name must be empty"), int(ETextCondition::IsEmpty)},
+        {QT_TRANSLATE_NOOP("Rename", "Marker name must contain this text..."), int(ETextCondition::Contains)},
+        {QT_TRANSLATE_NOOP("Rename", "Marker name must NOT contain this text..."), int(ETextCondition::NotContains)},
+        {QT_TRANSLATE_NOOP("Rename", "Marker name must contain this text (with wildcards)..."),
+         int(ETextCondition::ContainsWildcard)},
         {QT_TRANSLATE_NOOP("Rename", "Marker name must NOT contain this text (with wildcards)..."),
-         kNameDoesNotContainWildcards},
-        {QT_TRANSLATE_NOOP("Rename", "Marker name must contain this regular expression..."), kNameContainsRegex},
+         int(ETextCondition::NotContainsWildcard)},
+        {QT_TRANSLATE_NOOP("Rename", "Marker name must contain this regular expression..."),
+         int(ETextCondition::MatchesRegex)},
         {QT_TRANSLATE_NOOP("Rename", "Marker name must NOT contain this regular expression..."),
-         kNameDoesNotContainRegex},
+         int(ETextCondition::NotMatchesRegex)},
     };
     const QSignalBlocker blocker(combo);
     combo->clear();
@@ -32,12 +36,12 @@ void FillNameConditionCombo(QComboBox* combo)
 int CurrentNameCondition(const QComboBox* combo)
 {
     if (!combo || combo->currentIndex() < 0)
-        return kNameNoCondition;
+        return int(ETextCondition::None);
     return combo->currentData().toInt();
 }
 
 void ShowNameConditionText(QWidget* textBox, int condition)
 {
     if (textBox)
-        textBox->setEnabled(condition != kNameNoCondition && condition != kNameEmpty);
+        textBox->setEnabled(condition != int(ETextCondition::None) && condition != int(ETextCondition::IsEmpty));
 }

@@ -1,6 +1,8 @@
 #include "processing/marker_dialogs/marker_naming_dialog.h"
 
 #include "audio/markers/marker_types.h"
+#include "audio/variables/contextual_variable_set.h"
+#include "audio/variables/variables_and_snippets.h"
 #include "documents/audio_object.h"
 #include "processing/marker_dialogs/marker_dialog_settings.h"
 #include "processing/marker_dialogs/marker_kind_selectors.h"
@@ -39,7 +41,7 @@ void Ui::MarkerNaming::setupUi(QWidget* form)
     form->setProperty("WhatsThisButtonWin", true);
 }
 
-TMarkerNamingDialog::TMarkerNamingDialog(QWidget* parent)
+TMarkerNamingDialog::TMarkerNamingDialog(QWidget* parent, const TAudioObject* document)
     : TDialog(parent, kStandardDialogFlags), m_names(gMarkersUi.defMarkerName)
 {
     setupUi(this);
@@ -47,7 +49,9 @@ TMarkerNamingDialog::TMarkerNamingDialog(QWidget* parent)
     connect(m_name, &TLineEdit::signalTextChanged, this, &TMarkerNamingDialog::_TextChanged);
     ShareWhatsThisWithBuddies(this);
     InitButtonBox(m_buttonBox);
-    // TODO(audio): hand the document's text variables to the name box, once the contextual variable set exists.
+    if (const TVariablesAndSnippets* record = TVariablesAndSnippets::Global())
+        m_contextData = std::make_shared<TContextualVariableSet>(TContextualVariableSet::kTexts, *record, document,
+                                                                 nullptr, TFileName(), -1);
     FillMarkerTypeCombo(m_markerType, -1, kComboSeparateKinds);
     _OnMarkerType();
 }
@@ -70,8 +74,7 @@ void TMarkerNamingDialog::_TextChanged(const QString&)
 
 void RunMarkerNaming(QWidget* parent, TAudioObject* document)
 {
-    Q_UNUSED(document);
-    const QPointer<TMarkerNamingDialog> dialog = new TMarkerNamingDialog(parent);
+    const QPointer<TMarkerNamingDialog> dialog = new TMarkerNamingDialog(parent, document);
     if (dialog->Exec() == QDialog::Accepted && dialog)
         gMarkersUi.defMarkerName = dialog->Names();
     delete dialog.data();

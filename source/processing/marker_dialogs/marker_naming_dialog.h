@@ -32,7 +32,8 @@ class TMarkerNamingDialog : public TDialog, public Ui::MarkerNaming {
     Q_OBJECT
 
 public:
-    explicit TMarkerNamingDialog(QWidget* parent);
+    /// The document, which may be null, gives the text variables of the name box.
+    TMarkerNamingDialog(QWidget* parent, const TAudioObject* document);
 
     const QMap<int, QString>& Names() const { return m_names; }
 

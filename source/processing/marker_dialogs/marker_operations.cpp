@@ -6,7 +6,6 @@
 #include "audio/values/sample_pattern.h"
 #include "audio/variables/text_condition.h"
 #include "documents/audio_object.h"
-#include "processing/marker_dialogs/marker_name_condition.h"
 #include "processing/marker_dialogs/marker_operation_configs.h"
 
 #include <cmath>

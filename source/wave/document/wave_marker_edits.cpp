@@ -138,5 +138,5 @@ TRef<TMarker> TWave::CreateMarker(EMarkerType kind, const QString& name, const Q
     TWaveControl* editor = view ? view->MainControl() : nullptr;
     if (!editor)
         return {};
-    return InsertWaveMarker(*this, position, kind, editor, name, comment);
+    return AddWaveMarker(*this, position, kind, editor, name, comment);
 }

@@ -138,24 +138,38 @@ bool InsertMarkerSequence(TWave& wave, const TMarkerSequence& source, int source
     return !inserted.empty();
 }
 
-TRef<TMarker> InsertWaveMarker(TWave& wave, int64_t position, EMarkerType kind, TWaveControl* editor,
-                               const QString& name, const QString& comment)
+TRef<TMarker> AddWaveMarker(TWave& wave, int64_t position, EMarkerType kind, TWaveControl* editor, const QString& name,
+                            const QString& comment)
 {
     Q_UNUSED(editor);
     if (wave.GetBusyCount() != 0) {
         ShowAlreadyBeingEditedMessage(wave);
         return {};
     }
+    // TODO(audio_io): the held marker position, the active playback handle's or the playing position first.
     if (position < 0)
         position = wave.GetCursorPosition();
     // TODO(wave): snap the position to the editor's magnets, with the marker dialogs and panel.
-    if (wave.GetMarkers().FindAt(position, KindMask(kind)))
+    if (IsDuplicateMarker(wave.GetMarkers(), position, kind))
         return {};
     const TScopedWaveTransaction transaction(wave, kNewMarkerKind);
     TRef<TMarker> marker = wave.MutableMarkers().InsertMarker(MakeRef<TMarker>(name, comment, position, kind));
     wave.ShowMarkerKindFamily(kind);
     NotifyMarkersChanged(wave);
     return marker;
+}
+
+bool IsDuplicateMarker(const TMarkerSequence& markers, int64_t position, EMarkerType kind)
+{
+    const auto isCdKind = [](EMarkerType type) { return (KindMask(type) & kCdKinds) != 0; };
+    for (const TMarkerRef& marker : markers) {
+        if (marker->Position() != position)
+            continue;
+        const EMarkerType other = marker->Type();
+        if (other == kind || other == CounterpartOf(kind) || (isCdKind(other) && isCdKind(kind)))
+            return true;
+    }
+    return false;
 }
 
 void NotifyMarkersChanged(TWave& wave)

@@ -27,10 +27,12 @@ int64_t AddCdTrackMarkers(TEditableMarkers& markers, TWave& wave, TFrameRange& r
 bool InsertMarkerSequence(TWave& wave, const TMarkerSequence& source, int sourceRate, int64_t offset);
 
 /// Puts a new marker of the kind at the position (the cursor's when negative) as one undo step "New Marker". None,
-/// with a message, while the wave is being edited, and none when a marker of the kind stands there already. Main
-/// thread.
-TRef<TMarker> InsertWaveMarker(TWave& wave, int64_t position, EMarkerType kind, TWaveControl* editor,
-                               const QString& name, const QString& comment);
+/// with a message, while the wave is being edited, and none when a marker of the kind, of its partner kind, or, for a
+/// CD kind, of any CD kind stands there already. Main thread.
+TRef<TMarker> AddWaveMarker(TWave& wave, int64_t position, EMarkerType kind, TWaveControl* editor, const QString& name,
+                            const QString& comment);
+/// Whether a new marker of the kind at the position would duplicate one of the markers.
+bool IsDuplicateMarker(const TMarkerSequence& markers, int64_t position, EMarkerType kind);
 
 /// Tells the wave's listeners and views that its markers changed. Main thread.
 void NotifyMarkersChanged(TWave& wave);

@@ -71,7 +71,7 @@ void TWaveControl::InsertMarkerOfKind(int kind)
     // TODO(audio): the text variables of the wave, expanded in those names.
     const TRibbonControl* ribbon = TRibbonControl::Instance();
     const QString name = ribbon ? ribbon->GetMarkerName(kAudioObjectWave, kind) : QString();
-    InsertWaveMarker(*m_wave, -1, EMarkerType(kind), this, name, QString());
+    AddWaveMarker(*m_wave, -1, EMarkerType(kind), this, name, QString());
     AnnounceMarkerSelection();
 }
 

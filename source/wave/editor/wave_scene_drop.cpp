@@ -66,8 +66,8 @@ void TWaveScene::dropEvent(QDropEvent* e)
     m_dragging = false;
     SetSnapIndicator(0, 0);
     if (IsTextDrop(e->mimeData()) &&
-        InsertWaveMarker(*m_wave, m_dropFrame, EMarkerType::kGeneric, qobject_cast<TWaveControl*>(parentWidget()),
-                         e->mimeData()->text().left(50), QString())) {
+        AddWaveMarker(*m_wave, m_dropFrame, EMarkerType::kGeneric, qobject_cast<TWaveControl*>(parentWidget()),
+                      e->mimeData()->text().left(50), QString())) {
         e->setDropAction(e->proposedAction());
         e->accept();
         activateWindow();

@@ -174,7 +174,7 @@ TEST(MarkerDialogs, GenerationFollowsTheKindAndTheNamingMode)
 TEST(MarkerDialogs, DefaultNamesChangeOnlyWhenAccepted)
 {
     const QMap<int, QString> before = gMarkersUi.defMarkerName;
-    TMarkerNamingDialog dialog(nullptr);
+    TMarkerNamingDialog dialog(nullptr, nullptr);
     EXPECT_EQ(dialog.m_markerType->count(), 17);
     dialog.m_name->SetText("Verse");
     dialog.m_markerType->setCurrentIndex(dialog.m_markerType->findData(11));

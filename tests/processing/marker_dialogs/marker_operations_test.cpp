@@ -7,7 +7,6 @@
 #include "components/dsp/buffers/channel_buffers.h"
 #include "components/dsp/conversion/sample_format.h"
 #include "processing/marker_dialogs/marker_generation.h"
-#include "processing/marker_dialogs/marker_name_condition.h"
 #include "processing/marker_dialogs/marker_operation_configs.h"
 #include "processing/marker_dialogs/marker_operations.h"
 #include "support/environment.h"
@@ -68,23 +67,23 @@ TEST(MarkerNameCondition, EveryCodeJudgesTheNameWithoutCase)
         bool holds;
     };
     const TCase cases[] = {
-        {kNameNoCondition, "x", "y", true},
-        {kNameContains, "Verse 1", "VERSE", true},
-        {kNameContains, "Verse", "", true},
-        {kNameContains, "", "a", false},
-        {kNameDoesNotContain, "Verse", "", false},
-        {kNameDoesNotContain, "Verse", "chorus", true},
-        {kNameEmpty, "", "ignored", true},
-        {kNameEmpty, "a", "", false},
-        {kNameContainsWildcards, "Take 12 final", "t?ke*FIN", true},
-        {kNameContainsWildcards, "Intro", "[xy]", false},
-        {kNameDoesNotContainWildcards, "Intro", "[xy]", true},
-        {kNameContainsRegex, "Track 07", "\\d+", true},
-        {kNameContainsRegex, "Track", "x*", false},
-        {kNameContainsRegex, "Track", "(", false},
-        {kNameDoesNotContainRegex, "Track", "(", true},
-        {kNameDoesNotContainRegex, "Track", "x*", true},
-        {kNameDoesNotContainRegex, "tRACK", "track", false},
+        {int(ETextCondition::None), "x", "y", true},
+        {int(ETextCondition::Contains), "Verse 1", "VERSE", true},
+        {int(ETextCondition::Contains), "Verse", "", true},
+        {int(ETextCondition::Contains), "", "a", false},
+        {int(ETextCondition::NotContains), "Verse", "", false},
+        {int(ETextCondition::NotContains), "Verse", "chorus", true},
+        {int(ETextCondition::IsEmpty), "", "ignored", true},
+        {int(ETextCondition::IsEmpty), "a", "", false},
+        {int(ETextCondition::ContainsWildcard), "Take 12 final", "t?ke*FIN", true},
+        {int(ETextCondition::ContainsWildcard), "Intro", "[xy]", false},
+        {int(ETextCondition::NotContainsWildcard), "Intro", "[xy]", true},
+        {int(ETextCondition::MatchesRegex), "Track 07", "\\d+", true},
+        {int(ETextCondition::MatchesRegex), "Track", "x*", false},
+        {int(ETextCondition::MatchesRegex), "Track", "(", false},
+        {int(ETextCondition::NotMatchesRegex), "Track", "(", true},
+        {int(ETextCondition::NotMatchesRegex), "Track", "x*", true},
+        {int(ETextCondition::NotMatchesRegex), "tRACK", "track", false},
         {99, "x", "y", true},
     };
     for (const TCase& test : cases)
@@ -114,7 +113,7 @@ TEST(MarkerConversion, RulesJudgeTheKindBeforeTheRunAndTheLastRuleWins)
 
     TMarkerConversionConfig twice;
     twice.rules[0] = {int(EMarkerType::kGeneric), int(EMarkerType::kRegionStart), 0, {}};
-    twice.rules[1] = {int(EMarkerType::kGeneric), int(EMarkerType::kErrorStart), kNameContains, "K"};
+    twice.rules[1] = {int(EMarkerType::kGeneric), int(EMarkerType::kErrorStart), int(ETextCondition::Contains), "K"};
     EXPECT_TRUE(ConvertMarkers(markers, std::nullopt, false, twice));
     EXPECT_EQ(kindOf(locked), EMarkerType::kErrorStart) << "both rules hold; the later decides";
     EXPECT_EQ(kindOf(outside), EMarkerType::kRegionStart);
@@ -148,7 +147,7 @@ TEST(MarkerSelectiveDeletion, DeletesTheMatchingMarkersAsOneStepThatUndoes)
 
     TMarkerDeleteConfig config;
     config.kinds = 1 << int(EMarkerType::kRegionStart);
-    config.condition = kNameContains;
+    config.condition = int(ETextCondition::Contains);
     config.text = "INTRO";
     QVector<TMarkerId> ids;
     EXPECT_EQ(DeleteMarkersSelectively(*wave, TFrameRange{100, 300}, true, config, &ids), 2);
@@ -319,4 +318,25 @@ TEST(MarkerGeneration, RegionsNumbersAndCounts)
     atCursor.gap = 100;
     GenerateMarkers(atCursor, noGap.get());
     EXPECT_EQ(noGap->GetMarkers().Count(), before) << "nothing from the end onwards";
+}
+
+TEST(AddWaveMarker, RefusesTheSameKindItsPartnerAndAnotherCdKindAtAPosition)
+{
+    const TRef<TWave> wave = SilentWave(1000);
+    ASSERT_TRUE(AddWaveMarker(*wave, 100, EMarkerType::kLoopStart, nullptr, "a", {}));
+    ASSERT_TRUE(AddWaveMarker(*wave, 200, EMarkerType::kCdTrackStart, nullptr, "t", {}));
+    struct TCase {
+        int64_t position;
+        EMarkerType kind;
+        bool added;
+    };
+    const TCase cases[] = {
+        {100, EMarkerType::kLoopStart, false},     {100, EMarkerType::kLoopEnd, false},
+        {100, EMarkerType::kGeneric, true},        {200, EMarkerType::kCdTrackIndex, false},
+        {200, EMarkerType::kCdTrackSplice, false}, {200, EMarkerType::kRegionEnd, true},
+        {101, EMarkerType::kLoopEnd, true},
+    };
+    for (const TCase& test : cases)
+        EXPECT_EQ(bool(AddWaveMarker(*wave, test.position, test.kind, nullptr, {}, {})), test.added)
+            << test.position << " " << int(test.kind);
 }

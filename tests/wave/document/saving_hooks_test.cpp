@@ -41,7 +41,7 @@ TEST_F(WaveSaving, MarkersAloneOnlyWhileTheAudioIsWhatWasSaved)
     gWavePreferences.writeBwfMarkers = false;
     EXPECT_TRUE(wav->CanSaveMarkersOnly());
 
-    InsertWaveMarker(*wav, 10, EMarkerType::kLoopStart, nullptr, {}, {});
+    AddWaveMarker(*wav, 10, EMarkerType::kLoopStart, nullptr, {}, {});
     EXPECT_FALSE(wav->CanSaveMarkersOnly()) << "loop markers go into the file";
 
     // The audio changes while the files stay as they are.

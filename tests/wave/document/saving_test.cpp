@@ -247,7 +247,7 @@ TEST_P(WaveFileSaving, MarkersGoToTheMarkerFileOfTheWrittenFile)
     const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
     {
         const TScopedWaveTransaction transaction(*wave, kNewMarkerKind);
-        InsertWaveMarker(*wave, 1234, EMarkerType::kGeneric, nullptr, "Chorus", {});
+        AddWaveMarker(*wave, 1234, EMarkerType::kGeneric, nullptr, "Chorus", {});
     }
     const TFileName copy(folder.Path("copy.wav"));
     ASSERT_TRUE(Save()(*wave, copy, TSaveRequest::kSaveCopy));

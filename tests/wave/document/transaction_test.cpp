@@ -195,7 +195,7 @@ TEST(WaveTransaction, RandomEditsUndosAndRedosMatchAPlainModel)
             const qint64 position = bounded(std::max<int64_t>(length, 1)) * 1000 + step;
             {
                 const TScopedWaveTransaction transaction(*wave, kNewMarkerKind);
-                InsertWaveMarker(*wave, position, EMarkerType::kGeneric, nullptr, {}, {});
+                AddWaveMarker(*wave, position, EMarkerType::kGeneric, nullptr, {}, {});
             }
             state.markers.insert(std::upper_bound(state.markers.begin(), state.markers.end(), position), position);
         } else if (choice == 5 && !state.markers.empty()) {

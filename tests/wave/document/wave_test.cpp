@@ -23,7 +23,7 @@ TRef<TWave> WaveOf(int64_t frames, int channels, std::initializer_list<std::pair
 {
     TRef<TWave> wave = TWave::CreateTemporary({}, 0, frames, channels, 44100, 16);
     for (const auto& [type, position] : markers)
-        InsertWaveMarker(*wave, position, type, nullptr, {}, {});
+        AddWaveMarker(*wave, position, type, nullptr, {}, {});
     return wave;
 }
 

@@ -345,7 +345,7 @@ TEST_F(WaveSceneTest, PicturesOfMonoStereoAndSurroundInBothThemes)
             Show(MakeTone(folder, QString("tone%1.wav").arg(channels), channels, 3.0, 44100), {900, 420});
             wave->SetSelectedRange(30000, 60000, ~uint64_t(0), false);
             wave->SetCursorPosition(20000, 1);
-            InsertWaveMarker(*wave, 80000, EMarkerType::kGeneric, nullptr, "Chorus", {});
+            AddWaveMarker(*wave, 80000, EMarkerType::kGeneric, nullptr, "Chorus", {});
             const QString name =
                 QString("wave_scene_%1ch_%2").arg(channels).arg(theme == kDarkTheme ? "dark" : "light");
             const QImage overview = SavePicture(*scene, name + "_overview");
@@ -360,7 +360,7 @@ TEST_F(WaveSceneTest, PicturesOfMonoStereoAndSurroundInBothThemes)
 TEST_F(WaveSceneTest, TheMenuOfAMarkerDeletesIt)
 {
     Show(MakeTone(folder, "mono.wav", 1, 1.0));
-    InsertWaveMarker(*wave, scene->Mapping().FrameAt(300), EMarkerType::kGeneric, nullptr, "Verse", {});
+    AddWaveMarker(*wave, scene->Mapping().FrameAt(300), EMarkerType::kGeneric, nullptr, "Verse", {});
     scene->grab();
     QPoint symbol(-1, -1);
     for (int y = 0; y < scene->Zoning().top && symbol.x() < 0; ++y)

@@ -182,8 +182,8 @@ TEST_F(MouseToolsTest, DoubleClickSelectsBetweenMarkersAndTripleClickAll)
     Show(1);
     const int y = Y();
     const int64_t a = SampleAt(200), b = SampleAt(600);
-    InsertWaveMarker(*wave, a, EMarkerType::kGeneric, nullptr, "a", {});
-    InsertWaveMarker(*wave, b, EMarkerType::kGeneric, nullptr, "b", {});
+    AddWaveMarker(*wave, a, EMarkerType::kGeneric, nullptr, "a", {});
+    AddWaveMarker(*wave, b, EMarkerType::kGeneric, nullptr, "b", {});
     Scene().repaint();
 
     QTest::mouseDClick(Window(), Qt::LeftButton, {}, InWindow({400, y}));
@@ -198,7 +198,7 @@ TEST_F(MouseToolsTest, EdgesSnapToMarkersWithinFourPixels)
     Show(1);
     const int y = Y();
     const int64_t m = SampleAt(400);
-    InsertWaveMarker(*wave, m, EMarkerType::kGeneric, nullptr, "m", {});
+    AddWaveMarker(*wave, m, EMarkerType::kGeneric, nullptr, "m", {});
     Scene().repaint();
 
     Drag({100, y}, {403, y});
@@ -234,7 +234,7 @@ TEST_F(MouseToolsTest, DraggingAMarkerMovesItOneUndoStep)
 {
     Show(1);
     const int64_t from = SampleAt(300);
-    const TMarker* marker = InsertWaveMarker(*wave, from, EMarkerType::kGeneric, nullptr, "m", {}).get();
+    const TMarker* marker = AddWaveMarker(*wave, from, EMarkerType::kGeneric, nullptr, "m", {}).get();
     ASSERT_TRUE(marker);
     const TMarkerId id = marker->Id();
     Scene().repaint();
@@ -652,7 +652,7 @@ TEST_F(MouseToolsTest, ADoubleClickStopsAtEditIndicatorsToo)
     Show(1);
     const TPencilPoint points[] = {{SampleAt(300), 0.5f}, {SampleAt(500), -0.5f}};
     CommitPencilDrawing(*wave, points, 2, 0);
-    InsertWaveMarker(*wave, SampleAt(100), EMarkerType::kGeneric, nullptr, "a", {});
+    AddWaveMarker(*wave, SampleAt(100), EMarkerType::kGeneric, nullptr, "a", {});
     Scene().repaint();
     QTest::mouseDClick(Window(), Qt::LeftButton, {}, InWindow({200, Y()}));
     EXPECT_EQ(wave->GetSelectedRange().start, SampleAt(100));

@@ -44,7 +44,7 @@ TRef<TWave> SilentWave(int frames, int channels, int rate = 44100)
 
 TMarkerId Add(TWave& wave, int64_t position, EMarkerType kind, const QString& name = {})
 {
-    const TRef<TMarker> marker = InsertWaveMarker(wave, position, kind, nullptr, name, {});
+    const TRef<TMarker> marker = AddWaveMarker(wave, position, kind, nullptr, name, {});
     return marker ? marker->Id() : 0;
 }
 
@@ -167,7 +167,7 @@ TEST_F(WaveMarkerListTest, RowsFollowTheKindFilterAndSortByTimeThenByKind)
 {
     Open(44100, 1);
     Add(*wave, 500, EMarkerType::kCdTrackStart, "start");
-    Add(*wave, 500, EMarkerType::kCdTrackEnd, "end");
+    Add(*wave, 500, EMarkerType::kRegionEnd, "end");
     Add(*wave, 100, EMarkerType::kGeneric, "first");
     Add(*wave, 900, EMarkerType::kTemporary, "temp");
     control->_MarkerChange();
