@@ -11,7 +11,7 @@
 struct TMarkerConversionRule {
     int from = -1; ///< -1: the rule is off.
     int to = -1;
-    int condition = 0; ///< EMarkerNameCondition.
+    int condition = 0; ///< ETextCondition.
     QString text;
 
     bool IsActive() const { return from != -1 && from != to; }
