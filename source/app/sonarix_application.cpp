@@ -8,6 +8,7 @@
 #include "audio/files/log/audio_file_log.h"
 #include "audio/files/registry/file_types.h"
 #include "audio/files/registry/fio_registry.h"
+#include "audio/variables/dialogs/variables_and_snippets_dialog.h"
 #include "audio_engine/ae_audio_engine.h"
 #include "base/file_names/file_name.h"
 #include "base/logging/log.h"
@@ -28,6 +29,7 @@
 #include "wave/document/wave.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPixmapCache>
 #include <QSettings>
 #include <QSharedMemory>
@@ -185,8 +187,9 @@ void TSonarixApplication::RegisterGlobalCommands()
     for (const char* key : {"ActEditCustomVariables", "ActEditAutoVariables", "ActEditTextSnippets"}) {
         auto* action = new QAction(GetNamedIcon("pen 16"), tr("Edit..."), this);
         action->setObjectName(key);
-        // TODO(publishing): triggering opens the variables and snippets dialog on the page of the key.
-        action->setEnabled(false);
+        const QByteArray command(key);
+        connect(action, &QAction::triggered, this,
+                [command] { EditVariablesAndSnippets(QApplication::activeWindow(), command); });
         StoreGlobalCommand(key, action);
     }
     auto* separator = new QAction(this);

@@ -70,6 +70,9 @@ public:
     bool AcceptMenuSeedEntry(const QByteArray& key, const QByteArray& menuPath) override;
     QHash<QString, QByteArray> AdjustHash(QHash<QString, QByteArray> keywords) override;
     QIcon GetMainWindowIcon() override;
+    /// The sections of text variables and snippets.
+    void LineEditEdited(QWidget* edit, TLineEditMenuGerm* germ, int parts,
+                        const std::shared_ptr<TAbstractContextData>& context) override;
     QString ResolveIconName(const QString& name) override;
     /// Draws the fade-shape icons.
     QPixmap MakeMissingPixmap(const QString& name, const QSize& size) override;

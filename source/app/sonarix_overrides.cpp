@@ -2,6 +2,7 @@
 #include "audio_io/playback/playback_control.h"
 
 #include "audio/values/wave_preferences.h"
+#include "audio/variables/variable_menus.h"
 #include "base/logging/log.h"
 #include "base/logging/log_settings.h"
 #include "documents/audio_clipboard.h"
@@ -98,6 +99,12 @@ QHash<QString, QByteArray> TSonarixApplication::AdjustHash(QHash<QString, QByteA
         if (!keywords.contains(name))
             keywords.insert(name, command);
     return keywords;
+}
+
+void TSonarixApplication::LineEditEdited(QWidget* edit, TLineEditMenuGerm* germ, int parts,
+                                         const std::shared_ptr<TAbstractContextData>& context)
+{
+    AddVariableMenuSections(edit, germ, parts, context);
 }
 
 QIcon TSonarixApplication::GetMainWindowIcon()

@@ -329,7 +329,7 @@ public slots:
     void _ActAudioPluginSettings() { ShowOptionsPage(15); }
     void _ActRemoteControlDevices() { ShowOptionsPage(16); }
     void _ActFolderPref() override;
-    void _ActVariablesAndSnippets() { ShowOptionsPage(18); }
+    void _ActVariablesAndSnippets();
     void _ActEditWavePreferences() { ShowOptionsPage(20); }
     void _ActMontagePrefs() { ShowOptionsPage(21); }
     void _ActTools();

@@ -3,6 +3,7 @@
 
 #include "shell/workspace/main_workspace.h"
 
+#include "audio/variables/dialogs/variables_and_snippets_dialog.h"
 #include "audio_io/connections/dialogs/audio_connections_dialog.h"
 #include "documents/audio_clipboard.h"
 #include "processing/marker_dialogs/marker_naming_dialog.h"
@@ -186,6 +187,18 @@ void TMainWorkspace::ShowGeneralPreferences()
     auto* dialog = new TMainPreferencesDialog(this, false);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
+}
+
+void TMainWorkspace::_ActVariablesAndSnippets()
+{
+    if (GetBackstageView()) {
+        ShowOptionsPage(18);
+        return;
+    }
+    if (UpdateState(true))
+        return;
+    // TODO(shell): the variables are a page of the backstage's options; until it exists they have a window.
+    EditVariablesAndSnippets(this, {});
 }
 
 void TMainWorkspace::_ActEditAudioConnectionsConfig()

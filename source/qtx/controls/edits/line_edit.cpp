@@ -100,8 +100,27 @@ void TLineEdit::SetEraseButton(bool on)
 
 void TLineEdit::SetHintButton(bool on)
 {
-    // TODO(qtx): the hint button with its drop-down arrow that opens the associated menu.
-    m_hintButton = on;
+    if (on == HasHintButton() || m_label)
+        return;
+    if (!on) {
+        delete std::exchange(m_hintButton, nullptr);
+        return;
+    }
+    // TODO(qtx): the themed drop-down arrow image and the own painting of the box's buttons.
+    m_hintButton = new QToolButton(this);
+    m_hintButton->setAutoRaise(true);
+    m_hintButton->setFocusPolicy(Qt::NoFocus);
+    m_hintButton->setArrowType(Qt::DownArrow);
+    m_hintButton->setObjectName(QStringLiteral("hintButton"));
+    static_cast<QHBoxLayout*>(layout())->insertWidget(1, m_hintButton);
+    connect(m_hintButton, &QToolButton::pressed, this, [this] {
+        const QPointer<QToolButton> guard(m_hintButton);
+        const QRect rect = HintButtonRect();
+        emit signalHintButtonPressed(rect);
+        _ExecAssociatedMenu(rect);
+        if (guard)
+            guard->setDown(false);
+    });
 }
 
 QIcon TLineEdit::GetLeftIcon() const

@@ -11,8 +11,10 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QToolButton;
 class TAbstractContextData;
 struct TLineEditMenuGerm;
+struct TLineEditMenuSection;
 using TAbstractContextDataPtr = std::shared_ptr<TAbstractContextData>;
 using FLineEditMenuParts = int;
 
@@ -42,7 +44,7 @@ public:
 
     bool HasEraseButton() const;
     void SetEraseButton(bool on);
-    bool HasHintButton() const { return m_hintButton; }
+    bool HasHintButton() const { return m_hintButton != nullptr; }
     void SetHintButton(bool on);
     bool CanVariable() const { return m_canVariable; }
     void SetCanVariable(bool on) { m_canVariable = on; }
@@ -57,6 +59,12 @@ public:
     /// The global position at which a menu opens beside `rect` (global; an empty one means below the widget at the
     /// cursor). `alignment` takes Qt::AlignLeft, Qt::AlignRight and Qt::AlignHCenter; `above` opens it upward.
     static QPoint PopupPosition(QWidget* widget, const QRect& rect, QMenu* menu, int alignment, bool above);
+    /// Adds one section's entries to a menu (line_edit_menu.cpp).
+    static void AddSectionToMenu(const TLineEditMenuSection& section, QMenu* menu);
+
+    /// Runs the associated menu beside the rectangle (global): the sections that receivers of
+    /// signalWantLineEditMenuGerm or the application add, and the history.
+    virtual void ExecAssociatedMenu(const QRect& rectButtonGlobal);
 
     /// Puts the trimmed text at the front of the history, which keeps 25 entries.
     void UpdateHistory();
@@ -76,6 +84,7 @@ public:
 signals:
     void signalLeftButtonPressed(const QRect& rectButtonGlobal);
     void signalRightButtonPressed(const QRect& rectButtonGlobal);
+    void signalHintButtonPressed(const QRect& rectButtonGlobal);
     void signalTextEdited(const QString& text);
     void signalTextChanged(const QString& text);
     void signalWantLineEditMenuGerm(TLineEdit* le, TLineEditMenuGerm* germ, TAbstractContextDataPtr* ppContextData,
@@ -85,11 +94,17 @@ signals:
     void signalReturnKey();
     void signalEnterKey();
 
+protected slots:
+    void _ExecAssociatedMenu(const QRect& rectButtonGlobal) { ExecAssociatedMenu(rectButtonGlobal); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QRect RightButtonRect() const;
+    QRect HintButtonRect() const;
+    void AddHistorySections(TLineEditMenuGerm& germ, QMenu* menu);
+    void RunMenuChoice(QAction* chosen, QObject* actionTarget);
 
     QLineEdit* m_edit = nullptr;
     QLabel* m_label = nullptr;
@@ -99,6 +114,6 @@ private:
     QAbstractButton* m_rightButton = nullptr;
     QStringList m_history;
     bool m_recordHistory = true;
-    bool m_hintButton = false;
+    QToolButton* m_hintButton = nullptr;
     bool m_canVariable = true;
 };
