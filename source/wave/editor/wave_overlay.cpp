@@ -1,5 +1,6 @@
 #include "audio/files/marks/edit_mark_painter.h"
 #include "audio/markers/marker_sequence.h"
+#include "audio/widgets/time/time_ruler_painting.h"
 #include "qtx/style/fonts/fonts.h"
 #include "qtx/style/theme/color_theme.h"
 #include "qtx/style/wave/wave_style.h"
@@ -29,7 +30,20 @@ QString TimeLabel(double seconds, double step)
 // Ticks and times of the visible frames.
 void PaintTimeTicks(QPainter& p, const QRect& band, const TWavePaintRequest& r, double sampleRate, QColor text)
 {
-    // TODO(qtx): the time ruler of the shared widgets, with the view's time ruler format.
+    if (r.timeRulerFormat && r.zoom.IsSet()) {
+        const TRulerZoom zoom{.samplesPerPixel = std::max<int64_t>(1, r.zoom.wholeSamplesPerPixel),
+                              .pixelsPerSample = r.zoom.IsZoomedIn() ? r.zoom.pixelsPerSample : 0};
+        TTimeRulerDescription description;
+        description.height = std::min(band.height(), (p.fontMetrics().height() * 5 - 5) / 3);
+        description.style = TTimeRulerDescription::kOwnColors;
+        description.fontId = r.style->tru.fon;
+        description.tickColor = text;
+        description.textColor = text;
+        description.scale = r.timeRulerFormat;
+        description.zoom = &zoom;
+        PaintTimeRuler(description, p, r.firstSample, band);
+        return;
+    }
     const TWaveMapping mapping{r.firstSample, r.zoom};
     const int labelWidth = TimeRulerLabelWidth(p.fontMetrics(), r.zoom);
     const double step = TimeRulerStep(r.zoom, sampleRate, labelWidth);

@@ -12,6 +12,7 @@ class QFontMetrics;
 class QImage;
 class QPainter;
 class TMarkerSequence;
+struct TTimeRulerFormat;
 class TWave;
 class TWavePhoto;
 struct TWaveStyle;
@@ -60,7 +61,8 @@ struct TWavePaintRequest {
     bool endLine = true;
     bool editMarks = false;
 
-    bool drawRuler = true; ///< The ruler settings are given.
+    bool drawRuler = true;                             ///< The ruler settings are given.
+    const TTimeRulerFormat* timeRulerFormat = nullptr; ///< The view's; without one the ruler shows clock times.
     const TMarkerSequence* markers = nullptr;
     QVector<TMarkerId> markerSelection;
     QRect paintRect;

@@ -47,6 +47,7 @@ void TWaveScene::RenderPicture(QPainter& painter, const QRect& rect)
     request.verticalOffset = VerticalOffset();
     request.verticalZoom = float(m_host.verticalZoom[0]);
     request.style = &Style();
+    request.timeRulerFormat = &m_timeRulerFormat;
     request.wave = m_wave.get();
     request.photo = m_photo.get();
     request.firstSample = m_visible[0];

@@ -37,6 +37,8 @@ struct TThreadPaintCache {
 
     std::vector<QPoint> points;
     std::vector<QLine> lines;
+    /// A second set, for lines drawn apart from the first, such as the twins of ruler ticks.
+    std::vector<QLine> secondLines;
     std::vector<double> values;
     std::vector<QPointF> realPoints;
     std::vector<QLineF> realLines;
