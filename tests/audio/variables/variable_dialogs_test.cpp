@@ -6,6 +6,8 @@
 #include "audio/variables/variables_and_snippets.h"
 #include "base/settings/auto_setting.h"
 #include "qtx/controls/edits/line_edit_menu.h"
+#include "qtx/menus/menu.h"
+#include "support/pictures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -107,6 +109,10 @@ TEST(VariablesAndSnippetsDialog, AcceptingSortsStoresAndSavesTheRecord)
             auto* snippets = dialog.findChild<QListView*>("m_snippets");
             auto* model = qobject_cast<QStringListModel*>(snippets->model());
             model->setStringList({"  b", "A", ""});
+            tabs->setCurrentIndex(0);
+            SavePicture(dialog, "variables_dialog_custom");
+            tabs->setCurrentIndex(1);
+            SavePicture(dialog, "variables_dialog_auto");
         },
         QDialogButtonBox::Ok);
     EXPECT_TRUE(EditVariablesAndSnippets(nullptr, "ActEditTextSnippets"));
@@ -173,6 +179,26 @@ TEST(VariableMenus, BuildTheRequestedSections)
     const int name = int(automatic.data.indexOf("@SrceName@"));
     EXPECT_EQ(automatic.texts[name], "Name without Extension\t@SrceName@");
 
+    TMenu menu(TMenuLook::kOrdinaryMenu, nullptr);
+    FillLineEditMenu(&menu, codes.sections);
+    QStringList menuTitles;
+    for (QAction* action : menu.actions())
+        menuTitles.append(action->text());
+    EXPECT_TRUE(menuTitles.contains("Custom Variable Codes"));
+    for (QAction* action : menu.actions()) {
+        if (action->text() == "Auto Variable Codes") {
+            QMenu* categories = action->menu();
+            ASSERT_TRUE(categories);
+            EXPECT_GT(categories->actions().size(), 5);
+            SavePicture(*categories, "insertion_menu_auto_codes");
+            for (QAction* category : categories->actions()) {
+                if (category->text() == "Date" && category->menu())
+                    SavePicture(*category->menu(), "insertion_menu_dates");
+            }
+        }
+    }
+    SavePicture(menu, "insertion_menu");
+
     const TLineEditMenuSection& autoValues = codes.sections[4];
     EXPECT_EQ(autoValues.data.count("44100"), 1);
     EXPECT_EQ(codes.sections[5].data, QStringList({"Hello"}));
@@ -202,6 +228,7 @@ TEST(NamingSchemeDialog, PreviewsAndEditsTheScheme)
         auto* list = dialog.findChild<QListWidget*>("m_sequence");
         ASSERT_EQ(list->count(), 3);
         EXPECT_EQ(list->item(2)->text(), "SrceName");
+        SavePicture(dialog, "naming_scheme_dialog");
         EXPECT_FALSE(list->item(2)->flags() & Qt::ItemIsEditable);
         dialog.MoveElement(2, -1);
         EXPECT_EQ(dialog.GetScheme().elements[1]->text, "@SrceName@");

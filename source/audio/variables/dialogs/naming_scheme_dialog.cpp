@@ -139,7 +139,7 @@ void Ui::NamingScheme::setupUi(QWidget* form)
                   .Policy(QSizePolicy::Expanding, QSizePolicy::Preferred)
                   .Holds(Column{CONTROL(m_preview)}),
               Stretch(),
-              Row{CONTROL(m_presetBox), Stretch(),
+              Row{CONTROL(m_presetBox).MinSize(240), Stretch(),
                   CONTROL(m_buttonBox, QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help)},
           });
     m_settings->setFlat(true);
