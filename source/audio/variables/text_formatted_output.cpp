@@ -186,7 +186,7 @@ void TTextFormattedOutput::Group(const char* name, const QString&, bool begin)
 
 void TTextFormattedOutput::AddItem(const char* name, const QString& label, const QString& value, int flags)
 {
-    if (flags & kTextItemAsVariable) {
+    if (flags & TTextFormattedOutput::AsVariable) {
         variables.insert(kAutoVariableDelimiter + QStringLiteral("Analysis_") + QString::fromUtf8(name) +
                              kAutoVariableDelimiter,
                          value);
@@ -195,15 +195,15 @@ void TTextFormattedOutput::AddItem(const char* name, const QString& label, const
     const QByteArray key = Key(name, label);
     if (IsTextLike()) {
         QString line;
-        if (flags & kTextItemIndent)
+        if (flags & TTextFormattedOutput::Indent)
             line += Tabs(m_level);
-        if (!(flags & kTextItemNoLabel))
+        if (!(flags & TTextFormattedOutput::NoLabel))
             line += QString::fromUtf8(key) + QStringLiteral(": ");
         // The HTML-based forms take the value as HTML: the bold tags go around the escaped text.
         QString shown = value;
         if (IsHtmlBased()) {
             shown = ToHtmlEscaped(value);
-            if (flags & (kTextItemBold | kTextItemHighlight))
+            if (flags & (TTextFormattedOutput::Bold | TTextFormattedOutput::Highlight))
                 shown = MakeBoldHtml(shown, true);
         }
         m_lines.push_back(Utf8(line + shown));
@@ -381,9 +381,9 @@ void ExportFileNameList(QWidget* parent, const QString& title, const char* rootN
         const QString name = QCoreApplication::translate("QFile", "Name");
         for (const QString& folder : folders) {
             output.Group("PathAndFiles", "PathAndFiles", true);
-            output.AddItem("Path", path, folder, kTextItemNoLabel);
+            output.AddItem("Path", path, folder, TTextFormattedOutput::NoLabel);
             for (const QString& file : byFolder.values(folder))
-                output.AddItem("Name", name, file, kTextItemNoLabel | kTextItemIndent);
+                output.AddItem("Name", name, file, TTextFormattedOutput::NoLabel | TTextFormattedOutput::Indent);
             output.Group("PathAndFiles", "PathAndFiles", false);
         }
     } else {
@@ -392,8 +392,10 @@ void ExportFileNameList(QWidget* parent, const QString& title, const char* rootN
             const QString folder = file.GetParent().ToQString();
             output.Group("File", "File", true);
             switch (mode) {
-            case 0: output.AddItem("Name", "Name", name, kTextItemNoLabel); break;
-            case 1: output.AddItem("PathAndName", "PathAndName", file.ToQString(), kTextItemNoLabel); break;
+            case 0: output.AddItem("Name", "Name", name, TTextFormattedOutput::NoLabel); break;
+            case 1:
+                output.AddItem("PathAndName", "PathAndName", file.ToQString(), TTextFormattedOutput::NoLabel);
+                break;
             case 2:
                 output.AddItem("Path", "Path", folder);
                 output.AddItem("Name", "Name", name);

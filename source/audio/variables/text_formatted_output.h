@@ -25,15 +25,6 @@ enum ETextFormat : int {
     kTextFormatPrint = 7,
 };
 
-/// The flags of AddItem, combined by OR.
-enum ETextItemFlag : int {
-    kTextItemNoLabel = 2,    ///< Text forms: the value without its label.
-    kTextItemIndent = 4,     ///< Text forms: one TAB per open group first.
-    kTextItemBold = 8,       ///< PDF, HTML and OpenDocument: the value in bold.
-    kTextItemHighlight = 16, ///< The same as kTextItemBold.
-    kTextItemAsVariable = 32 ///< Only stored among the variables; nothing is written.
-};
-
 /// What Output does with the file it wrote: nothing, open it (else reveal it) or reveal it (else open it).
 enum EOpenAfterOutput : int { kOpenAfterOutputNothing = 0, kOpenAfterOutputOpen = 1, kOpenAfterOutputReveal = 2 };
 
@@ -48,6 +39,15 @@ class TTextFormattedOutput : public QObject {
     Q_OBJECT
 
 public:
+    /// The flags of AddItem, combined by OR.
+    enum ETextItemFlag : int {
+        NoLabel = 2,     ///< Text forms: the value without its label.
+        Indent = 4,      ///< Text forms: one TAB per open group first.
+        Bold = 8,        ///< PDF, HTML and OpenDocument: the value in bold.
+        Highlight = 16,  ///< The same as Bold.
+        AsVariable = 32, ///< Only stored among the variables; nothing is written.
+    };
+
     TTextFormattedOutput(int format, const QString& title, const QByteArray& rootName);
     /// With a document of the caller's, which the lines never replace (PDF, HTML, print).
     TTextFormattedOutput(QTextDocument* document, int format, const QString& title, const QByteArray& rootName);

@@ -1,5 +1,6 @@
 #include "shell/backstage/backstage_options_page.h"
 
+#include "audio/variables/dialogs/variables_and_snippets_dialog.h"
 #include "audio_io/connections/audio_device_mediator.h"
 #include "audio_io/connections/dialogs/audio_connections_dialog.h"
 #include "qtx/backstage/backstage_view.h"
@@ -100,7 +101,8 @@ void TBackstageOptionsPage::setupNavigatorMenu()
     // TODO(integration): the "Remote" entry (16), once the remote device dialog exists.
     AddEntry("Folders", GetNamedIcon(QStringLiteral("folder 16")), tr("Folders"), kFolders,
              &TBackstageOptionsPage::_LetUserEditFolders);
-    // TODO(audio): the "Variables" entry (18), once the variables and snippets dialog exists.
+    AddEntry("Variables", GetNamedIcon(QStringLiteral("label 16")), tr("Variables"), kVariables,
+             &TBackstageOptionsPage::_LetUserEditVariables);
     AddSeparatorAction(Navigator().Menu());
     AddEntry("Wave", KindIcon(kDocWave, this), tr("Audio Files"), kAudioFiles,
              &TBackstageOptionsPage::_LetUserEditWavePreferences);
@@ -170,6 +172,13 @@ void TBackstageOptionsPage::_LetUserEditFolders()
     const TScopedAntiFlicker cover(kFreezeWindowUpdates, View(), nullptr, 100);
     CloseEditor();
     Embed(CreateEmbeddedFolderPreferences(m_container, nullptr, true, true, true));
+}
+
+void TBackstageOptionsPage::_LetUserEditVariables()
+{
+    const TScopedAntiFlicker cover(kFreezeWindowUpdates, View(), nullptr, 100);
+    CloseEditor();
+    Embed(CreateVariablesDialogAdapter(m_container));
 }
 
 void TBackstageOptionsPage::_LetUserEditWavePreferences()

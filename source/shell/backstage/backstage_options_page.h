@@ -58,6 +58,7 @@ public slots:
     void _LetUserEditGeneralPreferences();
     void _LetUserEditAudioConnections();
     void _LetUserEditFolders();
+    void _LetUserEditVariables();
     void _LetUserEditWavePreferences();
 
 protected:

@@ -49,11 +49,11 @@ TEST(TextFormattedOutput, PlacesBlankLinesAndLabels)
 {
     TTextFormattedOutput output(kTextFormatPlain, "t", "Root");
     output.Group("G", "G", true);
-    output.AddItem("A", "A", "only", kTextItemNoLabel);
+    output.AddItem("A", "A", "only", TTextFormattedOutput::NoLabel);
     output.Group("G", "G", false);
     output.Group("G", "G", true);
-    output.AddItem("B", " Label: ", "x", kTextItemIndent);
-    output.AddItem("Length", "Length", "5", kTextItemAsVariable);
+    output.AddItem("B", " Label: ", "x", TTextFormattedOutput::Indent);
+    output.AddItem("Length", "Length", "5", TTextFormattedOutput::AsVariable);
     output.Group("G", "G", false);
     ASSERT_EQ(output.Lines().size(), 2u);
     EXPECT_EQ(QString(output.Lines()[0].c_str()), "only");
@@ -86,7 +86,7 @@ TEST(TextFormattedOutput, EscapesXmlAndHtmlValues)
               "\t<RegionLengths>&lt;a &amp; &apos;b&apos;&gt;</RegionLengths>");
 
     TTextFormattedOutput html(kTextFormatHtml, "t", "Root");
-    html.AddItem("N", "Name", "<b>x</b>", kTextItemBold);
+    html.AddItem("N", "Name", "<b>x</b>", TTextFormattedOutput::Bold);
     const QString line = QString::fromUtf8(html.Lines().back().c_str());
     EXPECT_TRUE(line.contains("&lt;b&gt;x&lt;/b&gt;")) << line.toStdString();
     EXPECT_TRUE(line.startsWith("Name: <b>")) << line.toStdString();

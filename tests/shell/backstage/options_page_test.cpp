@@ -1,3 +1,4 @@
+#include "audio/variables/variables_and_snippets.h"
 #include "shell/backstage/backstage_options_page.h"
 #include "shell/preferences/main_preferences_dialog.h"
 
@@ -38,6 +39,22 @@ TEST(BackstageOptionsPage, TheFirstShowingEmbedsTheGlobalPreferencesAndLeavingAn
     page->show();
     EXPECT_STREQ(page->CurrentEditor()->metaObject()->className(), "TFolderPreferences")
         << "the page opens on the area last chosen";
+}
+
+TEST(BackstageOptionsPage, TheVariablesAreAPageThatLeavingApplies)
+{
+    TVariablesAndSnippets* record = TVariablesAndSnippets::Global();
+    ASSERT_TRUE(record);
+    record->snippets = QStringList{" z ", "a"};
+    QWidget view;
+    auto* page = new TBackstageOptionsPage(&view);
+    view.show();
+    page->show();
+    page->SelectSubPage(TBackstageOptionsPage::kVariables, 0);
+    ASSERT_NE(page->CurrentEditor(), nullptr);
+    EXPECT_STREQ(page->CurrentEditor()->metaObject()->className(), "TVariablesAndSnippetsDialog");
+    page->SelectSubPage(TBackstageOptionsPage::kFolders, 0);
+    EXPECT_EQ(record->snippets, QStringList({"a", "z"})) << "leaving the page accepted it";
 }
 
 } // namespace
