@@ -844,6 +844,9 @@ const TActionDescriptor kWaveMarkerCommands[] = {
     {.key = "ActGenerateMarkers", .context = kContextAudioFile, .group = kGroupEdit, .text = "Generate Markers...",
      .description = "This opens a dialog where you can specify a sequence of markers to create.",
      .flags = EActionFlag::UpdatingSlot},
+    {.key = "ActExportMarkerList", .context = kContextAudioFile, .group = kGroupEdit, .text = "Export Markers List as Text...",
+     .description = "Opens a text-only version of the markers list in the default text editor.", .icon = "export",
+     .flags = EActionFlag::UpdatingSlot},
     {.key = "ActShiftSomeMarkers", .context = kContextAudioFile, .group = kGroupEdit, .text = "Move Multiple Markers...",
      .description = "This opens a dialog that allows you to move several markers at the same time, and by the same amount.",
      .flags = EActionFlag::UpdatingSlot},
@@ -1369,8 +1372,7 @@ const TMenuSeedEntry kInvisibleAudioSeed[] = {
     {},
 };
 // The menu bar of the markers window.
-// TODO(wave): the marker kinds of the "Display" menu, and the generation, renaming and export of markers, with the
-// marker dialogs and panel.
+// TODO(wave): the marker kinds of the "Display" menu.
 const TMenuSeedEntry kWaveMarkersSeed[] = {
     {"MenuBarWaveMarkers", kSeedMenuBar},
         {"MenuInsertMarker", kSeedMenu},
@@ -1419,6 +1421,7 @@ const TMenuSeedEntry kWaveMarkersSeed[] = {
             {"ActShiftSomeMarkers"},
             {"ActGenerateMarkers"},
             {"ActMarkerNaming"},
+            {"ActExportMarkerList"},
         {nullptr, kSeedEnd},
     {nullptr, kSeedEnd},
     {},

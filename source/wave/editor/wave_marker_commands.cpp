@@ -10,6 +10,7 @@
 #include "processing/marker_dialogs/marker_conversion_dialog.h"
 #include "processing/marker_dialogs/marker_delete_dialog.h"
 #include "processing/marker_dialogs/marker_generation_dialog.h"
+#include "processing/marker_dialogs/marker_list_export.h"
 #include "processing/marker_dialogs/marker_naming_dialog.h"
 #include "processing/marker_dialogs/marker_shifting_dialog.h"
 #include "qtx/commands/action.h"
@@ -257,4 +258,20 @@ void TWaveControl::RegionFromSelectionCommand(const TActionRegistry* registry, i
         return;
     InsertNextNamedMarker(m_wave.get(), kind);
     AnnounceMarkerSelection();
+}
+
+void TWaveControl::_ActExportMarkerList(const TActionRegistry* registry)
+{
+    const bool enabled = m_wave && !m_wave->GetMarkers().IsEmpty();
+    if (Updated(registry, enabled) || !enabled)
+        return;
+    // The rows of the markers window as it shows them, else every marker in the wave's order.
+    QVector<TMarkerId> ids;
+    if (const TWaveMarkerControl* list = TWaveMarkerControl::Instance(); list && list->Model() && list->isVisible())
+        ids = list->ShownMarkerIds();
+    if (ids.isEmpty())
+        for (const TMarkerRef& marker : m_wave->GetMarkers())
+            ids << marker->Id();
+    const TMarkerSequence markers = m_wave->GetMarkers();
+    ExportMarkerListAsText(this, m_scene->TimeRulerFormat(), markers, m_wave->GetSamplePattern().sampleRate, ids);
 }

@@ -8,6 +8,7 @@
 #include "processing/marker_dialogs/marker_dialog_settings.h"
 #include "processing/marker_dialogs/marker_generation_dialog.h"
 #include "processing/marker_dialogs/marker_kind_selectors.h"
+#include "processing/marker_dialogs/marker_list_export.h"
 #include "processing/marker_dialogs/marker_naming_dialog.h"
 #include "processing/marker_dialogs/marker_shifting_dialog.h"
 #include "qtx/controls/edits/line_edit.h"
@@ -184,4 +185,23 @@ TEST(MarkerDialogs, DefaultNamesChangeOnlyWhenAccepted)
     EXPECT_EQ(dialog.Names().value(11), "Region");
     EXPECT_EQ(gMarkersUi.defMarkerName, before) << "only the working copy changed";
     SavePicture(dialog, "marker_naming");
+}
+
+TEST(MarkerDialogs, ExportNeedsAFieldAndRemembersTheChoicesOnOk)
+{
+    TMarkerListExportDialog dialog(nullptr);
+    QPushButton* ok = dialog.m_buttonBox->button(QDialogButtonBox::Ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(dialog.m_name->isChecked() && dialog.m_comment->isChecked()) << "every field at first";
+    EXPECT_EQ(dialog.m_textFormatCombo->currentData().toInt(), 4) << "HTML at first";
+    for (QCheckBox* box : {dialog.m_name, dialog.m_position, dialog.m_regionLength, dialog.m_type, dialog.m_comment})
+        box->setChecked(false);
+    EXPECT_FALSE(ok->isEnabled());
+    dialog.m_type->setChecked(true);
+    EXPECT_TRUE(ok->isEnabled());
+    SavePicture(dialog, "marker_list_export");
+    dialog.OnAccepted();
+    EXPECT_FALSE(gMarkersUi.exportMarkerName);
+    EXPECT_TRUE(gMarkersUi.exportMarkerType);
+    gMarkersUi = TMarkersUiValues();
 }

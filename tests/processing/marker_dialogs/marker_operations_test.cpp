@@ -3,10 +3,14 @@
 #include "audio/markers/marker.h"
 #include "audio/markers/marker_sequence.h"
 #include "audio/variables/text_condition.h"
+#include "audio/variables/text_formatted_output.h"
+#include "audio/widgets/time/time_ruler_format.h"
+#include "base/texts/time_texts.h"
 #include "base/undo/version_repository.h"
 #include "components/dsp/buffers/channel_buffers.h"
 #include "components/dsp/conversion/sample_format.h"
 #include "processing/marker_dialogs/marker_generation.h"
+#include "processing/marker_dialogs/marker_list_export.h"
 #include "processing/marker_dialogs/marker_operation_configs.h"
 #include "processing/marker_dialogs/marker_operations.h"
 #include "support/environment.h"
@@ -339,4 +343,60 @@ TEST(AddWaveMarker, RefusesTheSameKindItsPartnerAndAnotherCdKindAtAPosition)
     for (const TCase& test : cases)
         EXPECT_EQ(bool(AddWaveMarker(*wave, test.position, test.kind, nullptr, {}, {})), test.added)
             << test.position << " " << int(test.kind);
+}
+
+namespace {
+
+QStringList LinesOf(const TTextFormattedOutput& output)
+{
+    QStringList lines;
+    for (const TAString& line : output.Lines())
+        lines << QString::fromUtf8(line.c_str());
+    return lines;
+}
+
+} // namespace
+
+TEST(MarkerListExport, WritesTheChosenFieldsOfTheGivenIdsInTheirOrder)
+{
+    TMarkerSequence markers;
+    const TRef<TMarker> start = markers.InsertMarker(MakeRef<TMarker>("Intro", "first", 0, EMarkerType::kRegionStart));
+    const TRef<TMarker> end = markers.InsertMarker(MakeRef<TMarker>("Intro", "", 22050, EMarkerType::kRegionEnd));
+    const TRef<TMarker> loose = markers.InsertMarker(MakeRef<TMarker>("Hit", "", 88200, EMarkerType::kGeneric));
+    start->Detach().rightId = end->Id();
+    end->Detach().leftId = start->Id();
+    TTimeRulerFormat format; // clock with units, 44,100 Hz
+    format.offset = 441;
+    const QVector<TMarkerId> ids{loose->Id(), 12345, start->Id(), end->Id()};
+
+    TTextFormattedOutput text(kTextFormatPlain, "Markers List", "MarkerList");
+    WriteMarkerList(text, kTextFormatPlain, TMarkerListFields{}, format, markers, 44100, ids);
+    const TTimeFlags clock = TTimeFlags(format.formatFlags);
+    const QString hitAt = TimeToQString(clock, format.timeBase, 0, 88200 + 441);
+    const QString halfSecond = TimeToQString(TTimeFlags(0x7C1), format.timeBase, 0, 22050);
+    EXPECT_EQ(LinesOf(text),
+              (QStringList{"Name: Hit", "Position: " + hitAt, "Region Length: ", "Type: Generic", "Comment: ", "",
+                           "Name: Intro", "Position: " + TimeToQString(clock, format.timeBase, 0, 441),
+                           "Region Length: " + halfSecond, "Type: Region Start", "Comment: first", "", "Name: Intro",
+                           "Position: " + TimeToQString(clock, format.timeBase, 0, 22050 + 441),
+                           "Region Length: ", "Type: Region End", "Comment: ", ""}))
+        << "the id without a marker is skipped; a region under a second is written with its own flags";
+
+    TTextFormattedOutput names(kTextFormatPlain, "Markers List", "MarkerList");
+    TMarkerListFields onlyName;
+    onlyName.position = onlyName.regionLength = onlyName.type = onlyName.comment = false;
+    WriteMarkerList(names, kTextFormatPlain, onlyName, format, markers, 44100, {end->Id(), start->Id()});
+    EXPECT_EQ(LinesOf(names), (QStringList{"Intro", "Intro"})) << "one field is written without its label";
+
+    TTextFormattedOutput xml(kTextFormatXml, "Markers List", "MarkerList");
+    TMarkerListFields positionAndType;
+    positionAndType.name = positionAndType.regionLength = positionAndType.comment = false;
+    WriteMarkerList(xml, kTextFormatXml, positionAndType, format, markers, 44100, {loose->Id()});
+    const QStringList lines = LinesOf(xml);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1], "<MarkerList>");
+    EXPECT_EQ(lines.mid(2), (QStringList{"\t<SampleRate>44100</SampleRate>", "\t<Marker>",
+                                         "\t\t<Position>" + hitAt + "</Position>", "\t\t<SamplePos>88200</SamplePos>",
+                                         "\t\t<Type>Generic</Type>", "\t\t<TypeCode>0</TypeCode>", "\t</Marker>"}))
+        << "the rate first, the sample position and kind number only with their fields";
 }
