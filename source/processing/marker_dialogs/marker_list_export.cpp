@@ -110,7 +110,7 @@ void WriteMarkerList(TTextFormattedOutput& output, int format, const TMarkerList
                      const TTimeRulerFormat& timeFormat, const TMarkerSequence& markers, int sampleRate,
                      const QVector<TMarkerId>& ids)
 {
-    const int flags = fields.Count() < 2 ? kTextItemNoLabel : 0;
+    const int flags = fields.Count() < 2 ? TTextFormattedOutput::NoLabel : 0;
     const bool xml = format == kTextFormatXml;
     if (xml)
         output.AddItem("SampleRate", Tr("Sample Rate"), QString::number(sampleRate), flags);
