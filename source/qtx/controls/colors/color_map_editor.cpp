@@ -140,7 +140,7 @@ void TColorMapEditor::SetColorMap(const TColorMap& map, bool silent)
     }
     m_groove->UpdateImage();
     if (m_labelsVisible)
-        m_labelArea->update();
+        UpdateLabels();
     if (!silent)
         emit signalUpdatedColorGroove();
     m_cursorArea->update();
@@ -165,6 +165,7 @@ void TColorMapEditor::SetLabelFormatter(std::function<QString(double)> formatter
 
 void TColorMapEditor::UpdateLabels()
 {
+    m_labelArea->UpdateWidth();
     m_labelArea->update();
 }
 
@@ -236,7 +237,7 @@ void TColorMapEditor::CursorsChanged()
     SortCursors();
     m_groove->UpdateImage();
     if (m_labelsVisible)
-        m_labelArea->update();
+        UpdateLabels();
     emit signalUpdatedColorGroove();
 }
 

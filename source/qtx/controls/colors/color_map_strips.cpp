@@ -212,6 +212,20 @@ void TCursorArea::mouseDoubleClickEvent(QMouseEvent* event)
 
 TLabelArea::TLabelArea(TColorMapEditor* editor) : QWidget(editor), m_editor(editor) {}
 
+void TLabelArea::UpdateWidth()
+{
+    if (m_editor->Orientation() != Qt::Vertical)
+        return;
+    const QFontMetrics& metrics = TAutoSetting_Fonts::GetFontMetrics(EFontId::Small);
+    const QVector<TColorCursor*>& cursors = m_editor->Cursors();
+    int widest = 0;
+    for (const TColorCursor* cursor : cursors)
+        widest = std::max(widest, metrics.horizontalAdvance(m_editor->LabelText(cursor->position)));
+    const int wanted = cursors.isEmpty() ? 0 : widest + 4;
+    if (width() != wanted || minimumWidth() != wanted)
+        setFixedWidth(wanted);
+}
+
 void TLabelArea::paintEvent(QPaintEvent*)
 {
     const QFont& font = TAutoSetting_Fonts::GetFont(EFontId::Small);
@@ -221,14 +235,7 @@ void TLabelArea::paintEvent(QPaintEvent*)
                              : DisabledGray();
     const QVector<TColorCursor*>& cursors = m_editor->Cursors();
 
-    if (m_editor->Orientation() == Qt::Vertical) {
-        int widest = 0;
-        for (const TColorCursor* cursor : cursors)
-            widest = std::max(widest, metrics.horizontalAdvance(m_editor->LabelText(cursor->position)));
-        const int wanted = cursors.isEmpty() ? 0 : widest + 4;
-        if (width() != wanted)
-            setFixedWidth(wanted);
-    }
+    UpdateWidth();
 
     QPainter p(this);
     p.setFont(font);

@@ -72,6 +72,9 @@ class TLabelArea : public QWidget {
 public:
     explicit TLabelArea(TColorMapEditor* editor);
 
+    /// In a vertical editor, makes the strip as wide as its widest label.
+    void UpdateWidth();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
