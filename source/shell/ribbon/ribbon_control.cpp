@@ -3,6 +3,9 @@
 #include "shell/backstage/sonarix_backstage_view.h"
 #include "shell/workspace/main_workspace.h"
 
+#include "audio/variables/contextual_variable_set.h"
+#include "audio/variables/variable_menus.h"
+#include "audio/variables/variables_and_snippets.h"
 #include "base/settings/auto_setting.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
@@ -21,6 +24,14 @@
 namespace {
 
 Q_LOGGING_CATEGORY(LogRibbonActivation, "Bench.DocActivation", QtWarningMsg)
+
+std::shared_ptr<TContextualVariableSet> MakeRibbonVariables(const TAudioObject* document)
+{
+    static const TVariablesAndSnippets empty;
+    const TVariablesAndSnippets* record = TVariablesAndSnippets::Global();
+    return std::make_shared<TContextualVariableSet>(TContextualVariableSet::kTexts, record ? *record : empty, document,
+                                                    nullptr, TFileName(), -1);
+}
 
 QPointer<TRibbonControl>& InstancePointer()
 {
@@ -188,6 +199,20 @@ void TRibbonControl::WriteRememberedSections(TTaggedOutputStream& stream)
     stream.CloseChunk();
 }
 
+void TRibbonControl::RenewContextVariables() const
+{
+    m_contextVariables = MakeRibbonVariables(FindVariableContextDocument());
+}
+
+void TRibbonControl::_GrabContextData(TLineEdit*, TLineEditMenuGerm*,
+                                      std::shared_ptr<TAbstractContextData>* ppContextData, QObject** ppActionTarget,
+                                      int*)
+{
+    *ppActionTarget = this;
+    RenewContextVariables();
+    *ppContextData = m_contextVariables;
+}
+
 TRibbonControl* TRibbonControl::Instance()
 {
     return InstancePointer();
@@ -198,7 +223,7 @@ TRibbonControl::TRibbonControl(TEditArea* editArea, QWidget* backstageHost) : TR
     setObjectName("RibbonControl");
     if (!InstancePointer())
         InstancePointer() = this;
-    // TODO(shell): the contextual text variables offered by the ribbon's line edits, bound to the active document.
+    m_contextVariables = MakeRibbonVariables(nullptr);
     InitSectionTables();
     m_rememberedSections = PersistedSections();
     LockLayout(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qtx/controls/edits/line_edit_menu.h"
 #include "qtx/ribbon/ribbon.h"
 
 #include <QByteArray>
@@ -10,9 +11,13 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
 class QCheckBox;
 class QMenu;
 class TEditArea;
+class TAbstractContextData;
+class TContextualVariableSet;
 class TLineEdit;
 class TRibbonPanel;
 class TTaggedInputStream;
@@ -82,8 +87,16 @@ public:
     TSnapshotControls m_waveSnapshotControls;
     TSnapshotControls m_montageSnapshotControls;
 
+    /// Binds the text variables of the ribbon's edit boxes to the active document anew.
+    void RenewContextVariables() const;
+    /// The text with the variables of the active document expanded.
+    QString ExpandForActiveDocument(QString text) const;
+
 public slots:
     void _ActiveClipChange();
+    /// Hands an edit box of the ribbon the text variables of the active document for its menu.
+    void _GrabContextData(TLineEdit* le, TLineEditMenuGerm* germ, std::shared_ptr<TAbstractContextData>* ppContextData,
+                          QObject** ppActionTarget, int* parts);
 
 private:
     struct TMarkerNames {
@@ -141,6 +154,8 @@ private:
     QMap<int, QList<QByteArray>> m_sectionDocTypes;
     QSet<int> m_voidSections;
     TEditArea* m_editArea;
+    /// Shared with the edit boxes that asked for it; replaced, never changed in place.
+    mutable std::shared_ptr<TContextualVariableSet> m_contextVariables;
     QAction* m_fadeInAction = nullptr;
     QAction* m_fadeOutAction = nullptr;
     QAction* m_waveFadeInAction = nullptr;

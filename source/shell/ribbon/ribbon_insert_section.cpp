@@ -3,6 +3,7 @@
 
 #include "shell/ribbon/ribbon_control.h"
 
+#include "audio/variables/contextual_variable_set.h"
 #include "base/streams/tagged_input_stream.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
@@ -186,24 +187,33 @@ void TRibbonControl::CreateMarkerNameButtons(TRibbonPanel* panel, TTaggedInputSt
     names.nameField->setMinimumWidth(width);
     names.endNameField->setMinimumWidth(width);
     connect(names.differentNameBox, &QCheckBox::toggled, names.endNameField, &QWidget::setEnabled);
-    // TODO(audio): offer the text variables of the active document in the fields' context menus.
+    for (TLineEdit* field : {names.nameField, names.endNameField})
+        connect(field, &TLineEdit::signalWantLineEditMenuGerm, this, &TRibbonControl::_GrabContextData,
+                Qt::UniqueConnection);
     if (entered)
         stream.LeaveChunk();
+}
+
+QString TRibbonControl::ExpandForActiveDocument(QString text) const
+{
+    RenewContextVariables();
+    m_contextVariables->Expand(text, true);
+    return text;
 }
 
 QString TRibbonControl::GetMarkerName(EAudioObject kind, int markerKind) const
 {
     const TMarkerNames& names = m_markerNames[kind == kAudioObjectMontage ? 1 : 0];
     const bool different = names.differentNameBox && names.differentNameBox->isChecked();
-    // TODO(audio): expand the text variables for the active document.
-    return FieldText(different && IsClosingKind(markerKind) ? names.endNameField : names.nameField);
+    return ExpandForActiveDocument(
+        FieldText(different && IsClosingKind(markerKind) ? names.endNameField : names.nameField));
 }
 
 QString TRibbonControl::GetEndMarkerName(EAudioObject kind, int markerKind) const
 {
     const TMarkerNames& names = m_markerNames[kind == kAudioObjectMontage ? 1 : 0];
     if (names.differentNameBox && names.differentNameBox->isChecked())
-        return FieldText(names.endNameField);
+        return ExpandForActiveDocument(FieldText(names.endNameField));
     return GetMarkerName(kind, markerKind);
 }
 

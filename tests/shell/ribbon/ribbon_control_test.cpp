@@ -187,6 +187,17 @@ TEST_F(RibbonControlTest, MarkerNamesFollowTheEndNameBox)
     EXPECT_EQ(endName->GetText(), "B");
     // The montage's fields are its own.
     EXPECT_EQ(m_ribbon->GetMarkerName(kAudioObjectMontage, kRegionStart), "");
+
+    // Text variables are expanded for the active document; unknown codes stay.
+    name->SetText("Take @SonarixVersion@ @Nothing@");
+    EXPECT_EQ(m_ribbon->GetMarkerName(kAudioObjectWave, kRegionStart), "Take 11.1.10 @Nothing@");
+    TLineEditMenuGerm germ;
+    std::shared_ptr<TAbstractContextData> context;
+    QObject* target = nullptr;
+    int parts = 63;
+    emit name->signalWantLineEditMenuGerm(name, &germ, &context, &target, &parts);
+    EXPECT_TRUE(context);
+    EXPECT_EQ(target, m_ribbon);
 }
 
 TEST_F(RibbonControlTest, TheTabAndScrollCommandsActOnTheRibbonAndTheActiveAudioFile)
