@@ -5,6 +5,7 @@
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/docking/dock_model.h"
 #include "qtx/menus/menu.h"
 #include "qtx/ribbon/quick_access_bar.h"
 #include "qtx/ribbon/ribbon_metrics.h"
@@ -18,11 +19,13 @@
 #include "qtx/style/modern/style_options.h"
 #include "qtx/style/theme/color_theme.h"
 #include "qtx/tool/effects/eye_catcher.h"
+#include "qtx/windows/window_manager.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionToolButton>
 
 #include <cmath>
@@ -235,9 +238,8 @@ void TRibbon::CreateCornerContainer()
     m_maximizeButton->setToolTip(tr("Maximize Window"));
     m_maximizeButton->setWhatsThis(tr("Maximize the edit area over the whole workspace, or restore its size. You can "
                                       "equally double-click on the edit area's title bar."));
-    // TODO(qtx): maximise the dock area of the ribbon's parent, once the docking system can; until then the button
-    // stays disabled.
-    m_maximizeButton->setEnabled(false);
+    connect(m_maximizeButton, &QToolButton::clicked, this,
+            [this, parent = QPointer<QWidget>(parentWidget())] { ToggleParentMaximized(parent); });
     UpdateMaximizeButton(parentWidget());
     m_layoutOptionsButton = new QToolButton(m_cornerContainer);
     m_layoutOptionsButton->setAutoRaise(true);
@@ -254,12 +256,25 @@ void TRibbon::CreateCornerContainer()
     m_cornerContainer->show();
 }
 
-void TRibbon::UpdateMaximizeButton(QWidget*)
+void TRibbon::ToggleParentMaximized(QWidget* parent)
+{
+    TWindowManager* manager = TWindowManager::Instance();
+    if (auto* area = dynamic_cast<TAbstractDockArea*>(parent); area && manager)
+        manager->ToggleMaximizeTabGroup(area);
+    UpdateMaximizeButton(parent);
+}
+
+void TRibbon::UpdateMaximizeButton(QWidget* parent)
 {
     if (!m_maximizeButton)
         return;
-    m_maximizeButton->setToolTip(tr("Maximize Window"));
-    m_maximizeButton->setIcon(MakeThemeAwareIcon(GetNamedIcon("titlebar_maximize 16"), m_cornerContainer));
+    TWindowManager* manager = TWindowManager::Instance();
+    const auto* area = dynamic_cast<const TAbstractDockArea*>(parent);
+    const bool maximized = area && manager && manager->IsTabGroupMaximized(area);
+    m_maximizeButton->setToolTip(maximized ? tr("Restore Size") : tr("Maximize Window"));
+    m_maximizeButton->setIcon(MakeThemeAwareIcon(
+        GetNamedIcon(maximized ? QStringLiteral("titlebar_restore 16") : QStringLiteral("titlebar_maximize 16")),
+        m_cornerContainer));
 }
 
 void TRibbon::UpdateLayout()
@@ -502,7 +517,8 @@ void TRibbon::mousePressEvent(QMouseEvent* event)
 void TRibbon::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QMenuBar::mouseDoubleClickEvent(event);
-    // TODO(qtx): a left double click in the title strip maximises the edit area, once the docking system can.
+    if (event->button() == Qt::LeftButton && m_titleRect.contains(event->pos()))
+        ToggleParentMaximized(parentWidget());
 }
 
 bool TRibbon::event(QEvent* event)

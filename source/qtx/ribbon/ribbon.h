@@ -150,6 +150,8 @@ private:
     void ClearContextHeaders();
     void UpdateFoldingIcon();
     void UpdateMaximizeButton(QWidget* parent);
+    /// Maximises the dock area that holds the ribbon, or restores it.
+    void ToggleParentMaximized(QWidget* parent);
     void SwitchDocked(int index);
     void OpenPopup(int index);
     void PlaceQuickAccessBar(int top, int tabHeight, int panelHeight);

@@ -14,6 +14,7 @@
 #include "qtx/documents/dialogs/save_all_dialog.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/document.h"
+#include "qtx/menus/menu_command_bar_builder.h"
 #include "qtx/tool/window_activation.h"
 #include "qtx/windows/app_main_window.h"
 #include "qtx/windows/window_layout_config.h"
@@ -67,16 +68,11 @@ QList<TMainWindow*>& TMainWindow::MainWindowList()
 TMainWindow::TMainWindow(QWidget* parent, const TActionKey& registryKey, int menuContext, Qt::WindowFlags flags,
                          const QString& title, const char* windowKey, const TActionKey& menuBarKey, int builderOption,
                          int featureFlags)
-    : QMainWindow(parent, flags), m_windowKey(windowKey), m_menuBarKey(menuBarKey), m_helpTitle(title), m_title(title),
-      m_featureFlags(featureFlags)
+    : QMainWindow(parent, flags),
+      m_builder(std::make_unique<TMenuCommandBarBuilder>(this, registryKey, builderOption,
+                                                         TMenuReference{menuBarKey, 3}, menuContext, QIcon())),
+      m_windowKey(windowKey), m_menuBarKey(menuBarKey), m_helpTitle(title), m_title(title), m_featureFlags(featureFlags)
 {
-    Q_UNUSED(menuContext)
-    Q_UNUSED(builderOption)
-    // TODO(qtx): build the window's menu bar and command bars through its menu and command-bar builder.
-    if (!registryKey.IsEmpty()) {
-        m_registry = std::make_unique<TActionRegistry>(this, registryKey);
-        TActionRegistry::RegistryList().append(m_registry.get());
-    }
     m_helpPage = m_windowKey.contains("window") ? m_windowKey : "window_" + m_windowKey;
     setProperty("_cm_TopWindowTag", true);
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -92,8 +88,11 @@ TMainWindow::TMainWindow(QWidget* parent, const TActionKey& registryKey, int men
 TMainWindow::~TMainWindow()
 {
     MainWindowList().removeOne(this);
-    if (m_registry)
-        TActionRegistry::RegistryList().removeOne(m_registry.get());
+}
+
+TActionRegistry* TMainWindow::Registry() const
+{
+    return m_builder->Registry();
 }
 
 void TMainWindow::DeferCommand(const QByteArray& key)
@@ -246,10 +245,11 @@ void TMainWindow::SortCommandBars()
 
 bool TMainWindow::UpdateState(bool enabled, int checked)
 {
-    if (!m_registry)
+    TActionRegistry* registry = Registry();
+    if (!registry)
         return false;
-    m_registry->answered = true;
-    TAction* action = m_registry->GetActionToUpdate();
+    registry->answered = true;
+    TAction* action = registry->GetActionToUpdate();
     if (!action)
         return false;
     action->SetState(nullptr, nullptr, enabled, uint8_t(checked));
@@ -374,19 +374,19 @@ bool TMainWindow::_WantedFiles(int, int, TFileNameList)
 
 void TMainWindow::_ForwardActionSimple()
 {
-    ForwardActionSimple(m_registry.get(), sender());
+    ForwardActionSimple(Registry(), sender());
 }
 
 void TMainWindow::_ForwardAction()
 {
     // The window chooses the object that carries out the command, from the action and the argument of the popup
     // menu that runs it.
-    TAction* action = FindActionForObject(m_registry.get(), sender());
+    TAction* action = FindActionForObject(Registry(), sender());
     if (!action)
         return;
     auto* registry = qobject_cast<TActionRegistry*>(action->registry);
-    const QVariant argument = registry ? registry->GetPopupArgument() : m_registry->GetPopupArgument();
-    ForwardAction(m_registry.get(), sender(), GetForwardTarget(action, argument));
+    const QVariant argument = registry ? registry->GetPopupArgument() : Registry()->GetPopupArgument();
+    ForwardAction(Registry(), sender(), GetForwardTarget(action, argument));
 }
 
 bool TMainWindow::event(QEvent* event)

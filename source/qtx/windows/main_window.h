@@ -14,6 +14,7 @@
 class QToolBar;
 class TAction;
 class TActionRegistry;
+class TMenuCommandBarBuilder;
 class TTaggedInputStream;
 class TTaggedOutputStream;
 
@@ -40,7 +41,9 @@ public:
     /// The main windows, most recently activated first; the main workspace keeps the place it got first.
     static QList<TMainWindow*>& MainWindowList();
 
-    TActionRegistry* Registry() const { return m_registry.get(); }
+    TActionRegistry* Registry() const;
+    /// Builds the window's menu bar and command bars; owns the registry.
+    TMenuCommandBarBuilder& MenuBuilder() const { return *m_builder; }
     const QByteArray& WindowKey() const { return m_windowKey; }
     const TActionKey& MenuBarKey() const { return m_menuBarKey; }
     int FeatureFlags() const { return m_featureFlags; }
@@ -120,7 +123,7 @@ private:
     void SortCommandBars();
     void RunQuitProcedure(QCloseEvent* event);
 
-    std::unique_ptr<TActionRegistry> m_registry;
+    std::unique_ptr<TMenuCommandBarBuilder> m_builder;
     QByteArray m_fileMenuKey;
     QByteArray m_windowKey;
     TActionKey m_menuBarKey;

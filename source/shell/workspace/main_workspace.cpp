@@ -11,6 +11,7 @@
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
 #include "qtx/menus/menu.h"
+#include "qtx/menus/menu_command_bar_builder.h"
 #include "qtx/menus/menu_seeds.h"
 #include "qtx/project/project.h"
 #include "qtx/style/icons/skin_icons.h"
@@ -54,8 +55,7 @@ TMainWorkspace::TMainWorkspace()
     RegisterToolWindows();
     RegisterPresetCommands();
     BuildMainMenuBar();
-    // TODO(qtx): let the window's menu builder own the menu bar and add "InvisibleMenuAppMisc", once it exists, and
-    // give the file-group tabs their context menu.
+    // TODO(qtx): give the file-group tabs their context menu.
 
     m_editArea = TEditArea::GetEditArea();
     m_editArea->SetMainWorkspace(this);
@@ -89,10 +89,11 @@ TMainWorkspace::~TMainWorkspace()
 void TMainWorkspace::BuildMainMenuBar()
 {
     // The bar belongs to this window on every desktop: there is no application-wide menu bar to hand it to.
-    auto* bar = new TMenuBar(this, false);
-    bar->setObjectName(QStringLiteral("menuBar"));
+    TMenuCommandBarBuilder& builder = MenuBuilder();
+    QMenuBar* bar = builder.SetupMenuBar(new TMenuBar(this, false));
     bar->setNativeMenuBar(false);
-    BuildMenuFromSeeds(MenuBarKey(), bar, nullptr, false, Registry(), nullptr, 1, false);
+    builder.References().append(TMenuReference{TActionKey("InvisibleMenuAppMisc"), 16});
+    builder.RebuildMenus();
     setMenuBar(bar);
 }
 
