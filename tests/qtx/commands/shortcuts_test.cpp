@@ -1,9 +1,13 @@
 #include "qtx/commands/command_window.h"
 #include "qtx/commands/test_commands.h"
 
+#include "qtx/commands/customize_command_dialog.h"
+#include "qtx/commands/key_catchers.h"
 #include "qtx/commands/key_shortcuts.h"
 #include "qtx/commands/midi_shortcuts.h"
+#include "qtx/commands/shortcuts_dialog.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,6 +164,40 @@ TEST(Shortcut, RemovedDefaultStaysRemovedInTheNextProcesses)
     ASSERT_EQ(RunChild(config.path(), "DISABLED_ChangesAnotherCommand"), 0);
     ASSERT_EQ(RunChild(config.path(), "DISABLED_FindsTheDefaultRemoved"), 0) << "kept by a run that never met it";
     ASSERT_EQ(RunChild(config.path(), "DISABLED_FindsTheDefaultBack"), 0);
+}
+
+TEST(NextProcess, DISABLED_EditorGivesAShortcut)
+{
+    RegisterTestCommands();
+    TCommandWindow window;
+    window.registry.CreateAction("ActTestToggle");
+    TShortcutsDialog editor(nullptr, "Toggle", &window.registry, 1, kSectionKeyShortcut, 0, nullptr, "ActTestToggle",
+                            nullptr);
+    editor.m_1stKey->m_keyCode = kCtrl | Qt::Key_G;
+    editor.done(QDialog::Accepted);
+    ASSERT_EQ(editor.m_changedKinds, kSectionKeyShortcut);
+    SaveChangedTriggerSettings(editor.m_changedKinds);
+}
+
+TEST(NextProcess, DISABLED_EditedShortcutRunsTheCommand)
+{
+    RegisterTestCommands();
+    TCommandWindow window;
+    TAction* toggle = window.registry.CreateAction("ActTestToggle");
+    window.registry.ConnectAllActions();
+    window.addAction(toggle);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(window.toggles, 1);
+}
+
+TEST(Shortcut, EditedShortcutWorksInTheNextProcess)
+{
+    const QTemporaryDir config;
+    ASSERT_EQ(RunChild(config.path(), "DISABLED_EditorGivesAShortcut"), 0);
+    EXPECT_EQ(RunChild(config.path(), "DISABLED_EditedShortcutRunsTheCommand"), 0);
 }
 
 } // namespace
