@@ -13,6 +13,7 @@
 #include "qtx/documents/document.h"
 #include "qtx/project/project.h"
 #include "qtx/tool/desktop/system_queries.h"
+#include "qtx/tool/transfer/drag.h"
 #include "qtx/windows/app_main_window.h"
 #include "qtx/windows/edit_area.h"
 

@@ -19,6 +19,7 @@
 #include "qtx/style/cursors/wait_cursor.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/desktop/system_queries.h"
+#include "qtx/tool/transfer/drag.h"
 #include "qtx/tool/transfer/mime_data.h"
 #include "qtx/tool/window_activation.h"
 #include "qtx/windows/app_main_window.h"
@@ -87,24 +88,6 @@ TFileNameList FileNamesOf(const QList<QUrl>& urls)
 
 } // namespace
 
-void PostDropEvent(QObject* receiver, QDropEvent* event)
-{
-    auto data = std::make_shared<TMimeData>(*event->mimeData());
-    data->deferred = false;
-    data->dropEvent = std::make_shared<QDropEvent>(event->posF(), event->possibleActions(), data.get(),
-                                                   event->mouseButtons(), event->keyboardModifiers());
-    if (const int action = TDocWorkspace::DocumentDropAction())
-        data->dropEvent->setDropAction(Qt::DropAction(action));
-    event->acceptProposedAction();
-    QMetaObject::invokeMethod(receiver, "_postedDropEvent", Qt::QueuedConnection, Q_ARG(TMimeDataPtr, data));
-}
-
-bool IsDropToPost(const QDropEvent* event)
-{
-    const auto* own = qobject_cast<const TMimeData*>(event->mimeData());
-    return !own || own->deferred;
-}
-
 bool& FilePathInTitleBar()
 {
     static bool on = true;
@@ -149,12 +132,6 @@ TDocWorkspace::TDocWorkspace(QWidget* parent, const QString& title, int kind, co
 
 TDocWorkspace::~TDocWorkspace() = default;
 
-int& TDocWorkspace::DocumentDropAction()
-{
-    static int action = 0;
-    return action;
-}
-
 TDocView* TDocWorkspace::ActiveView()
 {
     auto* application = TGuiApplication::GetInstance();
@@ -183,15 +160,15 @@ void TDocWorkspace::TakeDropAction(QDropEvent* event)
 {
     if (!event->isAccepted())
         return;
-    DocumentDropAction() = int(event->proposedAction());
+    PendingDropAction() = int(event->proposedAction());
     if (event->possibleActions() & Qt::CopyAction) {
         const Qt::KeyboardModifiers held =
             QueryKeyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         if (held == Qt::AltModifier)
-            DocumentDropAction() = Qt::CopyAction;
+            PendingDropAction() = Qt::CopyAction;
     }
     if ((event->possibleActions() & Qt::MoveAction) && (QueryKeyboardModifiers() & Qt::ShiftModifier))
-        DocumentDropAction() = Qt::MoveAction;
+        PendingDropAction() = Qt::MoveAction;
 }
 
 void* TDocWorkspace::QueryActiveView()
@@ -256,7 +233,7 @@ void TDocWorkspace::Drop(QDropEvent* event, const TDocViewPlacement& placement)
         return;
     }
     // TODO(qtx): a dragged document tab is shown here again (copy) or moved to the placement (move).
-    if (DropFiles(DocumentDropAction(), placement, event->mimeData(), event->keyboardModifiers()))
+    if (DropFiles(PendingDropAction(), placement, event->mimeData(), event->keyboardModifiers()))
         event->acceptProposedAction();
 }
 

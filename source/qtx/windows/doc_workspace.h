@@ -66,8 +66,6 @@ public:
 
     /// The documents of the active file group that have a view, optionally only the modified ones.
     static QVector<TDocument*> ListActiveFileGroupDocuments(bool modifiedOnly);
-    /// Copy 1 or move 2, set while a drag is over a document workspace or its edit area.
-    static int& DocumentDropAction();
     /// The active view of the application and its document; null when none.
     static TDocView* ActiveView();
     static TDocument* ActiveDocument();
@@ -150,12 +148,6 @@ private:
 
     TAbstractEditArea* m_editArea = nullptr;
 };
-
-/// Copies the drop and its data and delivers the copy, with the document drop action, to the receiver's slot
-/// "_postedDropEvent(TMimeDataPtr)" on a later pass of the event loop, once the drag has ended.
-void PostDropEvent(QObject* receiver, QDropEvent* event);
-/// Whether the drop must be posted: its data is not the application's own, or is still marked for deferred delivery.
-bool IsDropToPost(const QDropEvent* event);
 
 /// Whether the window title shows the active document's full path ("filePathInTitleBar", default on).
 bool& FilePathInTitleBar();

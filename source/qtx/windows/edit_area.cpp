@@ -12,6 +12,7 @@
 #include "qtx/documents/document.h"
 #include "qtx/ribbon/ribbon.h"
 #include "qtx/style/icons/named_icons.h"
+#include "qtx/tool/transfer/drag.h"
 #include "qtx/windows/app_main_window.h"
 #include "qtx/windows/window_manager.h"
 
