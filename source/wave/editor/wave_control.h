@@ -332,6 +332,7 @@ public slots:
     void _ActShiftSomeMarkers(const TActionRegistry* registry);
     void _ActGenerateMarkers(const TActionRegistry* registry);
     void _ActExportMarkerList(const TActionRegistry* registry);
+    void _ActInsertGenericMarkerEx(const TActionRegistry* registry);
     void _ActMarkerNaming(const TActionRegistry* registry);
     void _ActCreateLoopFromSelection(const TActionRegistry* registry) { RegionFromSelectionCommand(registry, 6); }
     void _ActCreateMuteRegionFromSelection(const TActionRegistry* registry) { RegionFromSelectionCommand(registry, 8); }

@@ -8,11 +8,13 @@
 #include "base/file_names/file_name.h"
 #include "documents/audio_clipboard.h"
 #include "processing/marker_dialogs/marker_conversion_dialog.h"
+#include "processing/marker_dialogs/marker_creation_dialog.h"
 #include "processing/marker_dialogs/marker_delete_dialog.h"
 #include "processing/marker_dialogs/marker_generation_dialog.h"
 #include "processing/marker_dialogs/marker_list_export.h"
 #include "processing/marker_dialogs/marker_naming_dialog.h"
 #include "processing/marker_dialogs/marker_shifting_dialog.h"
+#include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_manager.h"
@@ -274,4 +276,19 @@ void TWaveControl::_ActExportMarkerList(const TActionRegistry* registry)
             ids << marker->Id();
     const TMarkerSequence markers = m_wave->GetMarkers();
     ExportMarkerListAsText(this, m_scene->TimeRulerFormat(), markers, m_wave->GetSamplePattern().sampleRate, ids);
+}
+
+void TWaveControl::_ActInsertGenericMarkerEx(const TActionRegistry* registry)
+{
+    if (Updated(registry, m_wave != nullptr) || !m_wave)
+        return;
+    const TGuiApplication* application = TGuiApplication::GetInstance();
+    QWidget* mainWindow = application ? application->GetMainWindow() : nullptr;
+    if (!mainWindow)
+        mainWindow = window();
+    const QString name = QStringLiteral("MarkerCreationDialog");
+    if (TMarkerCreationDialog* dialog = FindMarkerCreationDialog(mainWindow, name); dialog && dialog->isVisible())
+        dialog->_Create();
+    else
+        ShowMarkerCreationDialog(mainWindow, name);
 }

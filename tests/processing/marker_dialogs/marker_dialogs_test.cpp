@@ -4,6 +4,7 @@
 #include "components/dsp/buffers/channel_buffers.h"
 #include "components/dsp/conversion/sample_format.h"
 #include "processing/marker_dialogs/marker_conversion_dialog.h"
+#include "processing/marker_dialogs/marker_creation_dialog.h"
 #include "processing/marker_dialogs/marker_delete_dialog.h"
 #include "processing/marker_dialogs/marker_dialog_settings.h"
 #include "processing/marker_dialogs/marker_generation_dialog.h"
@@ -203,5 +204,33 @@ TEST(MarkerDialogs, ExportNeedsAFieldAndRemembersTheChoicesOnOk)
     dialog.OnAccepted();
     EXPECT_FALSE(gMarkersUi.exportMarkerName);
     EXPECT_TRUE(gMarkersUi.exportMarkerType);
+    gMarkersUi = TMarkersUiValues();
+}
+
+TEST(MarkerDialogs, CreationStoresItsChoicesHoweverItEnds)
+{
+    gMarkersUi.lastMarkerType = 99;
+    gMarkersUi.autoMarkerName = true;
+    gMarkersUi.defMarkerName.insert(0, "Cue");
+    gMarkersUi.defMarkerName.insert(11, "Part");
+    QWidget parent;
+    TMarkerCreationDialog* dialog = ShowMarkerCreationDialog(&parent, "MarkerCreationDialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(FindMarkerCreationDialog(&parent, "MarkerCreationDialog"), dialog);
+    EXPECT_EQ(ShowMarkerCreationDialog(&parent, "MarkerCreationDialog"), dialog) << "one dialog of the name";
+    EXPECT_EQ(dialog->m_markerType->count(), 17);
+    EXPECT_EQ(dialog->m_markerType->currentData().toInt(), 0) << "a kind that the combo lacks selects Generic";
+    EXPECT_EQ(dialog->m_name->GetLineEdit()->text(), "Cue") << "automatic naming suggests the kind's default name";
+    dialog->m_markerType->setCurrentIndex(dialog->m_markerType->findData(11));
+    EXPECT_EQ(dialog->m_name->GetLineEdit()->text(), "Part");
+    dialog->m_toggleStartEnd->setChecked(false);
+    SavePicture(*dialog, "marker_creation");
+
+    dialog->_Create(); // no active wave: nothing happens and the kind stays
+    EXPECT_EQ(dialog->m_markerType->currentData().toInt(), 11);
+    dialog->reject();
+    EXPECT_EQ(gMarkersUi.lastMarkerType, 11);
+    EXPECT_FALSE(gMarkersUi.toggleStartEnd);
+    EXPECT_TRUE(gMarkersUi.autoMarkerName);
     gMarkersUi = TMarkersUiValues();
 }
