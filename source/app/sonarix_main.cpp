@@ -1,5 +1,6 @@
 #include "app/sonarix_main.h"
 
+#include "app/command_line/product_command_line.h"
 #include "app/global_settings_file.h"
 #include "app/sonarix_application.h"
 #include "audio/files/log/audio_file_log.h"
@@ -293,6 +294,8 @@ void TSonarixMain::BringUpWithWindows()
         m_application->PostCtorInit();
         // The workspace runs its start-up procedure from the event loop: it restores its layout, shows itself,
         // then marks the application as started and posts the late pass over the command line.
+        // Files or a layout switch on the command line choose the start, so that no start-up question is asked.
+        TAppMainWindow::CommandLineStartupOpcode() = commandLineStartupSetup;
         auto* window = new TMainWorkspace;
         window->InitApplicationWindow();
         m_mainWorkspace = window;
