@@ -19,6 +19,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDialogAdapter;
+class QtColorTriangle;
 class TNumericSpinBox;
 
 namespace Form {
@@ -94,6 +95,7 @@ struct WavePreferencesDialog {
     QComboBox* m_waveStyleComboBox = nullptr;
     QWidget* m_colorControls = nullptr;
     QTreeWidget* m_elements = nullptr;
+    QtColorTriangle* m_colorTriangle = nullptr;
     QLabel* m_labRed = nullptr;
     TNumericSpinBox* m_red = nullptr;
     QLabel* m_labGreen = nullptr;
@@ -211,6 +213,8 @@ private:
 
     std::vector<TDualWaveStyle> m_styleSnapshot;
     int m_styleUpdateGuard = 0;
+    /// While the triangle and the component boxes follow each other.
+    bool m_syncingColour = false;
     bool m_stylesChanged = false;
     QColor m_clipboardColour;
     bool m_nameConnected = false;

@@ -2,6 +2,7 @@
 // conditions under which a style is chosen for a file. Edits are shown at once; Cancel restores the styles.
 
 #include "qtx/application/gui_application.h"
+#include "qtx/controls/colors/color_triangle.h"
 #include "qtx/controls/numeric/numeric_spin_box.h"
 #include "qtx/dialogs/form.h"
 #include "qtx/dialogs/message_boxes.h"
@@ -218,7 +219,6 @@ Form::TItem Ui::WavePreferencesDialog::StylePage()
     const QString bitDepths[] = {tr("8 bit"),  tr("16 bit"),       tr("20 bit"),
                                  tr("24 bit"), tr("32 bit float"), tr("64 bit float")};
     const int bitValues[] = {8, 16, 20, 24, -32, -64};
-    // TODO(qtx): the colour triangle beside the component boxes, once the controls have it.
     const TItem page = Column{
         Row{CONTROL(m_theme), CONTROL(m_resetTheme).Text(tr("Reset")).Icon(QStringLiteral("undo 16")),
             CONTROL(m_waveStyleComboBox).WhatsThis(tr("Select one of the available styles to edit.")).Grow()},
@@ -227,6 +227,7 @@ Form::TItem Ui::WavePreferencesDialog::StylePage()
             .Holds(Row{
                 CONTROL(m_elements).WhatsThis(tr("Select the visual element to edit.")).Grow(),
                 Column{
+                    CONTROL(m_colorTriangle).MinSize(200, 200),
                     Fields{{CONTROL(m_labRed, tr("Red")),
                             component(m_red, "m_red", tr("The red component of the RGB color."))},
                            {CONTROL(m_labGreen, tr("Green")),
@@ -375,7 +376,24 @@ void TWavePreferencesDialog::SetupThemeControls()
     connect(m_elements, &QTreeWidget::itemSelectionChanged, this, &TWavePreferencesDialog::_UpdateElementControls);
     connect(m_elements, &QTreeWidget::itemDoubleClicked, this, &TWavePreferencesDialog::_UpdateElementControlsEx);
     for (TNumericSpinBox* box : {m_red, m_green, m_blue})
-        connect(box, &TAbstractNumericSpinBox::signalNewValue, this, [this] { _UpdatedElementColor(CurrentColour()); });
+        connect(box, &TAbstractNumericSpinBox::signalNewValue, this, [this] {
+            if (m_syncingColour)
+                return;
+            m_syncingColour = true;
+            m_colorTriangle->setColor(CurrentColour());
+            m_syncingColour = false;
+            _UpdatedElementColor(CurrentColour());
+        });
+    connect(m_colorTriangle, &QtColorTriangle::colorChanged, this, [this](const QColor& colour) {
+        if (m_syncingColour)
+            return;
+        m_syncingColour = true;
+        m_red->SetValue(colour.red());
+        m_green->SetValue(colour.green());
+        m_blue->SetValue(colour.blue());
+        m_syncingColour = false;
+        _UpdatedElementColor(CurrentColour());
+    });
     for (QCheckBox* box : {m_hideCheckBox, m_dottedLine, m_transparent, m_dimMutedChannels})
         connect(box, &QCheckBox::clicked, this, &TWavePreferencesDialog::_UpdatedElementOption);
     connect(m_sizeElement, qOverload<int>(&QComboBox::activated), this, &TWavePreferencesDialog::_UpdatedElementOption);
@@ -501,7 +519,8 @@ void TWavePreferencesDialog::_UpdateElementControls()
                             static_cast<QWidget*>(m_transparency)})
         widget->hide();
     if (code < 0 || element == 0 || index < 0) {
-        for (QWidget* widget : {m_red, m_green, m_blue})
+        for (QWidget* widget : {static_cast<QWidget*>(m_red), static_cast<QWidget*>(m_green),
+                                static_cast<QWidget*>(m_blue), static_cast<QWidget*>(m_colorTriangle)})
             widget->setEnabled(false);
         m_copy->setEnabled(false);
         m_paste->setEnabled(false);
@@ -555,10 +574,14 @@ void TWavePreferencesDialog::_UpdateElementControls()
     }
     for (TNumericSpinBox* box : {m_red, m_green, m_blue})
         box->setEnabled(colour.isValid());
+    m_colorTriangle->setEnabled(colour.isValid());
     if (colour.isValid()) {
+        m_syncingColour = true;
         m_red->SetValue(colour.red());
         m_green->SetValue(colour.green());
         m_blue->SetValue(colour.blue());
+        m_colorTriangle->setColor(QColor(colour.red(), colour.green(), colour.blue()));
+        m_syncingColour = false;
     }
     m_copy->setEnabled(true);
     m_paste->setEnabled(m_clipboardColour.isValid());
@@ -745,9 +768,12 @@ void TWavePreferencesDialog::_Paste()
         return;
     {
         ++m_styleUpdateGuard;
+        m_syncingColour = true;
         m_red->SetValue(m_clipboardColour.red());
         m_green->SetValue(m_clipboardColour.green());
         m_blue->SetValue(m_clipboardColour.blue());
+        m_colorTriangle->setColor(CurrentColour());
+        m_syncingColour = false;
         --m_styleUpdateGuard;
     }
     _UpdatedElementColor(m_clipboardColour);

@@ -1,10 +1,12 @@
 #include "audio/files/settings/file_name_union_parser.h"
 #include "audio/values/wave_preferences.h"
+#include "qtx/controls/colors/color_triangle.h"
 #include "qtx/controls/numeric/numeric_spin_box.h"
 #include "qtx/style/theme/theme_id.h"
 #include "qtx/style/wave/wave_style.h"
 #include "qtx/style/wave/wave_style_theme.h"
 #include "support/framework/modal_answers.h"
+#include "support/pictures.h"
 #include "wave/panels/wave_preferences_dialog.h"
 
 #include <QCheckBox>
@@ -243,4 +245,20 @@ TEST_F(WaveStylePageTest, TheConditionsFollowTheStyleAndCancelRestores)
     dialog->done(QDialog::Rejected);
     EXPECT_FALSE(GetWaveStyleList()[2].styles[0].con.cex) << "Cancel puts the styles back";
     EXPECT_EQ(GetWaveStyleList()[2].styles[0].cpc, m_styles[2].styles[0].cpc);
+}
+
+TEST_F(WaveStylePageTest, TheTriangleAndTheComponentBoxesFollowEachOther)
+{
+    Select(0, 0, 5);
+    EXPECT_EQ(dialog->m_colorTriangle->color().rgb(), Style(0).channels[0].bac.nor.rgb()) << "shows the element";
+    EXPECT_TRUE(dialog->m_colorTriangle->isEnabled());
+
+    dialog->m_colorTriangle->setColor(QColor(200, 40, 60));
+    EXPECT_EQ(dialog->m_red->GetValue(), 200);
+    EXPECT_EQ(dialog->m_blue->GetValue(), 60);
+    EXPECT_EQ(Style(0).channels[0].bac.nor, QColor(200, 40, 60));
+
+    Recolour(10, 20, 30);
+    EXPECT_EQ(dialog->m_colorTriangle->color().rgb(), QColor(10, 20, 30).rgb());
+    SavePicture(*dialog, "wave_style_page");
 }
