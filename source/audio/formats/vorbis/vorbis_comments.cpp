@@ -2,6 +2,9 @@
 
 #include "audio/metadata/metadata_lines.h"
 #include "audio/metadata/tag_string_dialog.h"
+#include "audio/variables/contextual_variable_set.h"
+#include "audio/variables/variable_menus.h"
+#include "audio/variables/variables_and_snippets.h"
 #include "base/strings/tag_string_list.h"
 
 #include <QFileInfo>
@@ -147,9 +150,14 @@ int32_t VorbisCommentMetadataSettings(uint64_t parentWindowId, TFIO_FileProperti
     }
     std::vector<QByteArray> names;
     const std::vector<TTagDescriptor> table = EditorTable(list, names);
-    // TODO(audio): hand the editor the variables of the format dialog, or of the application's context.
+    // TODO(audio): the variables of the format dialog, once it hands them to the format modules.
+    static const TVariablesAndSnippets empty;
+    const TVariablesAndSnippets* record = TVariablesAndSnippets::Global();
+    auto variables = std::make_shared<TContextualVariableSet>(TContextualVariableSet::kTexts, record ? *record : empty,
+                                                              FindVariableContextDocument(), nullptr,
+                                                              TFileName(properties->fileName), -1);
     TTagStringList edited;
-    if (!EditTagStrings(QWidget::find(WId(parentWindowId)), table.data(), list, edited, nullptr))
+    if (!EditTagStrings(QWidget::find(WId(parentWindowId)), table.data(), list, edited, std::move(variables)))
         return -1;
     properties->metadataBlock = edited.ToByteArray();
     return 0;
