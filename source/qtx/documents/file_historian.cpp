@@ -335,11 +335,19 @@ void TFileHistorian::RemoveEntriesOfKind(bool favourites, const QVector<TListIte
 {
     const QByteArray kindName = m_manager ? m_manager->GetKindName(kindId) : QByteArray();
     auto& entries = favourites ? m_favourites : m_recent;
-    std::erase_if(entries, [&](const auto& e) {
+    const size_t removed = std::erase_if(entries, [&](const auto& e) {
         return e->kindName == kindName && std::none_of(keep.begin(), keep.end(), [&](const TListItem& item) {
                    return item.fileText == e->fileText.ToQString();
                });
     });
+    // Without the mark the removal would be lost at the next save.
+    if (removed == 0)
+        return;
+    m_modified = true;
+    if (favourites)
+        emit signalUpdatedFavouriteList();
+    else
+        emit signalUpdatedFileHistory();
 }
 
 TFileHistorian::TListItem TFileHistorian::MakeListItem(const TEntry& entry) const
