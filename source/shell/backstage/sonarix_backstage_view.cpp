@@ -180,10 +180,11 @@ void TSonarixBackstageView::ShowBackstage(int page, int pageType, int subValue)
         }
         return;
     }
-    _show();
-    if (page < 0 || page >= kPageCount)
-        return;
     TBackstagePage* target = Page(page);
+    // A page that this program does not have is not shown; other numbers show the view as it was.
+    if (!target && page >= 0 && page < kPageCount)
+        return;
+    _show();
     if (!target)
         return;
     SetCurrentPage(target, false);

@@ -413,6 +413,8 @@ private:
     void NewDocumentOfKind(int kind);
     /// Opens a backstage page for a kind; nothing without a backstage view.
     void ShowBackstagePage(int page, int kind);
+    /// Whether the backstage view has the page of that number.
+    bool HasBackstagePage(int page);
     void RefreshDocumentsAfterPlayback();
     /// The document that play and stop commands act on: that of the active wave view, else of the last one.
     TAudioObject* GetPlaybackAudioObject();

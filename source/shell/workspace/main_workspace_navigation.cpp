@@ -16,6 +16,7 @@
 #include "qtx/documents/document.h"
 #include "qtx/project/project.h"
 #include "qtx/windows/edit_area.h"
+#include "shell/backstage/sonarix_backstage_view.h"
 #include "shell/preferences/main_preferences_dialog.h"
 #include "shell/workspace/web_links.h"
 #include "wave/document/wave.h"
@@ -129,6 +130,12 @@ void TMainWorkspace::_ActLastEditedFile()
     }
 }
 
+bool TMainWorkspace::HasBackstagePage(int page)
+{
+    const auto* backstage = qobject_cast<TSonarixBackstageView*>(GetBackstageView());
+    return backstage && backstage->Page(page) != nullptr;
+}
+
 void TMainWorkspace::_ActToggleBackstageView()
 {
     QWidget* backstage = GetBackstageView();
@@ -156,7 +163,7 @@ void TMainWorkspace::ShowFolderPreferences()
 
 void TMainWorkspace::_ActFolderPref()
 {
-    if (UpdateState(GetBackstageView() != nullptr))
+    if (UpdateState(HasBackstagePage(kPageOptions)))
         return;
     ShowFolderPreferences();
 }
@@ -164,8 +171,8 @@ void TMainWorkspace::_ActFolderPref()
 void TMainWorkspace::ShowOptionsPage(int entry)
 {
     QWidget* backstage = GetBackstageView();
-    // TODO(shell): the preference pages live on the backstage's Options page; without it there is none to open.
-    if (UpdateState(backstage != nullptr) || !backstage)
+    // The preference pages live on the backstage's Options page; without it there is none to open.
+    if (UpdateState(HasBackstagePage(kPageOptions)) || !backstage)
         return;
     QMetaObject::invokeMethod(backstage, "ShowBackstage", Q_ARG(int, kPageOptions), Q_ARG(int, entry));
 }
@@ -203,7 +210,7 @@ void TMainWorkspace::_ActVariablesAndSnippets()
 
 void TMainWorkspace::_ActEditAudioConnectionsConfig()
 {
-    if (GetBackstageView()) {
+    if (HasBackstagePage(kPageOptions)) {
         ShowOptionsPage(13);
         return;
     }
@@ -224,7 +231,7 @@ void TMainWorkspace::_ActEditAudioDeviceInputConfig()
 void TMainWorkspace::_ActTools()
 {
     QWidget* backstage = GetBackstageView();
-    if (UpdateState(backstage != nullptr) || !backstage)
+    if (UpdateState(HasBackstagePage(kPageTools)) || !backstage)
         return;
     QMetaObject::invokeMethod(backstage, "ShowBackstage", Q_ARG(int, kPageTools), Q_ARG(int, 0));
 }

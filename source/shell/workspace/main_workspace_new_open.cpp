@@ -74,11 +74,11 @@ void TMainWorkspace::ShowBackstagePage(int page, int kind)
         // Opening files of a kind needs the kind; without file pages the file dialog stands in for the Open page.
         registry->answered = true;
         const bool kindOpens = FactoryOf(DocKindOfBackstageKind(kind)) != nullptr;
-        const bool possible = page == kPageOpen && kind != kKindNone ? kindOpens : backstage != nullptr;
+        const bool possible = page == kPageOpen && kind != kKindNone ? kindOpens : HasBackstagePage(page);
         registry->GetActionToUpdate()->SetState(nullptr, nullptr, possible);
         return;
     }
-    if (backstage) {
+    if (backstage && HasBackstagePage(page)) {
         QMetaObject::invokeMethod(backstage, "ShowBackstage", Q_ARG(int, page), Q_ARG(int, kind));
         return;
     }
@@ -108,7 +108,7 @@ void TMainWorkspace::NewDocumentOfKind(int kind)
     const bool pick = QueryKeyboardModifiers() & Qt::ControlModifier;
     if (!pick && TCreateFromTemplateDialog::Run(this, *factory, true, nullptr, nullptr, false, 1, nullptr))
         return;
-    if (GetBackstageView()) {
+    if (HasBackstagePage(kPageNew)) {
         ShowBackstagePage(kPageNew, kind);
         return;
     }
@@ -192,7 +192,7 @@ void TMainWorkspace::ShowActiveDocumentPage(int page)
     if (!registry)
         return;
     registry->answered = true;
-    const bool enabled = ActiveView() && GetBackstageView();
+    const bool enabled = ActiveView() && HasBackstagePage(page);
     if (TAction* action = registry->GetActionToUpdate()) {
         action->SetState(nullptr, nullptr, enabled);
         return;

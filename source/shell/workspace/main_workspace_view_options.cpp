@@ -33,7 +33,7 @@ void TMainWorkspace::ShowOnlineHelp()
 void TMainWorkspace::_ActEditShortcuts()
 {
     QWidget* backstage = GetBackstageView();
-    if (UpdateState(backstage != nullptr) || !backstage)
+    if (UpdateState(HasBackstagePage(kOptionsPage)) || !backstage)
         return;
     QMetaObject::invokeMethod(backstage, "ShowBackstage", Q_ARG(int, kOptionsPage), Q_ARG(int, kShortcutsEntry));
 }
