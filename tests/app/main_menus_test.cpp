@@ -111,9 +111,9 @@ TEST_F(MainMenus, EachMenuOffersItsCommandsWithTheirStatesOnAnOpenWave)
         {"Tools", "Tools", false},
         {"Tools", "Show Wave Clipboard", true},
         {"Tools", "Show Montage Clipboard", true},
-        {"Options", "Preferences", false},
+        {"Options", "Preferences", true},
         {"Options", "Audio Connections", true},
-        {"Options", "Folders", false},
+        {"Options", "Folders", true},
         {"Options", "Cancel Default Insert Action", false},
         {"Help", "Trademarks, Copyrights and Intellectual Property", false},
     };
