@@ -55,6 +55,8 @@ public:
     void RememberSubEntry(const QVariant& value);
     QVariant RememberedSubEntry(const QByteArray& key) const { return m_rememberedSubEntries.value(key); }
     void SetRememberedSubEntry(const QByteArray& key, const QVariant& value) { m_rememberedSubEntries[key] = value; }
+    const QMap<QByteArray, QVariant>& RememberedSubEntries() const { return m_rememberedSubEntries; }
+    void SetRememberedSubEntries(const QMap<QByteArray, QVariant>& entries) { m_rememberedSubEntries = entries; }
     QVariant CurrentSubEntry() const;
     const QList<QAction*>& SubEntries() const { return m_subEntries; }
     void SetSubEntryEnabled(const QVariant& value, bool enabled);
