@@ -11,6 +11,8 @@
 #include "qtx/commands/action_registry.h"
 #include "qtx/controls/buttons/caption.h"
 #include "qtx/controls/lists/action_list_box.h"
+#include "qtx/dialogs/message_boxes.h"
+#include "qtx/dialogs/preferred_answers.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_types.h"
@@ -18,8 +20,6 @@
 #include "qtx/documents/doc_view_placement.h"
 #include "qtx/documents/document.h"
 #include "qtx/documents/template_helper.h"
-#include "qtx/dialogs/message_boxes.h"
-#include "qtx/dialogs/preferred_answers.h"
 #include "qtx/menus/menu.h"
 #include "qtx/menus/menu_entries.h"
 #include "qtx/project/project.h"
@@ -113,13 +113,13 @@ constexpr TKindEntry kKindEntries[] = {
 // TODO(disc): the command entry "Create DVD-Audio". TODO(publishing): "Create RSS Feed".
 // TODO(integration): "Create Script".
 
-const QList<QByteArray> kWaveCopyCommands = {"ActWaveEmptyCopy",        "ActWaveCopyAsIs",    "ActWaveLeftChannelCopy",
+const QList<QByteArray> kWaveCopyCommands = {"ActWaveEmptyCopy",        "ActWaveCopyAsIs",     "ActWaveLeftChannelCopy",
                                              "ActWaveRightChannelCopy", "ActWaveCopyToStereo", "ActWaveCopyToMono",
                                              "ActWaveCopyToMonoAlt"};
-const QList<QByteArray> kFileGroupCommands = {
-    "ActNewFileGroupAsActiveFileGroup",  "ActNewFileGroupSingleTabGroup",     "ActNewFileGroupTwoTabGroupsHorz",
-    "ActNewFileGroupTwoTabGroupsVert",   "ActNewFileGroupThreeTabGroupsHorz", "ActNewFileGroupThreeTabGroupsVert",
-    "ActNewFileGroupThreeTabGroupsExt"};
+const QList<QByteArray> kFileGroupCommands = {"ActNewFileGroupAsActiveFileGroup",  "ActNewFileGroupSingleTabGroup",
+                                              "ActNewFileGroupTwoTabGroupsHorz",   "ActNewFileGroupTwoTabGroupsVert",
+                                              "ActNewFileGroupThreeTabGroupsHorz", "ActNewFileGroupThreeTabGroupsVert",
+                                              "ActNewFileGroupThreeTabGroupsExt"};
 
 TDocFactory* FactoryOfKind(int kind)
 {
@@ -256,7 +256,8 @@ void Ui::Backstage_New::setupUi(QWidget* page)
     m_sampleRateWaveComboBox =
         FormCombo(properties, "m_sampleRateWaveComboBox", "The number of audio samples per second.", 30);
     m_labBitsWave = FormLabel(properties, "m_labBitsWave", "Bit Depth");
-    m_bitsWaveComboBox = FormCombo(properties, "m_bitsWaveComboBox", "The accuracy of samples in the audio stream.", 20);
+    m_bitsWaveComboBox =
+        FormCombo(properties, "m_bitsWaveComboBox", "The accuracy of samples in the audio stream.", 20);
     const std::pair<QLabel*, QComboBox*> rows[] = {{m_labModelWave, m_mediaModelWaveComboBox},
                                                    {m_labChannelLayoutWave, m_channelLayoutWaveComboBox},
                                                    {m_labSampleRateWave, m_sampleRateWaveComboBox},
@@ -412,9 +413,7 @@ void TBackstageNewPage::SubEntryChosen(int id)
             m_templates->setCurrentItem(current, QItemSelectionModel::ClearAndSelect);
         break;
     case kWaveCustom: setupWaveSampleEditor(); break;
-    case kWaveFromCurrent:
-        ShowCommandList(tr("Create from Current Audio File"), kWaveCopyCommands, false);
-        break;
+    case kWaveFromCurrent: ShowCommandList(tr("Create from Current Audio File"), kWaveCopyCommands, false); break;
     case kFileGroupCustom: ShowCommandList(tr("Layout"), kFileGroupCommands, true); break;
     case kProjectEmpty:
         if (TActionRegistry* registry = TActionRegistry::MainWindowRegistry())
@@ -522,7 +521,7 @@ void TBackstageNewPage::_NewFromCurrentTemplate(QListWidgetItem* item)
     if (!manager)
         return;
     const TRef<TDocument> document = manager->CreateDocument(this, m_templateHelper->Factory(), nameMode, file, false,
-                                                              1, TDocViewPlacement::Ordinary());
+                                                             1, TDocViewPlacement::Ordinary());
     if (document && View())
         TSingleShotTimer::CallLater(View(), "_Hide", kDelayQueued);
     // TODO(montage): mark a montage made from a template as created from one.

@@ -1,8 +1,8 @@
 #include "shell/backstage/backstage_pages.h"
 
+#include "shell/backstage/backstage_new_page.h"
 #include "shell/backstage/backstage_options_page.h"
 #include "shell/backstage/backstage_save_all_page.h"
-#include "shell/backstage/backstage_new_page.h"
 #include "shell/backstage/backstage_save_as_page.h"
 #include "shell/backstage/sonarix_backstage_view.h"
 

@@ -1,0 +1,90 @@
+#include "app/command_tables.h"
+#include "qtx/commands/action_registry.h"
+#include "qtx/documents/doc_manager.h"
+#include "qtx/ribbon/ribbon.h"
+#include "shell/backstage/backstage_new_page.h"
+#include "shell/backstage/sonarix_backstage_view.h"
+#include "shell/workspace/main_workspace.h"
+#include "wave/document/wave.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BackstagePages : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterProductCommandTables();
+        m_workspace = new TMainWorkspace;
+        m_workspace->ApplyFactoryDefaultLayout();
+        m_workspace->resize(1200, 800);
+        m_workspace->show();
+        m_view = qobject_cast<TSonarixBackstageView*>(m_workspace->GetBackstageView());
+        ASSERT_NE(m_view, nullptr);
+    }
+    void TearDown() override { delete m_workspace.data(); }
+
+    QList<TWave*> Waves() const
+    {
+        QList<TWave*> waves;
+        for (TDocument* document : TDocManager::GetInstance()->GetDocuments())
+            if (auto* wave = qobject_cast<TWave*>(document))
+                waves << wave;
+        return waves;
+    }
+
+    QPointer<TMainWorkspace> m_workspace;
+    TSonarixBackstageView* m_view = nullptr;
+};
+
+} // namespace
+
+TEST_F(BackstagePages, TheFileButtonOpensTheViewOverTheWorkspaceAndEscapeClosesIt)
+{
+    auto* ribbon = qobject_cast<TRibbon*>(m_workspace->GetRibbon());
+    ASSERT_TRUE(ribbon && ribbon->MainButton());
+    ribbon->MainButton()->defaultAction()->trigger();
+    ASSERT_TRUE(m_view->isVisible());
+    EXPECT_FALSE(m_view->isWindow());
+    EXPECT_EQ(m_view->window(), m_workspace.data());
+    EXPECT_NE(m_view->CurrentPage(), nullptr);
+
+    QTest::keyClick(m_view, Qt::Key_Escape);
+    EXPECT_FALSE(m_view->isVisible());
+
+    // The command of the button's key does the same.
+    m_workspace->Registry()->TriggerAction("ActToggleBackstageView");
+    EXPECT_TRUE(m_view->isVisible());
+    m_workspace->Registry()->TriggerAction("ActToggleBackstageView");
+    EXPECT_FALSE(m_view->isVisible());
+}
+
+TEST_F(BackstagePages, TheNewPageCreatesAnEmptyAudioFileOfTheChosenFormat)
+{
+    m_view->ShowBackstage(TSonarixBackstageView::kPageNew, 1, 0);
+    auto* page = qobject_cast<TBackstageNewPage*>(m_view->CurrentPage());
+    ASSERT_NE(page, nullptr);
+    auto* create = page->findChild<QPushButton*>("m_customWave");
+    auto* bits = page->findChild<QComboBox*>("m_bitsWaveComboBox");
+    auto* model = page->findChild<QComboBox*>("m_mediaModelWaveComboBox");
+    ASSERT_TRUE(create && bits && model);
+    ASSERT_TRUE(create->isVisible());
+
+    model->setCurrentIndex(model->findData(int(kMediaModelMono)));
+    bits->setCurrentIndex(bits->findData(24));
+    const int before = int(Waves().size());
+    create->click();
+    const QList<TWave*> waves = Waves();
+    ASSERT_EQ(waves.size(), before + 1);
+    const TSamplePattern& pattern = waves.last()->GetSamplePattern();
+    EXPECT_EQ(pattern.channels.count, 1);
+    EXPECT_EQ(pattern.sampleFormat.format, kFormatInt24);
+    EXPECT_EQ(pattern.sampleRate, 44100);
+    // The next empty file starts from the same choice.
+    EXPECT_EQ(TBackstageNewPage::StoredWavePattern().sampleFormat.format, kFormatInt24);
+}
