@@ -1,4 +1,5 @@
 #include "app/sonarix_main.h"
+#include "shell/preferences/setting_sync_options.h"
 
 #include "app/command_line/product_command_line.h"
 #include "app/global_settings_file.h"
@@ -288,8 +289,8 @@ void TSonarixMain::BringUpWithWindows()
         m_application->SplahScreen();
         // TODO(app): pass OlderVersionAppNames, the names of the older versions whose settings can be imported.
         m_application->PossiblyImportOldAppSettings({}, m_startupInfo.displayName);
-        // TODO(app): SyncSettings, the synchronisation of the settings with the master folder, and
-        // SetupFactoryDocTemplates.
+        SyncSettings();
+        // TODO(app): SetupFactoryDocTemplates.
         initGlobalObjects();
         m_application->PostCtorInit();
         // The workspace runs its start-up procedure from the event loop: it restores its layout, shows itself,

@@ -193,6 +193,20 @@ const TActionDescriptor kWorkspaceCommands[] = {
     {.key = "ActGoogle", .context = kContextWorkspace, .group = kGroupHelp, .text = "Google",
      .description = "Open the page in your web browser.", .flags = F::MainWindowCommand},
     {.key = "ActCopyrights", .context = kContextWorkspace, .group = kGroupHelp, .text = "Trademarks, Copyrights and Intellectual Property", .flags = F::MainWindowCommand},
+    // The numeric-pad shortcuts, which only the shortcuts page lists; their number is the argument.
+    {.key = "ActNumShortcutRecallViewPreset", .context = kContextWorkspace, .group = kGroupNumPadNavigation, .text = "Recall View Snapshot #%1", .flags = F::WithArgument | F::ArgumentInText},
+    {.key = "ActNumShortcutRecordViewPreset", .context = kContextWorkspace, .group = kGroupNumPadNavigation, .text = "Record View Snapshot #%1", .flags = F::WithArgument | F::ArgumentInText},
+    {.key = "ActNumShortcutFileTab", .context = kContextWorkspace, .group = kGroupNumPadNavigation, .text = "Activate File Tab #%1", .flags = F::WithArgument | F::ArgumentInText},
+    {.key = "ActNumShortcutFileGroup", .context = kContextWorkspace, .group = kGroupNumPadNavigation, .text = "Activate File Group #%1", .flags = F::WithArgument | F::ArgumentInText},
+    {.key = "ActNumShortcutSoloTrack", .context = kContextWorkspace, .group = kGroupNumPadNavigation, .text = "Solo Track or Lane #%1", .flags = F::WithArgument | F::ArgumentInText},
+    {.key = "ActNumShortcutMuteTrack", .context = kContextWorkspace, .group = kGroupNumPadNavigation, .text = "Mute Track or Lane #%1", .flags = F::WithArgument | F::ArgumentInText},
+    {.key = "ActNumShortcutMarker", .context = kContextWorkspace, .group = kGroupNumPadNavigation, .text = "Jump to Marker #%1", .flags = F::WithArgument | F::ArgumentInText},
+    {.key = "ActNumShortcutRegionStart", .context = kContextWorkspace, .group = kGroupNumPadNavigation, .text = "Jump to Region Start #%1", .flags = F::WithArgument | F::ArgumentInText},
+    {.key = "ActNumShortcutSelectionEdge", .context = kContextWorkspace, .group = kGroupNumPadNavigation, .text = "Move Cursor to Selection Edge #%1", .flags = F::WithArgument | F::ArgumentInText},
+    {.key = "ActNumShortcutPluginInChainWindow", .context = kContextWorkspace, .group = kGroupNumPadNavigation, .text = "Activate Plug-in #%1 in Chain Window", .flags = F::WithArgument | F::ArgumentInText},
+    {.key = "ActNumShortcutSelectTrack", .context = kContextWorkspace, .group = kGroupNumPadNavigation, .text = "Select Audio Montage Track #%1", .flags = F::WithArgument | F::ArgumentInText},
+    {.key = "ActNumShortcutControlWindow", .context = kContextWorkspace, .group = kGroupNumPadNavigation, .text = "Activate Control Window #%1", .flags = F::WithArgument | F::ArgumentInText},
+    {.key = "ActNumShortcutRibbonTab", .context = kContextWorkspace, .group = kGroupNumPadNavigation, .text = "Activate Ribbon Tab #%1", .flags = F::WithArgument | F::ArgumentInText},
     {},
 };
 

@@ -86,6 +86,12 @@ public:
     virtual void ExecStartupDialog(TStartupSetup& setup, bool& useAsDefault, bool& cancelled);
 
     void InitApplicationWindow() override;
+
+    /// Function objects for the numeric-pad shortcuts; each takes a position from 0. File tabs and file groups beyond
+    /// the last one select the last one; ribbon position 0 shows or hides the backstage view.
+    std::function<void(int)> GetActivateFileTabFunctor();
+    std::function<void(int)> GetActivateFileGroupFunctor();
+    std::function<void(int)> GetActivateRibbonTabFunctor();
     void DoBeforeRestoreLayout() override;
     void doAfterRestoreLayout() override;
     void ApplyFactoryDefaultLayout() override;

@@ -179,13 +179,14 @@ void TMainWorkspace::ShowOptionsPage(int entry)
 
 void TMainWorkspace::ShowGeneralPreferences()
 {
-    if (GetBackstageView()) {
+    auto* backstage = qobject_cast<TSonarixBackstageView*>(GetBackstageView());
+    if (backstage && backstage->Page(TSonarixBackstageView::kPageOptions)) {
         ShowOptionsPage(12);
         return;
     }
     if (UpdateState(true))
         return;
-    // TODO(shell): the backstage's Options page embeds the general preferences; until it exists they have a window.
+    // Without the backstage's Options page, which embeds them, the general preferences have a window of their own.
     if (TMainPreferencesDialog* open = TMainPreferencesDialog::Instance()) {
         open->raise();
         open->activateWindow();

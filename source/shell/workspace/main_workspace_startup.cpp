@@ -1,6 +1,7 @@
 // How the main workspace takes part in the start of the program, in layout changes, and in the end of a playback.
 
 #include "shell/workspace/main_workspace.h"
+#include "shell/workspace/numpad_shortcuts.h"
 
 #include "base/logging/log_scope.h"
 #include "base/threads/event_pumping.h"
@@ -35,7 +36,7 @@ constexpr int kRefreshAfterPlaybackMs = 250;
 void TMainWorkspace::InitApplicationWindow()
 {
     const TLogScope scope(LogCategoryStartup(), "TMainWorkspace::InitApplicationWindow()");
-    // TODO(shell): install the numeric-pad shortcuts on this window.
+    InstallNumPadShortcuts(this);
 }
 
 void TMainWorkspace::RunStartupDialog(TStartupSetup* setup, bool* remember, bool* cancelled)
