@@ -403,6 +403,5 @@ int TAudioObject::GetParameterState(const QByteArray& key) const
 
 void TAudioObject::FillOutputTarget(TFileOutputTarget& target) const
 {
-    // TODO(wave): the CD track data of the marker list and the sampler values of the wave.
     target.sampleRate = GetSamplePattern().sampleRate;
 }

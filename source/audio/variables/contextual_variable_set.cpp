@@ -57,7 +57,7 @@ TContextualVariableSet::TContextualVariableSet(int usage, const TVariablesAndSni
     target.cdTrackGroup = cdTrackGroup;
     if (document) {
         sourceFolder = document->GetFolder();
-        sourceFile = document->GetFileNameAt(0);
+        sourceFile = document->HasFileNames() ? document->GetFileNames().front() : TFileName();
         const TSamplePattern& own = document->GetSamplePattern();
         samplePattern = pattern ? *pattern : own;
         durationSeconds = own.sampleRate > 0 ? double(document->GetLength()) / own.sampleRate : 0.0;

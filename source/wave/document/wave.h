@@ -370,6 +370,8 @@ public:
     const TQuickMarkers& GetMarkerIndex() const override;
     /// Makes the content private and installs the sampler values, which nobody changes afterwards.
     void SetSamplerMetaData(std::shared_ptr<const TSamplerMetaData> value);
+    /// The sample rate and the sampler values, for the text variables of the wave's output files.
+    void FillOutputTarget(TFileOutputTarget& target) const override;
     /// The kinds that the marker list shows: bit k for kind k.
     TMarkerKinds GetMarkerKindMask() const override { return m_markerKindMask; }
     void SetMarkerKindMask(TMarkerKinds kinds) { m_markerKindMask = kinds; }

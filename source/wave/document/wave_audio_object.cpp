@@ -1,4 +1,5 @@
 #include "audio/files/objects/audio_file.h"
+#include "audio/variables/file_output_target.h"
 #include "audio_io/playback/playback_control.h"
 #include "base/texts/time_texts.h"
 #include "documents/audio_object_ranges.h"
@@ -96,6 +97,13 @@ TMarkerSequence& TWave::MutableMarkers()
 void TWave::SetSamplerMetaData(std::shared_ptr<const TSamplerMetaData> value)
 {
     WritableContent().musicInfo = std::move(value);
+}
+
+void TWave::FillOutputTarget(TFileOutputTarget& target) const
+{
+    // TODO(audio): the ISRC of the wave's metadata, once the wave keeps its source metadata.
+    target.sampleRate = GetSamplePattern().sampleRate;
+    target.sampleAttributes = Content().musicInfo;
 }
 
 const TQuickMarkers& TWave::GetMarkerIndex() const

@@ -2,6 +2,7 @@
 #include "audio/variables/contextual_variable_set.h"
 #include "audio/variables/variable_formats.h"
 #include "audio/variables/variables_and_snippets.h"
+#include "wave/document/wave.h"
 
 #include <QRegularExpression>
 
@@ -284,6 +285,29 @@ TEST(VariableFormats, DatesTimesDurationsAndTrackNumbers)
     EXPECT_EQ(FormatTrackNumber(7, 10).ToQString(), "VII");
     EXPECT_EQ(FormatTrackNumber(7, 11).ToQString(), "vii");
     EXPECT_EQ(FormatTrackNumber(7, 1).ToQString(), "7");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ContextualVariableSet, ReadsAWaveDocument)
+{
+    const TRef<TWave> wave(new TWave(kMonoSamplePattern, false, "Take"));
+    auto sampler = std::make_shared<TSamplerMetaData>();
+    sampler->unityNote = 60;
+    wave->SetSamplerMetaData(sampler);
+    wave->AssignFileNames({TFileName(u"/music/Album/Take.wav")}, true);
+    TVariablesAndSnippets record;
+    TContextualVariableSet set(TContextualVariableSet::kTexts, record, wave.get(), nullptr, TFileName(u"/out/x.flac"),
+                               2);
+    EXPECT_EQ(Expanded(set, "@SrceName@ @SrceEnclosingFolder@ @NumChannels@ @MidiNote2@ @CdTrackGroup@ @Ext@"),
+              "Take Album 1 060 B flac");
+    EXPECT_EQ(set.durationSeconds, 0.0);
+
+    const TRef<TWave> untitled(new TWave(kDefaultSamplePattern, false, "Untitled"));
+    TContextualVariableSet fresh(TContextualVariableSet::kTexts, record, untitled.get(), &kFloatSamplePattern, {}, -1);
+    EXPECT_EQ(Expanded(fresh, "[@SrceName@] @NumBits@"), "[] 32f");
 }
 
 } // namespace
