@@ -163,7 +163,7 @@ void Ui::CustomizeMenuDialog::setupUi(QWidget* form)
               Row{
                   CONTROL(m_searchModeComboBox)
                       .WhatsThis(tr("In this menu you can select which part of the commands is evaluated.")),
-                  CONTROL(m_searchedText).Policy(QSizePolicy::Expanding, QSizePolicy::Fixed).MinSize(50).Grow(),
+                  CONTROL(m_searchedText).Policy(QSizePolicy::Expanding, QSizePolicy::Fixed).MinSize(50).Grow(4),
                   CONTROL(m_useWildchars)
                       .Text(tr("Use Wildcards"))
                       .Checked()

@@ -5,6 +5,13 @@
 #include "audio_io/connections/dialogs/audio_connections_dialog.h"
 #include "qtx/backstage/backstage_view.h"
 #include "qtx/backstage/navigator_button.h"
+#include "qtx/commands/action.h"
+#include "qtx/commands/action_descriptor.h"
+#include "qtx/commands/action_informer.h"
+#include "qtx/commands/action_keys.h"
+#include "qtx/commands/action_registry.h"
+#include "qtx/commands/command_tree.h"
+#include "qtx/commands/customize_command_dialog.h"
 #include "qtx/dialogs/dialog.h"
 #include "qtx/dialogs/dialog_helpers.h"
 #include "qtx/dialogs/files/folder_preferences.h"
@@ -43,6 +50,67 @@ QIcon KindIcon(int kind, const QObject* requester)
     if (icon.isNull() && factory && !factory->iconName.isEmpty())
         icon = GetNamedIcon(QString::fromLatin1(factory->iconName) + QStringLiteral(" 16"));
     return icon;
+}
+
+/// Commands that take no shortcut of their own: a fixed shortcut that is off, and the base of commands that need an
+/// argument.
+bool OffersShortcut(const TActionKey& key, const TActionDescriptor& descriptor)
+{
+    const uint64_t flags = descriptor.flags;
+    if ((flags & (EActionFlag::InactiveDefaultShortcut | EActionFlag::ArgumentInText)) ==
+            EActionFlag::InactiveDefaultShortcut &&
+        descriptor.shortcut[0] == 0)
+        return false;
+    return !(flags & EActionFlag::WithArgument) || HasActionKeyArgument(key);
+}
+
+QString CategoryName(const TActionRegistry& registry, const TActionDescriptor& descriptor, QIcon& icon)
+{
+    if (registry.Flags() & TActionRegistry::OwnShortcutScope) {
+        icon = registry.Icon();
+        return registry.Name().ToQString();
+    }
+    TActionInformer* informer = GetApplicationActionInformer();
+    QString name = informer ? informer->GroupName(descriptor.group, descriptor.subGroup) : QString();
+    const QString context = informer ? informer->ContextTitle(descriptor.context, &icon) : QString();
+    if (name.isEmpty())
+        name = context;
+    return name.isEmpty() ? TBackstageOptionsPage::tr("Other Commands") : name;
+}
+
+/// Every command of every registry, under the headings of their groups, sorted.
+TCommandTreeItem* BuildShortcutsTree()
+{
+    auto* root = new TCommandTreeItem();
+    QMap<QString, TCommandTreeItem*> categories;
+    for (TActionRegistry* registry : TActionRegistry::RegistryList()) {
+        const QHash<TActionKey, TAction*>& actions = registry->Actions();
+        for (auto it = actions.constBegin(); it != actions.constEnd(); ++it) {
+            TAction* action = it.value();
+            const TActionKey& key = it.key();
+            const TActionDescriptor* descriptor = action ? action->Descriptor() : nullptr;
+            if (!descriptor || key.IsEmpty() || !OffersShortcut(key, *descriptor))
+                continue;
+            QIcon icon;
+            const QString name = CategoryName(*registry, *descriptor, icon);
+            TCommandTreeItem*& category = categories[name];
+            if (!category) {
+                category = AddCommandTreeChild(root, new TCommandTreeItem(TActionKey(), root, 0, false, nullptr));
+                category->text = name;
+                category->icon = icon;
+            }
+            const bool numbered = descriptor->flags & EActionFlag::ArgumentInText;
+            auto* node =
+                new TCommandTreeItem(key, category, TCommandTreeItem::kEditableTriggers, !numbered, registry, numbered);
+            if (descriptor->flags & EActionFlag::IconFromAction)
+                node->icon = action->icon();
+            AddCommandTreeChild(category, node);
+        }
+    }
+    for (TCommandTreeItem* category : root->children)
+        SortCommandTreeChildren(category);
+    SortCommandTreeChildren(root);
+    return root;
 }
 
 } // namespace
@@ -95,8 +163,8 @@ void TBackstageOptionsPage::setupNavigatorMenu()
              &TBackstageOptionsPage::_LetUserEditGeneralPreferences);
     AddEntry("PXNAudioConnections", GetNamedIcon(QStringLiteral("speaker 16")), tr("Audio Connections"),
              kAudioConnections, &TBackstageOptionsPage::_LetUserEditAudioConnections);
-    // TODO(qtx): the "Shortcuts" entry (14) with the command tree of every registry, once the shortcut editor can
-    // be embedded with extra registries.
+    AddEntry("Shortcuts", GetNamedIcon(QStringLiteral("shortcut 16")), tr("Shortcuts"), kShortcuts,
+             &TBackstageOptionsPage::_LetUserEditShorcuts);
     // TODO(plugins): the "PlugIns" entry (15), once the plug-in settings dialog exists.
     // TODO(integration): the "Remote" entry (16), once the remote device dialog exists.
     AddEntry("Folders", GetNamedIcon(QStringLiteral("folder 16")), tr("Folders"), kFolders,
@@ -179,6 +247,17 @@ void TBackstageOptionsPage::_LetUserEditVariables()
     const TScopedAntiFlicker cover(kFreezeWindowUpdates, View(), nullptr, 100);
     CloseEditor();
     Embed(CreateVariablesDialogAdapter(m_container));
+}
+
+void TBackstageOptionsPage::_LetUserEditShorcuts()
+{
+    const TScopedAntiFlicker cover(kFreezeWindowUpdates, View(), nullptr, 100);
+    CloseEditor();
+    // TODO(audio_io): the recording and smart-bypass registries of the main window, so that their commands can be
+    // given shortcuts while their windows are closed.
+    // TODO(shell): the registry of the numeric-pad shortcuts.
+    Embed(CreateCustomizeCommandsPage(m_container, tr("Shortcuts"), BuildShortcutsTree(), {},
+                                      kCustomizeKeyShortcuts | kCustomizeKeywords | kCustomizeMidiTriggers, 1));
 }
 
 void TBackstageOptionsPage::_LetUserEditWavePreferences()

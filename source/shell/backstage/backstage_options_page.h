@@ -57,6 +57,7 @@ public:
 public slots:
     void _LetUserEditGeneralPreferences();
     void _LetUserEditAudioConnections();
+    void _LetUserEditShorcuts();
     void _LetUserEditFolders();
     void _LetUserEditVariables();
     void _LetUserEditWavePreferences();
