@@ -5,6 +5,7 @@
 #include "audio/variables/variable_menus.h"
 #include "audio/variables/variables_and_snippets.h"
 #include "base/settings/auto_setting.h"
+#include "qtx/controls/edits/line_edit.h"
 #include "qtx/controls/edits/line_edit_menu.h"
 #include "qtx/menus/menu.h"
 #include "support/pictures.h"
@@ -110,7 +111,12 @@ TEST(VariablesAndSnippetsDialog, AcceptingSortsStoresAndSavesTheRecord)
             auto* model = qobject_cast<QStringListModel*>(snippets->model());
             model->setStringList({"  b", "A", ""});
             tabs->setCurrentIndex(0);
+            view->edit(view->model()->index(2, 2));
+            auto* editor = view->findChild<TLineEdit*>();
+            ASSERT_TRUE(editor);
+            EXPECT_TRUE(editor->HasHintButton());
             SavePicture(dialog, "variables_dialog_custom");
+            view->setCurrentIndex(view->model()->index(0, 0));
             tabs->setCurrentIndex(1);
             SavePicture(dialog, "variables_dialog_auto");
         },
