@@ -14,9 +14,9 @@ void TDocMemento::WriteTo(TTaggedOutputStream& stream, const char* tag)
 {
     m_time = QDateTime::currentDateTime();
     const TChunkScope node(stream, tag);
-    if (m_subMemento) {
+    if (m_viewMemento) {
         const TChunkScope data(stream, "dat");
-        m_subMemento->WriteTo(stream);
+        m_viewMemento->Write(stream, "win");
     }
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -30,9 +30,9 @@ bool TDocMemento::ReadFrom(TTaggedInputStream& stream, const char* tag)
     const TReadScope node = stream.Chunk(tag);
     if (!node)
         return false;
-    if (m_subMemento) {
-        if (const TReadScope data = stream.Chunk("dat"); data && stream.HasTag("win"))
-            m_subMemento->ReadFrom(stream);
+    if (m_viewMemento) {
+        if (const TReadScope data = stream.Chunk("dat"))
+            m_viewMemento->Read(stream, "win");
     }
     QByteArray bytes;
     if (stream.ReadByteArray(bytes, "mdt")) {

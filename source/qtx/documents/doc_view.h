@@ -7,11 +7,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QLabel;
 class QStatusBar;
 class TActionRegistry;
+class TAbstractViewMemento;
 class TDocument;
 class TShadowWidget;
 
@@ -61,6 +63,8 @@ public:
     QLabel* GetMissingFileLabel() const { return m_missingFileLabel; }
 
     /// Closes the view and deletes it; the document goes when this was its last reference.
+    /// The state of the window for the document's memento; none by default.
+    virtual std::unique_ptr<TAbstractViewMemento> CreateMemento() { return {}; }
     virtual void CloseView();
     virtual QString GetTabTitle();
     virtual QString GetTabToolTip();

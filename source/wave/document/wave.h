@@ -212,8 +212,10 @@ public:
     /// Removes those ties again, for the view that is detached or belonged to the document that was active.
     void DisconnectView(TDocView* view) override;
 
-    /// Keeps the memento as the wave's current one.
+    /// Keeps the memento as the wave's current one; the first view adds its own state.
     std::shared_ptr<TDocMemento> SaveState() override;
+    /// The memento that the wave was restored from or saved last; null when it has none.
+    const std::shared_ptr<TWaveMemento>& GetMemento() const { return m_memento; }
     /// Applies a memento's selection, channels and cursor; false without one.
     bool RestoreState(const std::shared_ptr<TDocMemento>& state) override;
     /// Also true for the path of an audio file that the wave reads, such as a cached copy.

@@ -2,6 +2,7 @@
 #include "audio/files/registry/file_types.h"
 #include "base/files/file.h"
 #include "qtx/dialogs/message_boxes.h"
+#include "qtx/documents/doc_view.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_memento.h"
 
@@ -13,7 +14,8 @@
 std::shared_ptr<TDocMemento> TWave::SaveState()
 {
     auto memento = std::make_shared<TWaveMemento>();
-    // TODO(wave): the first view's own memento and a shared copy of the view-state list, once the wave views exist.
+    if (TDocView* view = GetFirstView())
+        memento->SetViewMemento(view->CreateMemento());
     memento->selectionStart = m_selectedRange.start;
     memento->selectionEnd = m_selectedRange.end;
     memento->channels = GetEffectiveChannelMask();

@@ -1,5 +1,7 @@
 #include "wave/document/wave_factory.h"
 
+#include "wave/document/wave_memento.h"
+
 #include "audio/files/registry/file_types.h"
 #include "audio/values/sample_pattern.h"
 #include "base/core/exception.h"
@@ -106,6 +108,11 @@ TRef<TDocument> TWaveFactory::NewDocument(QWidget* parent, const TSamplePattern*
 TDocView* TWaveFactory::CreateView(QObject* parent, TDocument* document)
 {
     return CreateWaveView(qobject_cast<QWidget*>(parent), dynamic_cast<TWave*>(document));
+}
+
+std::shared_ptr<TDocMemento> TWaveFactory::CreateMemento()
+{
+    return std::make_shared<TWaveMemento>();
 }
 
 TDocFactory* WaveFactory()

@@ -14,6 +14,8 @@ public:
     TRef<TDocument> NewDocument(QWidget* parent, const TSamplePattern* properties, bool flag, int option) override;
     /// The wave view window of the wave.
     TDocView* CreateView(QObject* parent, TDocument* document) override;
+    /// An empty wave memento, to read a stored one into.
+    std::shared_ptr<TDocMemento> CreateMemento() override;
 };
 
 /// The factory of the wave kind; null while there is no document manager.

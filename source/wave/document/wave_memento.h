@@ -4,14 +4,21 @@
 
 #include <cstdint>
 
-/// What a wave stores of its editing state for reopening: selection, channels and cursor. Shared through
-/// std::shared_ptr. Main thread.
+/// What a wave stores of its editing state for reopening: selection, channels and cursor, and the state of its first
+/// window. Shared through std::shared_ptr. Main thread.
 class TWaveMemento final : public TDocMemento {
 public:
+    /// Empty, with an empty view memento to read into.
+    TWaveMemento();
+
+    /// The chunk `tag` holds the base's chunk of the same name, then the values.
+    void WriteTo(TTaggedOutputStream& stream, const char* tag) override;
+    bool ReadFrom(TTaggedInputStream& stream, const char* tag) override;
+
     int64_t selectionStart = 0;
     int64_t selectionEnd = -1;
-    uint64_t channels = 0;
+    uint64_t channels = 3;
     int64_t cursor = 0;
-    // TODO(wave): the first view's own memento and the view-state records, once the wave views exist.
-    // TODO(processing): the wave's own plug-in chain preset, once documents keep one.
+    // TODO(wave): the wave's view snapshots ("snp"), once the wave keeps a list of them.
+    // TODO(processing): the wave's own master-section preset ("msp"), once documents keep one.
 };

@@ -13,8 +13,10 @@
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/tool/html/html_text.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_memento.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
+#include "wave/editor/wave_view_memento.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -29,7 +31,8 @@
 
 using namespace TimeFlags;
 
-TWaveView::TWaveView(QWidget* parent, TWave* wave) : TAudioObjectWidget(parent, wave, wave), m_wave(wave)
+TWaveView::TWaveView(QWidget* parent, TWave* wave, const TWaveViewMemento* memento)
+    : TAudioObjectWidget(parent, wave, wave), m_wave(wave)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("WaveView"));
@@ -69,9 +72,10 @@ TWaveView::TWaveView(QWidget* parent, TWave* wave) : TAudioObjectWidget(parent, 
     if (StartsWithOverviewCollapsed())
         m_waveControls->setSizes({0, 1});
 
-    // TODO(wave): the stored view state of the window restores splitter sizes, scene states and the coupling.
-    m_mainWaveControl->Setup(this, wave, 0, nullptr);
-    m_overviewWaveControl->Setup(this, wave, 1, nullptr);
+    if (memento && memento->mainHeight > 0 && memento->overviewHeight >= 0)
+        m_waveControls->setSizes({memento->overviewHeight, memento->mainHeight});
+    m_mainWaveControl->Setup(this, wave, 0, memento ? &memento->mainScene : nullptr);
+    m_overviewWaveControl->Setup(this, wave, 1, memento ? &memento->overviewScene : nullptr);
     m_defaultFocusWidget = m_mainWaveControl->Scene();
 
     const auto displayTypes = [this] {
@@ -94,6 +98,22 @@ TWaveView::TWaveView(QWidget* parent, TWave* wave) : TAudioObjectWidget(parent, 
     // TODO(wave): the wave style choice, the tools and the spectrum level slider of the window.
     BuildStatusBar();
     connect(wave, &TWave::signalOperationDone, this, &TWaveView::_OperationDone, Qt::QueuedConnection);
+    if (memento && memento->viewsSynced)
+        SwitchSync(true);
+}
+
+std::unique_ptr<TAbstractViewMemento> TWaveView::CreateMemento()
+{
+    auto memento = std::make_unique<TWaveViewMemento>();
+    const QList<int> sizes = m_userSplitterSizes.isEmpty() ? m_waveControls->sizes() : m_userSplitterSizes;
+    if (sizes.size() >= 2) {
+        memento->overviewHeight = sizes[0];
+        memento->mainHeight = sizes[1];
+    }
+    memento->viewsSynced = m_viewsSynced;
+    memento->mainScene = m_mainWaveControl->Scene()->GetMemento();
+    memento->overviewScene = m_overviewWaveControl->Scene()->GetMemento();
+    return memento;
 }
 
 TWaveView::~TWaveView()
@@ -408,5 +428,7 @@ TWaveView* CreateWaveView(QWidget* parent, TWave* wave)
 {
     if (!wave)
         return nullptr;
-    return new TWaveView(parent, wave);
+    const TWaveMemento* memento = wave->GetMemento().get();
+    const auto* viewMemento = memento ? dynamic_cast<const TWaveViewMemento*>(memento->GetViewMemento()) : nullptr;
+    return new TWaveView(parent, wave, viewMemento);
 }

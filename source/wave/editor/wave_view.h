@@ -11,6 +11,7 @@ class QToolButton;
 class TWave;
 class TWaveControl;
 class TWaveScene;
+class TWaveViewMemento;
 struct TDocViewPlacement;
 struct TWaveCopyRange;
 
@@ -42,7 +43,8 @@ class TWaveView : public TAudioObjectWidget, public TWaveViewControls {
     Q_OBJECT
 
 public:
-    TWaveView(QWidget* parent, TWave* wave);
+    /// The memento, which may be null, gives the split, the coupling and the views' states.
+    TWaveView(QWidget* parent, TWave* wave, const TWaveViewMemento* memento = nullptr);
     ~TWaveView() override;
 
     TWave* GetWave() const { return m_wave.get(); }
@@ -78,6 +80,8 @@ public:
     bool ScrollToShowPosition(int64_t position, int mode) override;
     void ScrollBy(int direction, int unit, double amount) override;
     QStatusBar* GetStatusBar() override;
+    /// The window's state for its wave's memento.
+    std::unique_ptr<TAbstractViewMemento> CreateMemento() override;
 
     /// "x 1: 4" when zoomed out, "x 8:1" when zoomed in.
     static QString ZoomFactorText(const TWaveZoom& zoom);
@@ -121,5 +125,6 @@ private:
     QList<int> m_userSplitterSizes;
 };
 
-/// Makes the window of a wave in `parent`; the factory of the wave kind calls it when the wave needs a view.
+/// Makes the window of a wave in `parent`, in the state of the wave's memento when it has one; the factory of the wave
+/// kind calls it when the wave needs a view.
 TWaveView* CreateWaveView(QWidget* parent, TWave* wave);

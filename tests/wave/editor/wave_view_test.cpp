@@ -1,13 +1,17 @@
+#include "base/streams/tagged_input_stream.h"
+#include "base/streams/tagged_output_stream.h"
 #include "qtx/controls/sliders/scroll_bar.h"
 #include "qtx/controls/sliders/thumb_wheel.h"
 #include "support/environment.h"
 #include "support/tools.h"
 #include "support/waiting.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_factory.h"
 #include "wave/document/wave_notification_center.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_view.h"
+#include "wave/editor/wave_view_memento.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -294,4 +298,65 @@ TEST_F(WaveViewTest, TheNotificationCentrePassesOnTheActiveViewsRange)
     EXPECT_GE(ranges, 1);
     QObject::disconnect(counted);
     centre.SetActiveView(nullptr);
+}
+
+TEST_F(WaveViewTest, AStoredMementoBringsBackTheSplitTheCouplingTheViewsAndTheCursor)
+{
+    Show(2);
+    Main()._ActZoomInAudio(nullptr);
+    Main()._ActZoomInAudio(nullptr);
+    const frame_t first = Scene().FirstVisible();
+    const frame_t last = Scene().LastVisible();
+    view->SwitchSync(true);
+    view->m_waveControls->setSizes({120, 400});
+    QMetaObject::invokeMethod(view, "_UserResizedSplitter");
+    wave->SetSelectedRange(1000, 5000, 3, false);
+    wave->SetCursorPosition(2500, 0);
+    const QList<int> sizes = view->m_waveControls->sizes();
+
+    const std::shared_ptr<TDocMemento> saved = wave->SaveState();
+    TTaggedOutputStream out(ETaggedEncoding::Binary, "MementoWave");
+    saved->WriteTo(out, "sta");
+    delete view;
+    view = nullptr;
+
+    std::shared_ptr<TDocMemento> read = WaveFactory()->CreateMemento();
+    TTaggedInputStream in(ETaggedEncoding::Binary, out.ToByteArray());
+    ASSERT_TRUE(read->ReadFrom(in, "sta"));
+    const auto* viewMemento = dynamic_cast<const TWaveViewMemento*>(read->GetViewMemento());
+    ASSERT_TRUE(viewMemento);
+    EXPECT_EQ(viewMemento->overviewHeight, sizes[0]);
+    EXPECT_EQ(viewMemento->mainHeight, sizes[1]);
+    EXPECT_TRUE(viewMemento->viewsSynced);
+
+    wave = TWave::OpenAudioFile(wave->GetFileNameAt(0), 0, nullptr, true);
+    ASSERT_TRUE(wave);
+    ASSERT_TRUE(wave->RestoreState(read));
+    EXPECT_EQ(wave->GetSelectedRange(), (TFrameRange{1000, 5000}));
+    EXPECT_EQ(wave->GetCursorPosition(), 2500);
+    view = CreateWaveView(nullptr, wave.get());
+    view->setAttribute(Qt::WA_DeleteOnClose, false);
+    view->resize(1000, 600);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EXPECT_TRUE(view->ViewsSynced());
+    EXPECT_EQ(Scene().FirstVisible(), first);
+    EXPECT_EQ(Scene().LastVisible(), last);
+}
+
+TEST(WaveViewMemento, MissingChildrenKeepTheirDefaults)
+{
+    TTaggedOutputStream out(ETaggedEncoding::Binary, "test");
+    {
+        const auto chunk = out.Chunk("win");
+        out.WriteInt32(0, "mvh");
+    }
+    TTaggedInputStream in(ETaggedEncoding::Binary, out.ToByteArray());
+    TWaveViewMemento memento;
+    memento.mainScene.visibleRange[1] = 7;
+    EXPECT_FALSE(memento.Read(in, "other"));
+    ASSERT_TRUE(memento.Read(in, "win"));
+    EXPECT_EQ(memento.mainHeight, 0) << "a height of 0 is kept, and the window then keeps its own split";
+    EXPECT_EQ(memento.overviewHeight, 80);
+    EXPECT_EQ(memento.mainScene.visibleRange[1], 7) << "without \"mvm\" the scene state stays";
 }
