@@ -1,4 +1,5 @@
 #include "app/sonarix_application.h"
+#include "app/sonarix_action_informer.h"
 #include "audio_io/connections/audio_device_mediator.h"
 #include "audio_io/devices/kovio_system.h"
 #include "audio_io/playback/playback_control.h"
@@ -71,7 +72,8 @@ TSonarixApplication::TSonarixApplication(const TAppStartupInfo& info, int& argc,
     // TODO(qtx): initialise the named icon and cursor tables (InitNamedIconTables).
     GetCommonTexts().Retranslate();
     FillCommonTexts(m_commonTexts);
-    // TODO(app): create the TSonarixActionInformer and make it the application's informer (SetActionInformer).
+    m_actionInformer = std::make_unique<TSonarixActionInformer>();
+    SetActionInformer(m_actionInformer.get());
     SetTempFolderCount(3);
     RegisterProductCommandTables();
 
@@ -249,7 +251,8 @@ void TSonarixApplication::PreDtorDeinit()
     // TODO(wave): save the registry of file information for the last time.
     TAudioFileLog::Save();
     // TODO(audio): set the quitting flag that audio files read.
-    // TODO(app): delete the action informer.
+    SetActionInformer(nullptr);
+    m_actionInformer.reset();
     // TODO(pxn): release the plug-in modules, the component factory and the component-services globals.
     ProcessOneApplicationEvent();
     m_pollingThread->Stop();

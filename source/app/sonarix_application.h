@@ -18,6 +18,7 @@ class TErrorDetectionAndCorrectionControl;
 class QSharedMemory;
 class TCommandLineParser;
 class TDocument;
+class TActionInformer;
 class TPollingThread;
 class TSonarixTranslator;
 
@@ -173,6 +174,7 @@ private:
     QString m_applicationFolder;
     int m_pluginDialogCounter = 0;
     std::unique_ptr<TPollingThread> m_pollingThread;
+    std::unique_ptr<TActionInformer> m_actionInformer;
     std::unique_ptr<TApplicationEventQueue> m_eventQueue;
     QHash<QByteArray, QObject*> m_globalCommands;
     TSonarixTranslator* m_translator = nullptr;

@@ -108,7 +108,7 @@ TEST_F(MainMenus, EachMenuOffersItsCommandsWithTheirStatesOnAnOpenWave)
         {"Transport", "Start Rendering", false},
         {"Tool Windows", "File Browser", true},
         {"Tools", "Signal Generator", false},
-        {"Tools", "Tools", true},
+        {"Tools", "Tools", false},
         {"Tools", "Show Wave Clipboard", true},
         {"Tools", "Show Montage Clipboard", true},
         {"Options", "Preferences", true},
