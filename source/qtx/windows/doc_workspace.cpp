@@ -130,7 +130,12 @@ TDocWorkspace::TDocWorkspace(QWidget* parent, const QString& title, int kind, co
     setAcceptDrops(true);
 }
 
-TDocWorkspace::~TDocWorkspace() = default;
+TDocWorkspace::~TDocWorkspace()
+{
+    // The views die with the child widgets after the window's own parts; their documents must not call back here.
+    if (TDocManager* manager = TDocManager::GetInstance())
+        disconnect(manager, nullptr, this, nullptr);
+}
 
 TDocView* TDocWorkspace::ActiveView()
 {

@@ -1,5 +1,6 @@
 #include "shell/backstage/backstage_pages.h"
 
+#include "shell/backstage/backstage_info_page.h"
 #include "shell/backstage/backstage_new_page.h"
 #include "shell/backstage/backstage_options_page.h"
 #include "shell/backstage/backstage_save_all_page.h"
@@ -20,7 +21,7 @@ TBackstagePage* Create(QWidget* view)
 
 // Indicator colour, place in the colour group, frame flags and width reserve of each page's entry.
 const TBackstagePageRow kRows[] = {
-    // TODO(shell): the Info page (group 1, {3, 1, 13, 0}).
+    {TView::kPageInfo, 1, {3, 1, 13, 0}, &Create<TBackstageInfoPage>},
     {TView::kPageNew, 2, {5, 6, 13, 0}, &Create<TBackstageNewPage>},
     // TODO(shell): the Open ({5, 3, 13, 0}) and Import ({5, 5, 13, 0}) pages.
     {TView::kPageSaveAs, 3, {4, 6, 13, 0}, &Create<TBackstageSaveAsPage>},

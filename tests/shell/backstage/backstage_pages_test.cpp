@@ -1,13 +1,20 @@
 #include "app/command_tables.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_view_placement.h"
 #include "qtx/ribbon/ribbon.h"
+#include "shell/backstage/backstage_info_page.h"
 #include "shell/backstage/backstage_new_page.h"
 #include "shell/backstage/sonarix_backstage_view.h"
 #include "shell/workspace/main_workspace.h"
+#include "support/environment.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_notification_center.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -87,4 +94,35 @@ TEST_F(BackstagePages, TheNewPageCreatesAnEmptyAudioFileOfTheChosenFormat)
     EXPECT_EQ(pattern.sampleRate, 44100);
     // The next empty file starts from the same choice.
     EXPECT_EQ(TBackstageNewPage::StoredWavePattern().sampleFormat.format, kFormatInt24);
+}
+
+TEST_F(BackstagePages, TheInfoPageShowsTheOpenFileAndChangesItsFormat)
+{
+    TScratchFolder folder;
+    const QString path = folder.Path("take.wav");
+    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "48000", "-c", "1", "-b", "16", path, "trim", "0", "0.5"}), 0);
+    TDocManager::GetInstance()->OpenFile(m_workspace, TFileName(path), TDocViewPlacement::Ordinary(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return TWaveNotificationCenter::Instance().GetActiveWave() != nullptr; }));
+    TWave* wave = TWaveNotificationCenter::Instance().GetActiveWave();
+
+    m_view->ShowBackstage(TSonarixBackstageView::kPageInfo, 0, 0);
+    auto* page = qobject_cast<TBackstageInfoPage*>(m_view->CurrentPage());
+    ASSERT_NE(page, nullptr);
+    const auto text = [page](const char* name) { return page->findChild<QLabel*>(name)->text(); };
+    EXPECT_EQ(text("m_fileSize"), QStringLiteral("%1 kB").arg(QFileInfo(path).size() / 1024.0, 0, 'f', 2));
+    EXPECT_EQ(text("m_fileFormat"), wave->GetFormatDescription());
+    EXPECT_FALSE(text("m_fileDate").isEmpty());
+    auto* bits = page->findChild<QComboBox*>("m_bitsWaveComboBox");
+    auto* rate = page->findChild<QComboBox*>("m_sampleRateWaveComboBox");
+    auto* apply = page->findChild<QPushButton*>("m_applyWaveSamplePattern");
+    ASSERT_TRUE(bits && rate && apply);
+    EXPECT_EQ(bits->currentData().toInt(), 16);
+    EXPECT_EQ(rate->currentData().toInt(), 48000);
+    EXPECT_FALSE(apply->isEnabled());
+
+    bits->setCurrentIndex(bits->findData(24));
+    EXPECT_TRUE(apply->isEnabled());
+    apply->click();
+    EXPECT_EQ(wave->GetSamplePattern().sampleFormat.format, kFormatInt24);
+    EXPECT_EQ(wave->GetSamplePattern().sampleRate, 48000);
 }
