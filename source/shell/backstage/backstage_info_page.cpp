@@ -7,6 +7,7 @@
 #include "qtx/application/gui_application.h"
 #include "qtx/backstage/backstage_view.h"
 #include "qtx/commands/action.h"
+#include "qtx/commands/action_germs.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/controls/edits/file_path_edit_box.h"
 #include "qtx/controls/edits/line_edit.h"
@@ -275,8 +276,9 @@ TBackstageInfoPage::TBackstageInfoPage(QWidget* view) : TBackstagePage(view, tru
                 m_copyMenu->addSeparator();
                 continue;
             }
+            // A command that the program does not have leaves the menu shorter.
             TAction* action = registry->FindAction(key);
-            if (!action && (action = registry->CreateAction(key)))
+            if (!action && FindActionDescriptor(key) && (action = registry->CreateAction(key)))
                 registry->ConnectAction(action, key, true);
             if (action)
                 m_copyMenu->addAction(action);

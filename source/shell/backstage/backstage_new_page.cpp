@@ -8,6 +8,7 @@
 #include "qtx/application/gui_application.h"
 #include "qtx/backstage/backstage_view.h"
 #include "qtx/commands/action.h"
+#include "qtx/commands/action_germs.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/controls/buttons/caption.h"
 #include "qtx/controls/lists/action_list_box.h"
@@ -133,7 +134,7 @@ TAction* Command(const QByteArray& key)
     if (!registry)
         return nullptr;
     TAction* action = registry->FindAction(key);
-    if (!action && (action = registry->CreateAction(key)))
+    if (!action && FindActionDescriptor(key) && (action = registry->CreateAction(key)))
         registry->ConnectAction(action, key, true);
     return action;
 }
