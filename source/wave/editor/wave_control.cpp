@@ -1,5 +1,6 @@
 #include "wave/editor/wave_control.h"
 
+#include "audio/files/marks/edit_marks.h"
 #include "audio/values/general_preferences.h"
 #include "audio_io/playback/playback_control.h"
 
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -198,6 +200,18 @@ void TWaveControl::Setup(TWaveView* view, TWave* wave, int isOverview, const TWa
         TWaveSceneHostState state = m_scene->HostState();
         state.editIndicators = on;
         m_scene->SetHostState(state);
+    });
+    // Whether new views show edit indicators: a program-wide choice for main views and one for overviews.
+    m_viewEditMarks->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_viewEditMarks, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        bool& byDefault = IsOverview() ? gEditMarkDefaults.forceEditMarksVisibleForOverView
+                                       : gEditMarkDefaults.forceEditMarksVisibleForMainView;
+        QMenu menu(this);
+        QAction* action = menu.addAction(tr("Show Edit Indicators by Default"));
+        action->setCheckable(true);
+        action->setChecked(byDefault);
+        if (menu.exec(m_viewEditMarks->mapToGlobal(point)) == action)
+            byDefault = action->isChecked();
     });
     m_levelRuler->SetGroupButtonsAllowed(!isOverview);
     m_waveConnections << connect(wave, &TAudioObject::signalUpdatedChannels, m_levelRuler,

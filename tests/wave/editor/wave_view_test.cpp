@@ -1,3 +1,4 @@
+#include "audio/files/marks/edit_marks.h"
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
 #include "qtx/controls/sliders/scroll_bar.h"
@@ -13,10 +14,13 @@
 #include "wave/editor/wave_view.h"
 #include "wave/editor/wave_view_memento.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -359,4 +363,24 @@ TEST(WaveViewMemento, MissingChildrenKeepTheirDefaults)
     EXPECT_EQ(memento.mainHeight, 0) << "a height of 0 is kept, and the window then keeps its own split";
     EXPECT_EQ(memento.overviewHeight, 80);
     EXPECT_EQ(memento.mainScene.visibleRange[1], 7) << "without \"mvm\" the scene state stays";
+}
+
+TEST_F(WaveViewTest, TheEditIndicatorMenuSetsOnlyTheDefaultOfItsKindOfView)
+{
+    Show(1);
+    const TEditMarkDefaults before = gEditMarkDefaults;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&chooser] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            chooser.stop();
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    chooser.start(10);
+    emit Main().m_viewEditMarks->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_EQ(gEditMarkDefaults.forceEditMarksVisibleForMainView, !before.forceEditMarksVisibleForMainView);
+    EXPECT_EQ(gEditMarkDefaults.forceEditMarksVisibleForOverView, before.forceEditMarksVisibleForOverView);
+    EXPECT_TRUE(Main().m_viewEditMarks->isChecked()) << "the view's own indicators stay";
+    gEditMarkDefaults = before;
 }
