@@ -69,6 +69,8 @@ public:
     bool CanQuit(bool interactive) override;
     bool ContextsOverlap(int a, int b) override;
     bool AcceptMenuSeedEntry(const QByteArray& key, const QByteArray& menuPath) override;
+    /// The files that the user picks in the list of recently used (or favourite) files of a kind.
+    TFileNameList ChooseFiles(QWidget* parent, bool favourites, const QByteArray& kindName, int checkMode) override;
     QHash<QString, QByteArray> AdjustHash(QHash<QString, QByteArray> keywords) override;
     QIcon GetMainWindowIcon() override;
     /// The sections of text variables and snippets.

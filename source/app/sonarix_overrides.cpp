@@ -20,6 +20,7 @@
 #include "qtx/documents/document.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/windows/app_main_window.h"
+#include "shell/backstage/recent_files_dialog.h"
 #include "shell/workspace/main_workspace.h"
 #include "wave/document/wave.h"
 #include "wave/edit/fades.h"
@@ -85,6 +86,15 @@ bool TSonarixApplication::ContextsOverlap(int a, int b)
     if (a == b || a == kContextAnywhere || b == kContextAnywhere || a == 0x10500 || b == 0x10500)
         return true;
     return OverlapsOneWay(a, b) || OverlapsOneWay(b, a);
+}
+
+TFileNameList TSonarixApplication::ChooseFiles(QWidget* parent, bool favourites, const QByteArray& kindName,
+                                               int checkMode)
+{
+    TFileNameList files;
+    for (const TFileName& file : TRecentFilesDialog::Choose(parent, favourites ? 1 : 0, kindName, checkMode))
+        files.Append(file);
+    return files;
 }
 
 bool TSonarixApplication::AcceptMenuSeedEntry(const QByteArray& key, const QByteArray& menuPath)

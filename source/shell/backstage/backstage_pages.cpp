@@ -2,6 +2,7 @@
 
 #include "shell/backstage/backstage_info_page.h"
 #include "shell/backstage/backstage_new_page.h"
+#include "shell/backstage/backstage_open_page.h"
 #include "shell/backstage/backstage_options_page.h"
 #include "shell/backstage/backstage_save_all_page.h"
 #include "shell/backstage/backstage_save_as_page.h"
@@ -23,7 +24,8 @@ TBackstagePage* Create(QWidget* view)
 const TBackstagePageRow kRows[] = {
     {TView::kPageInfo, 1, {3, 1, 13, 0}, &Create<TBackstageInfoPage>},
     {TView::kPageNew, 2, {5, 6, 13, 0}, &Create<TBackstageNewPage>},
-    // TODO(shell): the Open ({5, 3, 13, 0}) and Import ({5, 5, 13, 0}) pages.
+    {TView::kPageOpen, 2, {5, 3, 13, 0}, &Create<TBackstageOpenPage>},
+    // TODO(shell): the Import page (group 2, {5, 5, 13, 0}).
     {TView::kPageSaveAs, 3, {4, 6, 13, 0}, &Create<TBackstageSaveAsPage>},
     {TView::kPageSaveAll, 3, {4, 3, 13, 0}, &Create<TBackstageSaveAllPage>},
     // TODO(shell): the Export page (group 3, {4, 5, 13, 0}).
