@@ -89,6 +89,8 @@ public:
     void SetVisibleRange(frame_t first, frame_t last, int width, bool deriveZoom);
     bool SetZoomAround(frame_t anchor, int anchorPixel, bool centre, bool refreshWheel, double zoom);
     void SetupZoomWheel(int width, int64_t scrollable, double zoom);
+    /// Where the marker commands insert, or -1 for the cursor position.
+    void SetMarkerInsertPosition(frame_t position) { m_markerInsertPosition = position; }
     /// Three times the general preference "horzZoomFactor", for the zoom key commands.
     void UpdateZoomPageStep();
     void SetZoom(double zoom);
@@ -490,6 +492,7 @@ private:
     QPoint m_wheelPoint;
     QList<QMetaObject::Connection> m_waveConnections;
     bool m_applyingSnapshot = false;
+    frame_t m_markerInsertPosition = -1;
     std::unique_ptr<TOp_ApplyWaveControlSnapshot> m_pendingViewOp;
     TWaveViewSnapshot m_lastSnapshot;
     TWaveViewSnapshot m_initialSnapshot;

@@ -74,7 +74,7 @@ void TWaveControl::InsertMarkerOfKind(int kind)
     // TODO(audio): the text variables of the wave, expanded in those names.
     const TRibbonControl* ribbon = TRibbonControl::Instance();
     const QString name = ribbon ? ribbon->GetMarkerName(kAudioObjectWave, kind) : QString();
-    AddWaveMarker(*m_wave, -1, EMarkerType(kind), this, name, QString());
+    AddWaveMarker(*m_wave, m_markerInsertPosition, EMarkerType(kind), this, name, QString());
     AnnounceMarkerSelection();
 }
 

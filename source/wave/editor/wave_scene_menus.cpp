@@ -1,4 +1,5 @@
 #include "audio/markers/marker_sequence.h"
+#include "documents/marker_insertion_menu.h"
 #include "qtx/dialogs/dialog_helpers.h"
 #include "qtx/menus/menu.h"
 #include "qtx/style/icons/skin_icons.h"
@@ -9,6 +10,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QPointer>
 
 void TWaveScene::contextMenuEvent(QContextMenuEvent* e)
 {
@@ -22,8 +24,17 @@ void TWaveScene::contextMenuEvent(QContextMenuEvent* e)
         ShowMarkerMenu(hit.marker->Id(), e->globalPos());
         return;
     }
-    // TODO(wave): the insert-marker menu on the marker line, and the time-ruler menus "PopupMenuWaveTimeRuler" and
-    // "PopupMenuWaveTimeRuler2".
+    if (hit.kind & TWaveSceneHit::kMarkerLine) {
+        if (auto* control = qobject_cast<TWaveControl*>(parentWidget())) {
+            // The marker commands insert at the clicked time while the menu is open.
+            control->SetMarkerInsertPosition(frame_t(FramePositionAndFrequencyAt(e->pos()).first));
+            ShowMarkerInsertionMenu(e->globalPos(), kMarkerMenuAudioFile);
+            if (QPointer<TWaveControl> alive = control)
+                alive->SetMarkerInsertPosition(-1);
+        }
+        return;
+    }
+    // TODO(wave): the time-ruler menus "PopupMenuWaveTimeRuler" and "PopupMenuWaveTimeRuler2".
     // TODO(wave): the menu of the spectral region while spectral editing is shown.
     if (auto* control = qobject_cast<TWaveControl*>(parentWidget()))
         control->ShowAudioSelectionMenu();
