@@ -138,6 +138,10 @@ void Ui::ShortcutsDialog::setupUi(QWidget* form)
               Stretch(),
               CONTROL(m_buttonBox, QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help),
           });
+    // The fields are wide enough to show their invitation in full.
+    for (QLineEdit* field : std::initializer_list<QLineEdit*>{m_1stKey, m_2ndKey, m_3rdKey, m_4thKey, m_1stMidiEvent,
+                                                              m_2ndMidiEvent, m_3rdMidiEvent})
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(field->placeholderText()) + 16);
     m_lab2ndKey->setEnabled(false);
     m_lab3rdKey->setEnabled(false);
     m_lab4thKey->setEnabled(false);

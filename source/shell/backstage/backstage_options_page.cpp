@@ -70,9 +70,13 @@ QString CategoryName(const TActionRegistry& registry, const TActionDescriptor& d
         icon = registry.Icon();
         return registry.Name().ToQString();
     }
+    // The framework's informer names the groups when the application installed none of its own.
+    static TActionInformer framework;
     TActionInformer* informer = GetApplicationActionInformer();
-    QString name = informer ? informer->GroupName(descriptor.group, descriptor.subGroup) : QString();
-    const QString context = informer ? informer->ContextTitle(descriptor.context, &icon) : QString();
+    if (!informer)
+        informer = &framework;
+    QString name = informer->GroupName(descriptor.group, descriptor.subGroup);
+    const QString context = informer->ContextTitle(descriptor.context, &icon);
     if (name.isEmpty())
         name = context;
     return name.isEmpty() ? TBackstageOptionsPage::tr("Other Commands") : name;
