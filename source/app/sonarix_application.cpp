@@ -10,6 +10,7 @@
 #include "audio/files/registry/file_types.h"
 #include "audio/files/registry/fio_registry.h"
 #include "audio/variables/dialogs/variables_and_snippets_dialog.h"
+#include "audio/widgets/pixmaps/editor_pixmaps.h"
 #include "audio_engine/ae_audio_engine.h"
 #include "base/file_names/file_name.h"
 #include "base/logging/log.h"
@@ -52,7 +53,7 @@ TSonarixApplication* TSonarixApplication::s_sonarixInstance = nullptr;
 
 TSonarixApplication::TSonarixApplication(const TAppStartupInfo& info, int& argc, char** argv)
     : TGuiApplication(info, argc, argv), m_pollingThread(std::make_unique<TPollingThread>(kPollingPeriodMs)),
-      m_eventQueue(std::make_unique<TApplicationEventQueue>()),
+      m_editorPixmaps(std::make_unique<TEditorPixmaps>()), m_eventQueue(std::make_unique<TApplicationEventQueue>()),
       m_watchFolderMarker(std::make_unique<QSharedMemory>("SonarixWatchFolder"))
 {
     const TLogScope scope(LogCategoryStartup(), "TSonarixApplication ctor");
@@ -147,12 +148,21 @@ void TSonarixApplication::ReadStartupSwitches()
     // TODO(components): read "ldisp" into the dispatcher's setting, its current value being the default.
 }
 
+void TSonarixApplication::RebuildCursors()
+{
+    TGuiApplication::RebuildCursors();
+    // The editors' images follow the shared ones whenever the icon caches are emptied for a new theme.
+    if (m_editorPixmaps && RunsWithUserInterface())
+        m_editorPixmaps->Load();
+}
+
 void TSonarixApplication::PostCtorInit()
 {
     const TLogScope scope(LogCategoryStartup(), "TSonarixApplication::PostCtorInit");
     m_pollingThread->Start(EThreadPriority::Low);
     TGuiApplication::PostCtorInit();
     if (RunsWithUserInterface()) {
+        m_editorPixmaps->Load();
         const TLogScope seeds(LogCategoryStartup(), "RegisterMenuSeeds");
         RegisterProductMenuSeeds();
     }

@@ -14,6 +14,7 @@
 class QHelpEvent;
 class QMouseEvent;
 class QNetworkReply;
+struct TEditorPixmaps;
 class TErrorDetectionAndCorrectionControl;
 class QSharedMemory;
 class TCommandLineParser;
@@ -32,12 +33,16 @@ public:
     TSonarixApplication(const TAppStartupInfo& info, int& argc, char** argv);
     ~TSonarixApplication() override;
 
+    /// The images and cursors that the editors share; empty until the interface has started.
+    TEditorPixmaps& GetEditorPixmaps() const { return *m_editorPixmaps; }
+
     /// Null while there is no application object. Any thread.
     static TSonarixApplication* GetInstance() { return s_sonarixInstance; }
 
     void PostCtorInit() override;
     void PreDtorDeinit() override;
     bool notify(QObject* receiver, QEvent* event) override;
+    void RebuildCursors() override;
 
     /// Builds the pending command line from the process's arguments and `extraArguments`, and either hands it to
     /// a running instance or gives it the early pass. A result with the stop bit ends the process.
@@ -177,6 +182,7 @@ private:
     int m_pluginDialogCounter = 0;
     std::unique_ptr<TPollingThread> m_pollingThread;
     std::unique_ptr<TActionInformer> m_actionInformer;
+    std::unique_ptr<TEditorPixmaps> m_editorPixmaps;
     std::unique_ptr<TApplicationEventQueue> m_eventQueue;
     QHash<QByteArray, QObject*> m_globalCommands;
     TSonarixTranslator* m_translator = nullptr;

@@ -429,7 +429,6 @@ void PaintRulerRanges(QPainter& painter, const TRulerRanges& ranges, int64_t fir
 
     if (TransportSettings::ShowPlaybackAnchor() && ranges.playbackAnchor >= firstVisible &&
         ranges.playbackAnchor <= lastVisible) {
-        // TODO(audio): the anchor image of the editor pixmap set, once the application keeps one.
         const QPixmap anchor = GetSkinPixmapByName(QStringLiteral("anchor_hint 7"));
         if (rolls) {
             const QBrush dense(style.cpr, Qt::Dense5Pattern);
