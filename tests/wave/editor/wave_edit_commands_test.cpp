@@ -1,10 +1,21 @@
 #include "audio/files/creating/create_audio_file.h"
+#include "audio/markers/marker.h"
+#include "audio/markers/marker_sequence.h"
 #include "audio/values/wave_preferences.h"
 #include "audio/widgets/levels/audio_level_spin_box.h"
+#include "audio/widgets/time/time_spin_box.h"
 #include "base/file_names/file_name_list.h"
+#include "base/undo/version_repository.h"
 #include "components/dsp/buffers/channel_buffers.h"
 #include "components/dsp/conversion/sample_format.h"
 #include "documents/audio_clipboard.h"
+#include "processing/marker_dialogs/marker_conversion_dialog.h"
+#include "processing/marker_dialogs/marker_creation_dialog.h"
+#include "processing/marker_dialogs/marker_delete_dialog.h"
+#include "processing/marker_dialogs/marker_dialog_settings.h"
+#include "processing/marker_dialogs/marker_generation_dialog.h"
+#include "processing/marker_dialogs/marker_shifting_dialog.h"
+#include "qtx/controls/edits/line_edit.h"
 #include "support/environment.h"
 #include "support/framework/modal_answers.h"
 #include "support/tools.h"
@@ -21,6 +32,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -461,4 +474,79 @@ TEST_F(WaveEditCommandsTest, EditIndicatorsAndSyncAreSwitchesOfTheirViews)
     const bool synced = Main().SyncPartner() != nullptr;
     Main()._ActMainViewSync(nullptr);
     EXPECT_EQ(Main().SyncPartner() != nullptr, !synced);
+}
+
+TEST_F(WaveEditCommandsTest, TheMarkerDialogsChangeTheMarkersAsUndoableSteps)
+{
+    Show(1);
+    const auto kinds = [this] {
+        std::vector<std::pair<int, int64_t>> result;
+        for (const TMarkerRef& marker : wave->GetMarkers())
+            result.emplace_back(int(marker->Type()), marker->Position());
+        return result;
+    };
+    TModalAnswers user;
+    user.Then<TMarkerGenerationDialog>([](TMarkerGenerationDialog& dialog) {
+            dialog.m_fillAll->setChecked(true);
+            dialog.m_gap->SetValue(20); // milliseconds: 882 frames
+            dialog.accept();
+        })
+        .Then<TMarkerConverterDialog>([](TMarkerConverterDialog& dialog) {
+            dialog.from[0]->setCurrentIndex(dialog.from[0]->findData(0));
+            dialog.to[0]->setCurrentIndex(dialog.to[0]->findData(13));
+            dialog.accept();
+        })
+        .Then<TMarkerShiftingDialog>([](TMarkerShiftingDialog& dialog) {
+            dialog.m_time->SetValue(-441); // 10 ms at 44,100 Hz
+            dialog.accept();
+        })
+        .Then<TMarkerSelectiveDeleteDialog>([](TMarkerSelectiveDeleteDialog& dialog) {
+            dialog.boxes[13]->setChecked(true);
+            dialog.m_condition->setCurrentIndex(dialog.m_condition->findData(1));
+            dialog.m_text->SetText("4");
+            dialog.accept();
+        });
+    Main()._ActGenerateMarkers(nullptr);
+    EXPECT_EQ(kinds(), (std::vector<std::pair<int, int64_t>>{{0, 0}, {0, 882}, {0, 1764}, {0, 2646}}));
+    Main()._ActConvertMarkers(nullptr);
+    EXPECT_EQ(kinds(), (std::vector<std::pair<int, int64_t>>{{13, 0}, {13, 882}, {13, 1764}, {13, 2646}}));
+    Main()._ActShiftSomeMarkers(nullptr);
+    EXPECT_EQ(kinds(), (std::vector<std::pair<int, int64_t>>{{13, 0}, {13, 441}, {13, 1323}, {13, 2205}}));
+    Main()._ActDeleteSomeMarkers(nullptr);
+    EXPECT_EQ(kinds(), (std::vector<std::pair<int, int64_t>>{{13, 0}, {13, 441}, {13, 1323}})) << "Marker-4 went";
+
+    TVersionRepository& history = wave->MutableVersionControl().Repository();
+    history.Undo();
+    history.Undo();
+    EXPECT_EQ(kinds(), (std::vector<std::pair<int, int64_t>>{{13, 0}, {13, 882}, {13, 1764}, {13, 2646}}));
+    history.Undo();
+    history.Undo();
+    EXPECT_TRUE(wave->GetMarkers().IsEmpty());
+}
+
+TEST_F(WaveEditCommandsTest, CreateNameMarkerOpensTheToolWindowAndThenCreatesToggledMarkers)
+{
+    Show(1);
+    TWaveNotificationCenter::Instance().SetActiveView(view);
+    gMarkersUi.lastMarkerType = int(EMarkerType::kRegionStart);
+    gMarkersUi.toggleStartEnd = true;
+    wave->SetCursorPosition(100, 0);
+    Main()._ActInsertGenericMarkerEx(nullptr);
+    EXPECT_TRUE(wave->GetMarkers().IsEmpty()) << "the first command only opens the window";
+    Main()._ActInsertGenericMarkerEx(nullptr);
+    wave->SetCursorPosition(200, 0);
+    Main()._ActInsertGenericMarkerEx(nullptr);
+    Main()._ActInsertGenericMarkerEx(nullptr); // a Region Start again at 200, beside its partner: refused
+    ASSERT_EQ(wave->GetMarkers().Count(), 2);
+    EXPECT_EQ(wave->GetMarkers().At(0).Type(), EMarkerType::kRegionStart);
+    EXPECT_EQ(wave->GetMarkers().At(0).Position(), 100);
+    EXPECT_EQ(wave->GetMarkers().At(1).Type(), EMarkerType::kRegionEnd);
+    EXPECT_EQ(wave->GetMarkers().At(1).Position(), 200);
+    TMarkerCreationDialog* dialog = FindMarkerCreationDialog(view->window(), "MarkerCreationDialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->m_markerType->currentData().toInt(), int(EMarkerType::kRegionStart))
+        << "a refused marker does not toggle the kind";
+    dialog->close();
+    TWaveNotificationCenter::Instance().SetActiveView(nullptr);
+    gMarkersUi = TMarkersUiValues();
 }
