@@ -10,6 +10,7 @@
 #include "qtx/application/single_instance/local_peer.h"
 #include "qtx/dialogs/message_boxes.h"
 #include "qtx/tool/html/html_text.h"
+#include "qtx/windows/app_main_window.h"
 
 #include <QDir>
 
@@ -101,6 +102,8 @@ ECommandLineResults TSonarixApplication::preProcessCommandLine(const QStringList
     const ECommandLineResults result = _processPendingCommandLine();
     SetPendingCommandLine(commandLine);
     State().earlyCommandLine = false;
+    // The main window's choice of start-up procedure takes what the command line asked for over the stored one.
+    TAppMainWindow::CommandLineStartupOpcode() = commandLineStartupSetup;
     if (result == eCommandLineError)
         PrintToConsole(m_lastCommandLineError);
     return result;
