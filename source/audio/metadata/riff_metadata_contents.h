@@ -51,7 +51,7 @@ struct TRiffMetaDataFields {
     QString description;
     QString originator;
     bool usidFormat = false;
-    QString originatorReference; ///< As the field shows it, with separators in the USID format.
+    QString originatorReference;   ///< As the field shows it, with separators in the USID format.
     QDateTime originationDateTime; ///< NoOriginationDateTime when the chunk has none.
     int64_t timeReference = 0;
     QString codingHistory;
