@@ -40,6 +40,9 @@ TMainWorkspace::TMainWorkspace()
 {
     const TLogScope scope(LogCategoryStartup(), "TMainWorkspace ctor");
     s_instance = this;
+    // Clock time with units until an editor reports its own.
+    m_timeFormat = 961;
+    m_timeMetrics = TTimeContext();
 
     setObjectName(QStringLiteral("MainWorkspace"));
     setWindowTitle(QStringLiteral("Sonarix Zenit 11"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/values/time_format_supplier.h"
 #include "base/events/event_publisher.h"
 #include "qtx/windows/app_main_window.h"
 
@@ -27,7 +28,7 @@ struct TDockFactories;
 /// commands that belong to no single document. The start-up driver makes it once and it lives until the program
 /// quits; closing it quits. Other areas reach it through Instance(), which is null before it exists and after it
 /// went. Main thread.
-class TMainWorkspace : public TAppMainWindow, public TEventObserver {
+class TMainWorkspace : public TAppMainWindow, public TEventObserver, public TAbstractTimeFormatSupplier {
     Q_OBJECT
 
 public:
@@ -86,6 +87,11 @@ public:
     virtual void ExecStartupDialog(TStartupSetup& setup, bool& useAsDefault, bool& cancelled);
 
     void InitApplicationWindow() override;
+
+    /// The application-wide time format: that of the audio-file editor that the user works in.
+    bool GetTimeFormat(TTimeFlags& format, TTimeContext& metrics) override;
+    QString LengthToText(int64_t samples) override;
+    QString PositionToText(int64_t position, bool addOffset) override;
 
     /// Function objects for the numeric-pad shortcuts; each takes a position from 0. File tabs and file groups beyond
     /// the last one select the last one; ribbon position 0 shows or hides the backstage view.

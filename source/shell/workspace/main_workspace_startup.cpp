@@ -2,6 +2,7 @@
 
 #include "shell/workspace/main_workspace.h"
 #include "shell/workspace/numpad_shortcuts.h"
+#include "wave/document/wave_notification_center.h"
 
 #include "base/logging/log_scope.h"
 #include "base/threads/event_pumping.h"
@@ -37,6 +38,13 @@ void TMainWorkspace::InitApplicationWindow()
 {
     const TLogScope scope(LogCategoryStartup(), "TMainWorkspace::InitApplicationWindow()");
     InstallNumPadShortcuts(this);
+    // The time displays that follow the application's format learn of each newly active editor.
+    connect(&TWaveNotificationCenter::Instance(), &TWaveNotificationCenter::signalNewActiveWave, this, [this] {
+        TTimeFlags format = 0;
+        TTimeContext metrics;
+        if (GetTimeFormat(format, metrics))
+            emit TimeFormatNotifier().signalNewTimeFormat(format, metrics);
+    });
 }
 
 void TMainWorkspace::RunStartupDialog(TStartupSetup* setup, bool* remember, bool* cancelled)

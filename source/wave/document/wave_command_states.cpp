@@ -83,7 +83,6 @@ void TWave::ConnectView(TDocView* view)
         registry->AddActionMap(tie.fromApplication ? static_cast<QObject*>(QCoreApplication::instance()) : this,
                                tie.signal, tie.keys);
     registry->AddActionMap(&TWaveNotificationCenter::Instance(), SIGNAL(signalSpectrumEditing(bool)), SpectrumKeys());
-    // TODO(shell): have the main window announce the time format of its active view, once it keeps one.
 }
 
 void TWave::DisconnectView(TDocView* view)

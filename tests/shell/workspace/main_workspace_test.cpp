@@ -1,6 +1,8 @@
 #include "app/command_tables.h"
 #include "audio/values/sample_pattern.h"
+#include "audio/widgets/time/time_ruler_format.h"
 #include "base/file_names/file_name_list.h"
+#include "base/texts/time_texts.h"
 #include "documents/audio_region.h"
 #include "meters/audio_meter_manager.h"
 #include "qtx/application/gui_application.h"
@@ -565,4 +567,45 @@ TEST_F(MainWorkspaceTest, TheMeterCommandsChooseTheMonitoringModeAndFreezeTwiceR
     registry->RefreshAction(freeze);
     EXPECT_FALSE(freeze->isChecked());
     TAudioMeterManager::DestroyInstance();
+}
+
+TEST_F(MainWorkspaceTest, SuppliesTheTimeFormatOfTheActiveAudioFileEditor)
+{
+    TTimeFlags format = 0;
+    TTimeContext metrics;
+    TWaveNotificationCenter::Instance().SetActiveView(nullptr);
+    EXPECT_FALSE(m_workspace->GetTimeFormat(format, metrics));
+    EXPECT_EQ(m_workspace->CurrentTimeFormat(), TTimeFlags(961));
+    EXPECT_EQ(m_workspace->CurrentTimeMetrics().sampleRate, 44100.0);
+    EXPECT_TRUE(m_workspace->LengthToText(44100).isEmpty());
+
+    TScratchFolder folder;
+    const QString path = folder.Path("tone.wav");
+    ASSERT_EQ(
+        RunTool("sox", {"-D", "-n", "-r", "48000", "-c", "1", "-b", "16", path, "synth", "2", "sine", "300"}).exitCode,
+        0);
+    m_workspace->OnLayoutApplied(true);
+    m_workspace->show();
+    const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
+    ASSERT_TRUE(wave);
+    ASSERT_NE(
+        TGuiApplication::GetInstance()->GetProject()->InsertDoc(wave.get(), 0, TDocViewPlacement::Ordinary(), true),
+        nullptr);
+    auto* view = qobject_cast<TWaveView*>(wave->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    TWaveNotificationCenter::Instance().SetActiveView(view);
+    TWaveScene* scene = view->MainControl()->Scene();
+    TTimeRulerFormat ruler = scene->TimeRulerFormat();
+    ruler.formatFlags = 961;
+    ruler.offset = 48000;
+    scene->SetTimeRulerFormat(ruler);
+
+    ASSERT_TRUE(m_workspace->GetTimeFormat(format, metrics));
+    EXPECT_EQ(format, TTimeFlags(961));
+    EXPECT_EQ(metrics.sampleRate, 48000.0);
+    // Under a second the short form; otherwise the editor's.
+    EXPECT_EQ(m_workspace->LengthToText(24000), TimeToQString(1985, metrics, 0, 24000.0));
+    EXPECT_EQ(m_workspace->LengthToText(96000), TimeToQString(961, metrics, 0, 96000.0));
+    EXPECT_EQ(m_workspace->PositionToText(0, true), TimeToQString(961, metrics, 0, 48000.0));
+    EXPECT_EQ(m_workspace->PositionToText(0, false), TimeToQString(961, metrics, 0, 0.0));
 }
