@@ -1,7 +1,10 @@
 #include "processing/marker_dialogs/marker_kind_selectors.h"
 
+#include "audio/markers/index/marker_regions.h"
+#include "audio/markers/index/quick_markers.h"
 #include "audio/markers/marker.h"
 #include "audio/markers/marker_sequence.h"
+#include "audio/widgets/time/time_ruler_format.h"
 #include "base/texts/time_texts.h"
 #include "documents/audio_object.h"
 #include "qtx/style/icons/skin_icons.h"
@@ -162,4 +165,58 @@ QString GetComboMarkerName(const QComboBox* combo, const TAudioObject* document)
         return {};
     const TFoundMarker found = document->GetMarkers().FindIteratorById(id);
     return found ? found.marker->Name() : QString();
+}
+
+int FillMarkerRegionCombo(QComboBox* combo, const TAudioObject* document, const TTimeRulerFormat& format, int kinds,
+                          const std::optional<TFrameRange>& requested, std::vector<TMarkerRegionEntry>* regions)
+{
+    if (!document)
+        return -1;
+    if (document->GetMarkers().IsEmpty()) {
+        if (regions)
+            regions->clear();
+        return -1;
+    }
+    struct TSet {
+        ERegionSet set;
+        int kind;
+    };
+    static constexpr TSet kSets[] = {{ERegionSet::CdTrack, 2}, {ERegionSet::Loop, 6},   {ERegionSet::Exclusion, 8},
+                                     {ERegionSet::Region, 11}, {ERegionSet::Error, 13}, {ERegionSet::Correction, 15}};
+    const TQuickMarkers& index = document->GetMarkerIndex();
+    std::vector<TMarkerRegionEntry> list;
+    for (const TSet& set : kSets) {
+        if (!InMask(kinds, set.kind))
+            continue;
+        const TMarkerRegions& found = index.Regions(set.set);
+        for (int rank = 0; rank < found.Count(); ++rank) {
+            const TMarkerRegion& region = found.SortedAt(rank);
+            const int at = index.FindIndex(region.startId);
+            list.push_back({at >= 0 ? index.At(at).Name() : QString(), set.kind, region.start, region.end});
+        }
+    }
+
+    const QSignalBlocker blocker(combo);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->clear();
+    const TTimeFlags flags = TTimeFlags(format.formatFlags);
+    for (const TMarkerRegionEntry& region : list) {
+        const QString time =
+            TimeToQString(flags, format.timeBase, flags & 0x4 ? 256 : 0, double(format.offset + region.start));
+        combo->addItem(KindIcon(region.kind), QStringLiteral("%1 > %2").arg(region.name, time),
+                       QStringLiteral("%1:%2").arg(region.start).arg(region.end));
+        combo->setItemData(combo->count() - 1, region.kind, Qt::UserRole + 1);
+    }
+
+    std::optional<TFrameRange> wanted = requested;
+    if (!wanted || wanted->start > wanted->end)
+        wanted = document->GetSelectedRange();
+    int result = -1;
+    if (wanted->start <= wanted->end)
+        for (int i = 0; i < int(list.size()) && result < 0; ++i)
+            if (list[size_t(i)].start == wanted->start && list[size_t(i)].end == wanted->end)
+                result = i;
+    if (regions)
+        *regions = std::move(list);
+    return result;
 }

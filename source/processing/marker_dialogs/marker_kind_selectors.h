@@ -2,11 +2,17 @@
 
 #include "audio/markers/marker_types.h"
 
+#include "base/math/range.h"
+
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 class QComboBox;
 class TAudioObject;
 struct TTimeContext;
+struct TTimeRulerFormat;
 
 /// What a kind combo or the kind menu carries besides the kinds.
 inline constexpr int kNoMarkerKind = -1;
@@ -38,3 +44,19 @@ void FillMarkerCombo(QComboBox* combo, const TAudioObject* document, const TTime
                      bool namedOnly);
 /// The name of the marker that the current item names; empty when there is none.
 QString GetComboMarkerName(const QComboBox* combo, const TAudioObject* document);
+
+/// A region that two markers delimit, as FillMarkerRegionCombo lists it.
+struct TMarkerRegionEntry {
+    QString name; ///< The start marker's.
+    int kind = 0; ///< The start kind; 2 for CD tracks.
+    qint64 start = 0;
+    qint64 end = -1; ///< The frame before the end marker.
+};
+
+/// Lists the document's regions of the start kinds in the mask as "name > start time", with "start:end" as data and
+/// the kind in Qt::UserRole + 1. Answers the index of the region equal to the requested range, or without a valid
+/// one to the document's selection; -1 when none is, and -1 without a document. A document without markers leaves the
+/// combo as it is. `regions`, when given, receives the list. Main thread.
+int FillMarkerRegionCombo(QComboBox* combo, const TAudioObject* document, const TTimeRulerFormat& format, int kinds,
+                          const std::optional<TFrameRange>& requested = std::nullopt,
+                          std::vector<TMarkerRegionEntry>* regions = nullptr);

@@ -1,5 +1,6 @@
 #include "audio/files/creating/create_audio_file.h"
 #include "audio/markers/marker.h"
+#include "audio/widgets/time/time_ruler_format.h"
 #include "audio/widgets/time/time_spin_box.h"
 #include "components/dsp/buffers/channel_buffers.h"
 #include "components/dsp/conversion/sample_format.h"
@@ -233,4 +234,35 @@ TEST(MarkerDialogs, CreationStoresItsChoicesHoweverItEnds)
     EXPECT_FALSE(gMarkersUi.toggleStartEnd);
     EXPECT_TRUE(gMarkersUi.autoMarkerName);
     gMarkersUi = TMarkersUiValues();
+}
+
+TEST(MarkerKindSelectors, RegionComboListsTheRegionsAndFindsTheSelectedOne)
+{
+    const TRef<TWave> wave = SilentWave(10000);
+    QComboBox combo;
+    combo.addItem("kept");
+    TTimeRulerFormat format;
+    EXPECT_EQ(FillMarkerRegionCombo(&combo, nullptr, format, kAllKinds), -1);
+    std::vector<TMarkerRegionEntry> regions(1);
+    EXPECT_EQ(FillMarkerRegionCombo(&combo, wave.get(), format, kAllKinds, std::nullopt, &regions), -1);
+    EXPECT_EQ(combo.count(), 1) << "a document without markers leaves the combo";
+    EXPECT_TRUE(regions.empty());
+
+    wave->SetSelectedRange(1000, 1999, 1, false);
+    wave->CreateMarkerPair(11, 12, "Verse", "Verse", QString(), false);
+    wave->SetSelectedRange(3000, 3999, 1, false);
+    wave->CreateMarkerPair(6, 7, "Loop", "Loop", QString(), false);
+    EXPECT_EQ(FillMarkerRegionCombo(&combo, wave.get(), format, kAllKinds, std::nullopt, &regions), 0)
+        << "the selection is the loop, which is listed first";
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemData(0).toString(), "3000:3999");
+    EXPECT_EQ(combo.itemData(0, Qt::UserRole + 1).toInt(), 6);
+    EXPECT_TRUE(combo.itemText(1).startsWith("Verse > "));
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions[1].start, 1000);
+    EXPECT_EQ(regions[1].end, 1999);
+    EXPECT_EQ(FillMarkerRegionCombo(&combo, wave.get(), format, kAllKinds, TFrameRange{1000, 1999}), 1);
+    EXPECT_EQ(FillMarkerRegionCombo(&combo, wave.get(), format, kAllKinds, TFrameRange{5, 9}), -1);
+    EXPECT_EQ(FillMarkerRegionCombo(&combo, wave.get(), format, 1 << 11), -1) << "the selected loop is not listed";
+    EXPECT_EQ(combo.count(), 1) << "only the kinds of the mask";
 }
