@@ -1,5 +1,6 @@
 #include "app/sonarix_application.h"
 #include "audio_io/connections/audio_device_mediator.h"
+#include "audio_io/playback/jog_and_shuttle_actions.h"
 #include "audio_io/playback/playback_control.h"
 #include "documents/audio_object.h"
 #include "shell/transport/transport_bar.h"
@@ -125,7 +126,9 @@ bool TSonarixApplication::HandleKey(QObject* receiver, QKeyEvent* event)
         qCInfo(LogCategoryShortcuts) << "Key pressed and retained:" << keyText;
     CloseTransientPopupAsOutside();
     const int previousKey = std::exchange(gLastPressedKey, press ? event->key() : 0);
-    // TODO(audio_io): keys F13 to F20 go to the jog and shuttle handler (TShuttleAction).
+    if (!event->isAutoRepeat() &&
+        HandleJogAndShuttleKey(event->key(), int(event->modifiers()), !press, ProcessClockNanoseconds() / 1'000'000, 0))
+        return true;
 
     QWidget* window = GetMainWindow();
     // The transport's commands belong to the main workspace; until it has them, the keys stay with the widgets.
@@ -232,7 +235,7 @@ void TSonarixApplication::ProcessOneApplicationEvent()
 
 void TSonarixApplication::DeliverPlayPosition()
 {
-    // TODO(audio_io): advance jog and shuttle.
+    UpdateJogAndShuttleAction();
     TPlaybackControl* control = TPlaybackControl::Instance();
     const TAudioDeviceMediator* mediator = TAudioDeviceMediator::Existing();
     if (!control || !mediator)

@@ -1,6 +1,9 @@
 #include "documents/audio_object.h"
 
+#include "audio_engine/ae_audio_engine.h"
 #include "audio_io/connections/audio_device_mediator.h"
+#include "audio_io/playback/jog_and_shuttle.h"
+#include "audio_io/playback/jog_and_shuttle_actions.h"
 #include "audio_io/playback/playback_control.h"
 #include "shell/transport/transport_bar.h"
 #include "shell/transport/transport_helpers.h"
@@ -15,6 +18,23 @@
 bool gMarkersFollowPlayback = true;
 
 namespace {
+
+/// Where marker navigation starts: the jog position while jog is on, the play position while the document plays,
+/// else the cursor.
+int64_t NavigationReference(TAudioObject& document)
+{
+    if (document.IsJogAndShuttleActive()) {
+        const int64_t jog = document.GetJogPosition();
+        return jog >= 0 ? jog : document.GetCursorPosition();
+    }
+    if (document.IsPlaying())
+        if (TPlaybackControl* control = TPlaybackControl::Instance()) {
+            const int64_t played = GetCurrentPlayPosition(*control);
+            if (played >= 0)
+                return played;
+        }
+    return document.GetCursorPosition();
+}
 
 QPointer<TAudioObject> gPlayingAudioObject;
 QPointer<TAudioObject> gMetadataDocument;
@@ -327,11 +347,17 @@ void TAudioObject::UpdatePlaybackReadMap()
 
 TMarkerNavigation TAudioObject::GoToPreviousMarker(TMarkerKinds kinds)
 {
-    // TODO(audio_io): while jog is active or playback runs, start from the jog or play position, one second back.
-    const int64_t reference = GetCursorPosition();
+    const bool playing = IsPlaying() && !IsJogAndShuttleActive();
+    int64_t reference = NavigationReference(*this);
+    if (playing)
+        reference = std::max<int64_t>(0, reference - GetSamplePattern().sampleRate);
     const TFoundMarker found = GetMarkers().FindPrevious(reference, GetMarkerKindMask(), kinds);
     if (!found)
         return {};
+    if (playing) {
+        RelocatePlaybackTo(found.marker->Position());
+        return {found.index, found.marker.get()};
+    }
     SetCursorPosition(found.marker->Position(), 1);
     EnsurePositionVisible(found.marker->Position(), 0);
     return {found.index, found.marker.get()};
@@ -339,11 +365,15 @@ TMarkerNavigation TAudioObject::GoToPreviousMarker(TMarkerKinds kinds)
 
 TMarkerNavigation TAudioObject::GoToNextMarker(TMarkerKinds kinds)
 {
-    // TODO(audio_io): while jog is active or playback runs, start from the jog or play position and move playback.
-    const int64_t reference = GetCursorPosition();
+    const bool playing = IsPlaying() && !IsJogAndShuttleActive();
+    const int64_t reference = NavigationReference(*this);
     const TFoundMarker found = GetMarkers().FindNext(reference, GetMarkerKindMask(), kinds);
     if (!found)
         return {};
+    if (playing) {
+        RelocatePlaybackTo(found.marker->Position());
+        return {found.index, found.marker.get()};
+    }
     SetCursorPosition(found.marker->Position(), 1);
     EnsurePositionVisible(found.marker->Position(), 0);
     return {found.index, found.marker.get()};
@@ -351,18 +381,111 @@ TMarkerNavigation TAudioObject::GoToNextMarker(TMarkerKinds kinds)
 
 // Jog and shuttle
 
+int64_t TAudioObject::GetJogPosition() const
+{
+    if (!m_jogAndShuttle)
+        return -1;
+    return m_jogAndShuttle->audiblePosition >= 0 ? m_jogAndShuttle->audiblePosition : m_jogAndShuttle->position;
+}
+
+std::unique_ptr<TAudioViewAgent> TAudioObject::CreateJogViewAgent()
+{
+    return nullptr;
+}
+
 void TAudioObject::activateJogAndShuttle()
 {
-    // TODO(audio_io): warm up the playback queue through the transport and start jog playback; until the device
-    // layer exists jog and shuttle cannot start.
+    // TODO(processing): do nothing while the recorder records or live input is monitored.
+    TAudioEngine* engine = TAudioEngine::Instance();
+    if (engine && !engine->liveInputs().empty())
+        return;
+    TAudioDeviceMediator* mediator = TAudioDeviceMediator::Existing();
+    if (mediator && mediator->m_recordingMontage)
+        return;
+    StopPlayback();
+    InstallJogResamplingHooks();
+    TPlaybackControl* control = TPlaybackControl::Instance();
+    if (!control)
+        return;
+    QPointer<TAudioObject> guard(this);
+    auto completion = [guard](bool started) {
+        if (started && guard) {
+            QMetaObject::invokeMethod(
+                guard.data(),
+                [guard] {
+                    if (guard)
+                        guard->completeJogActivation();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        emit TAudioDeviceMediator::Instance().signalJogAndShuttleChange();
+    };
+    // The warm-up starts the device with the playback queue running, so that the scrubbing starts at once.
+    TPlayStartRequest warmUp;
+    warmUp.document = GetActiveAudioObject();
+    warmUp.mode = kJogWarmUpMode;
+    warmUp.completion = completion;
+    try {
+        StartPlaySession(*control, warmUp);
+    } catch (...) {
+        completion(false);
+    }
+}
+
+void TAudioObject::completeJogActivation()
+{
+    if (m_jogAndShuttle)
+        return;
+    TPlaybackControl* control = TPlaybackControl::Instance();
+    if (!control)
+        return;
+    if (TTransportBar* bar = TTransportBar::Instance())
+        bar->Config().m_speed = 0;
+    TAbstractJogAndShuttle* jog = CreateJogAndShuttle();
+    if (!jog) {
+        emit TAudioDeviceMediator::Instance().signalJogAndShuttleChange();
+        return;
+    }
+    jog->createStreamer();
+    m_jogAndShuttle = jog;
+    if (TAbstractJogAndShuttle* previous = std::exchange(control->jogObject, nullptr))
+        previous->stopOutput();
+    control->jogObject = jog;
+    control->ResizeAnchors(200, true);
+    TPlayStartRequest request;
+    request.document = TRef<TAudioObject>(this);
+    request.pattern = GetSamplePattern();
+    request.playSettings = control->PlaySettingsOf(*this);
+    request.mode = kJogPlayMode;
+    request.startPosition = GetCursorPosition();
+    StartPlaySession(*control, request);
+    control->jogDocument = this;
+    m_events.PublishEvent(0, 1, double(GetCursorPosition()));
+    emit TAudioDeviceMediator::Instance().signalJogAndShuttleChange();
 }
 
 void TAudioObject::deactivateJogAndShuttle()
 {
     if (!m_jogAndShuttle)
         return;
-    // TODO(audio_io): stop the jog object, suspend the playback queue and delete the object.
+    TAbstractJogAndShuttle* jog = m_jogAndShuttle;
+    const qint64 position = jog->position;
+    if (TPlaybackControl* control = TPlaybackControl::Instance()) {
+        control->jogDocument = nullptr;
+        if (control->jogObject) {
+            control->jogObject->stopOutput();
+            control->jogObject = nullptr;
+        }
+        control->ResizeAnchors(50, true);
+    }
+    if (TAudioDeviceMediator* mediator = TAudioDeviceMediator::Existing())
+        mediator->executePlaybackAction(3);
     m_jogAndShuttle = nullptr;
+    delete jog;
+    EndJogAndShuttleAction();
+    m_events.PublishEvent(0, 0, double(position));
+    emit TAudioDeviceMediator::Instance().signalJogAndShuttleChange();
 }
 
 // Remote control

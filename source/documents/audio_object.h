@@ -17,6 +17,7 @@
 
 class TAbstractAudioInputStreamer;
 class TAbstractJogAndShuttle;
+class TAudioViewAgent;
 class TMarker;
 class TMarkerSequence;
 class TQuickMarkers;
@@ -124,6 +125,8 @@ public:
     virtual void MoveCursorBySteps(int /*steps*/, int /*scrollMode*/) {}
     /// The caller owns the object; null for a kind without jog and shuttle.
     virtual TAbstractJogAndShuttle* CreateJogAndShuttle() { return nullptr; }
+    /// The view of the first window for a key-driven jog or shuttle; null for a kind without one.
+    virtual std::unique_ptr<TAudioViewAgent> CreateJogViewAgent();
     virtual void RelocatePlaybackTo(int64_t position);
     virtual void EnsurePositionVisible(int64_t /*position*/, int /*alignment*/) {}
     virtual TMarkerSequence& MutableMarkers() = 0;
@@ -188,6 +191,10 @@ public:
     // Jog and shuttle
 
     bool IsJogAndShuttleActive() const { return m_jogAndShuttle != nullptr; }
+    /// The scrubber while jog and shuttle is on, else null.
+    TAbstractJogAndShuttle* GetJogAndShuttle() const { return m_jogAndShuttle; }
+    /// Where jog and shuttle is: the position last heard, else where its next block starts; -1 while it is off.
+    int64_t GetJogPosition() const;
     void activateJogAndShuttle();
     void deactivateJogAndShuttle();
 
@@ -253,6 +260,9 @@ private:
 
     int64_t m_contextMenuPosition = -1;
     TMarkerId m_lastPassedMarkerId = 0;
+    /// The rest of the activation, once the warm-up has started the device.
+    void completeJogActivation();
+
     TAbstractJogAndShuttle* m_jogAndShuttle = nullptr;
     int m_masterSectionRouting = kMasterSectionRouted;
     TEventPublisher m_events{"AudioObject", 2};

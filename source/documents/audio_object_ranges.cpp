@@ -1,6 +1,7 @@
 #include "documents/audio_object_ranges.h"
 
 #include "audio/markers/marker_sequence.h"
+#include "audio_io/playback/playback_control.h"
 #include "documents/audio_object.h"
 
 TFrameRange GetEffectiveSelectedRange(const TAudioObject& object)
@@ -40,8 +41,12 @@ int64_t SetSelectionEdgeAtCurrentPosition(TAudioObject& object, TSetter set)
 {
     if (object.GetLength() == 0)
         return 0;
-    // TODO(audio_io): take the playback position while playback runs, and the jog position while jog is active.
-    const int64_t position = object.GetCursorPosition();
+    int64_t position = object.GetJogPosition();
+    if (position < 0 && object.IsPlaying())
+        if (TPlaybackControl* control = TPlaybackControl::Instance())
+            position = GetCurrentPlayPosition(*control);
+    if (position < 0)
+        position = object.GetCursorPosition();
     if (position < 0)
         return position;
     set(position);

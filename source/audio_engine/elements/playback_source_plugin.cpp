@@ -7,6 +7,7 @@
 #include "audio_engine/ae_audio_queue_status.h"
 #include "audio_engine/ae_engine_error.h"
 #include "audio_engine/ae_plugin_reference.h"
+#include "audio_io/playback/jog_and_shuttle.h"
 #include "audio_io/playback/playback_control.h"
 #include "audio_io/streaming/input_streamer.h"
 #include "base/settings/auto_setting.h"
@@ -17,6 +18,9 @@
 #include <cstring>
 
 namespace {
+
+/// What a block returns when the jog object's source failed.
+constexpr qint32 kJogSourceFailed = -1012;
 
 std::atomic<TPlaybackSourcePlugin*> gCurrentSource = nullptr;
 QMutex gCurrentSourceMutex;
@@ -251,6 +255,20 @@ qint32 TPlaybackSourcePlugin::readDocument(TAudioQueueBlock& block, double* cons
                                            qint64& position)
 {
     TPlaybackControl* control = TPlaybackControl::Instance();
+    if (control && control->mode == kJogPlayMode) {
+        // Jog and shuttle: every block comes from the scrubber, which knows no document position of its own here.
+        position = 0;
+        TAbstractJogAndShuttle* jog = control->jogObject;
+        if (!jog)
+            return -1;
+        qint32 wanted = std::min(frames, jog->BlockFrames());
+        if (control->queueBlockFrames > 0)
+            wanted = std::min(wanted, control->queueBlockFrames);
+        const qint32 read = jog->read(channels, wanted, control);
+        if (read == TAbstractJogAndShuttle::kFailed)
+            return kJogSourceFailed;
+        return read;
+    }
     TAbstractAudioInputStreamer* streamer = control ? control->inputStreamer.get() : nullptr;
     if (!streamer) {
         Zero(channels, inputChannels, frames);
@@ -306,6 +324,8 @@ qint32 TPlaybackSourcePlugin::ap_process(TAudioQueueBlock* block)
         queue->appendHistory(qint64(m_framesDelivered), position);
     if (result < 0) {
         block->frames = 0;
+        if (result == kJogSourceFailed)
+            return result;
         return result == -3 ? -3 : -1;
     }
     if (result > 0) {

@@ -58,6 +58,8 @@ signals:
     void signalPlaybackStartOrStopped(bool playing);
     /// The playback queue reported a status.
     void signalPlaybackQueueNewStatus(qint32 status);
+    /// Jog and shuttle was switched on or off, or could not be switched on.
+    void signalJogAndShuttleChange();
 
 private:
     void onDeviceState(int blockSize, int sampleRate);

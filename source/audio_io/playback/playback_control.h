@@ -49,6 +49,10 @@ struct TPlaybackRequest {
 /// How a session reaches the device: as a media stream, or as the live stream of the inputs.
 enum class EStreamingSource : quint8 { Media = 0, Live = 1 };
 
+/// The session modes of jog and shuttle: the warm-up that starts the device, and the scrubbing itself.
+constexpr qint32 kJogWarmUpMode = 12;
+constexpr qint32 kJogPlayMode = 3;
+
 /// What a document hands StartPlaySession: what to play, how and from where.
 struct TPlayStartRequest {
     TRef<TAudioObject> document;

@@ -74,7 +74,8 @@ TAudioObject* TTransportBar::CurrentAudioObject() const
 
 int64_t TTransportBar::CurrentPosition(TAudioObject& document)
 {
-    // TODO(audio_io): the position of the document's jog-and-shuttle object while it runs.
+    if (const int64_t jog = document.GetJogPosition(); jog >= 0)
+        return jog;
     if (document.IsPlaying()) {
         if (TPlaybackControl* control = TPlaybackControl::Instance()) {
             const int64_t position = GetCurrentPlayPosition(*control);

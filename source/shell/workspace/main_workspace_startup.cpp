@@ -4,6 +4,7 @@
 #include "shell/workspace/numpad_shortcuts.h"
 #include "wave/document/wave_notification_center.h"
 
+#include "audio_io/connections/audio_device_mediator.h"
 #include "base/logging/log_scope.h"
 #include "base/threads/event_pumping.h"
 #include "meters/audio_meter_manager.h"
@@ -21,6 +22,7 @@
 #include "qtx/windows/window_layout_config.h"
 #include "qtx/windows/window_manager.h"
 #include "shell/startup/startup_dialog.h"
+#include "shell/transport/transport_bar.h"
 #include "shell/workspace/audio_queue_monitor_window.h"
 #include "shell/workspace/tool_windows.h"
 
@@ -72,8 +74,12 @@ void TMainWorkspace::DoBeforeRestoreLayout()
     ConnectMeterWindows();
     if (TActionRegistry* registry = Registry()) {
         registry->ConnectAllActions();
-        // TODO(audio_io): refresh "ActJogAndShuttle" and the transport bar's jog and shuttle when the device
-        // mediator reports a change.
+        connect(&TAudioDeviceMediator::Instance(), &TAudioDeviceMediator::signalJogAndShuttleChange, this, [this] {
+            if (TActionRegistry* actions = Registry())
+                actions->UpdateAction(TActionKey("ActJogAndShuttle"));
+            if (TTransportBar* bar = TTransportBar::Instance())
+                bar->UpdateJogButton();
+        });
         if (TAction* testing = registry->FindAction(TActionKey("ActAcceptanceTesting")))
             testing->setVisible(!testerName.isEmpty());
     }

@@ -337,6 +337,8 @@ public:
 
     void CreateInputStreamer(std::shared_ptr<TAbstractAudioInputStreamer>& destination,
                              const TPlaySettings& settings) override;
+    TAbstractJogAndShuttle* CreateJogAndShuttle() override;
+    std::unique_ptr<TAudioViewAgent> CreateJogViewAgent() override;
     const TFrameRange& GetSelectedRange() const override { return m_selectedRange; }
     int64_t GetCursorPosition() const override { return m_cursorPosition; }
     const TSamplePattern& GetSamplePattern() const override { return Content().pattern; }

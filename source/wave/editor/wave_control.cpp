@@ -499,9 +499,12 @@ void TWaveControl::RevealPosition(frame_t sample)
 
 void TWaveControl::RevealCurrentPosition()
 {
-    // TODO(audio_io): the jog position takes the place of the cursor while jog and shuttle is active.
     if (!m_wave)
         return;
+    if (const frame_t jog = m_wave->GetJogPosition(); jog >= 0) {
+        RevealPosition(jog);
+        return;
+    }
     const TPlaybackControl* control = TPlaybackControl::Instance();
     const frame_t played = control && m_wave->IsPlaying() ? control->cachedPosition.load() : -1;
     RevealPosition(played >= 0 ? played : m_wave->GetCursorPosition());

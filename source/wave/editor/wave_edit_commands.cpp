@@ -2,6 +2,7 @@
 // through the versions of the document.
 
 #include "audio/values/memorized_times.h"
+#include "audio_io/playback/playback_control.h"
 #include "base/core/exception.h"
 #include "documents/audio_clipboard.h"
 #include "qtx/commands/action_registry.h"
@@ -174,9 +175,12 @@ void TWaveControl::_ActPasteMix(const TActionRegistry* registry)
         TScopedWaveTransaction transaction(*m_wave, kAudioMixedInKind);
         try {
             dialog.Store(values);
-            // TODO(audio_io): without a selection, the jog position while jog and shuttle runs, or the playback
-            // position while the file plays.
-            const int64_t position = HasSelection() ? m_wave->GetSelectedRange().start : m_wave->GetCursorPosition();
+            int64_t position = HasSelection() ? m_wave->GetSelectedRange().start : m_wave->GetJogPosition();
+            if (position < 0 && m_wave->IsPlaying())
+                if (TPlaybackControl* control = TPlaybackControl::Instance())
+                    position = GetCurrentPlayPosition(*control);
+            if (position < 0)
+                position = m_wave->GetCursorPosition();
             const float destinationGain = values.invertDest ? -values.mixDestGain : values.mixDestGain;
             const float clipboardGain = values.invertClipboard ? -values.mixClipboardGain : values.mixClipboardGain;
             MixIntoWave(this, *m_wave, position, m_wave->GetEffectiveChannelMask(),
