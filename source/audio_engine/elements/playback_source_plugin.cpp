@@ -11,6 +11,7 @@
 #include "audio_io/playback/playback_control.h"
 #include "audio_io/streaming/input_streamer.h"
 #include "base/settings/auto_setting.h"
+#include "components/dsp/buffers/channel_ring.h"
 #include "documents/audio_object.h"
 #include "qtx/documents/doc_manager.h"
 
@@ -289,15 +290,39 @@ qint32 TPlaybackSourcePlugin::readDocument(TAudioQueueBlock& block, double* cons
     return read;
 }
 
+void TPlaybackSourcePlugin::prepareDryRing(qint32 frames)
+{
+    TChannelRing<double>* ring = dryRing.load();
+    qint32* reset = dryRingReset.load();
+    if (!ring || !reset)
+        return;
+    // The combiner allocated the ring at its preparation; only a new shape allocates here.
+    if (ring->ChannelCount() != inputChannels || ring->Storage().Capacity() < frames)
+        ring->Prepare(inputChannels, frames);
+    else if (ring->Capacity() != frames)
+        ring->SetCapacity(frames);
+    ring->Clear();
+    *reset = 1;
+}
+
+void TPlaybackSourcePlugin::feedDryRing(double* const* channels, qint32 frames)
+{
+    TChannelRing<double>* ring = dryRing.load();
+    qint32* reset = dryRingReset.load();
+    if (ring && reset && *reset && ring->ChannelCount() == inputChannels)
+        ring->Write(channels, 0, frames, true);
+}
+
 qint32 TPlaybackSourcePlugin::ap_process(TAudioQueueBlock* block)
 {
     if (skipNextBlock.exchange(false))
         return -2;
     double* const* channels = block->outputBuffers ? block->outputBuffers : block->inputBuffers;
     const qint32 requested = block->requestedFrames;
-    if (m_tailFramesLeft == -1)
+    if (m_tailFramesLeft == -1) {
         m_tailFramesLeft = qint32(queue ? queue->queueRequest(EAudioQueueRequest::GetLatency) : 0);
-    // TODO(processing): size the wet/dry combiner's dry ring once the combiner exists.
+        prepareDryRing(m_tailFramesLeft + requested);
+    }
     qint64 position = -2;
     qint32 result = 0;
     // While the queue streams live, after a media pass or instead of one, no document plays: the device keeps
@@ -317,6 +342,8 @@ qint32 TPlaybackSourcePlugin::ap_process(TAudioQueueBlock* block)
         for (qint32 c = n; c < inputChannels; ++c)
             std::fill_n(channels[c], result, 0.0);
     }
+    if (result > 0)
+        feedDryRing(channels, result);
     block->blockPosition = position;
     if (block->chainPosition < 0)
         block->chainPosition = position;

@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 
 class TAudioObject;
+template <typename T>
 class TChannelRing;
 
 /// The first element of the playback queue: for every block it fetches the audio of the current play session (the
@@ -36,8 +37,8 @@ public:
     void ap_getParameter(TOpcodesReference*) override {}
 
     /// The dry-signal ring of the wet/dry combiner, which registers it, and its reset flag.
-    TChannelRing* dryRing = nullptr;
-    qint32* dryRingReset = nullptr;
+    std::atomic<TChannelRing<double>*> dryRing = nullptr;
+    std::atomic<qint32*> dryRingReset = nullptr;
     /// When set, the next block answers -2.
     std::atomic<bool> skipNextBlock = false;
 
@@ -49,6 +50,9 @@ private:
     /// The document being played, or the active one; null when there is none.
     static TAudioObject* FindDocument();
     void rebuildSelectedChannels();
+    /// Shapes and empties the combiner's dry ring for a new stream.
+    void prepareDryRing(qint32 frames);
+    void feedDryRing(double* const* channels, qint32 frames);
     qint32 readDocument(TAudioQueueBlock& block, double* const* channels, qint32 frames, qint64& position);
 
     TSpeakerMap m_channelSelection;

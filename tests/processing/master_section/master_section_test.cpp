@@ -1,6 +1,9 @@
 #include "audio_engine/ae_audio_engine.h"
 #include "audio_engine/ae_audio_queue.h"
+#include "audio_engine/ae_audio_queue_block.h"
+#include "audio_engine/ae_audio_queue_context.h"
 #include "audio_engine/ae_builtin_keys.h"
+#include "audio_engine/elements/wet_dry_combiner_plugin.h"
 #include "base/threads/event_pumping.h"
 #include "plugins/builtin/pi_dither.h"
 #include "plugins/builtin/pi_master_volume.h"
@@ -22,13 +25,14 @@ const TPluginKey& DitherKey()
     return BuiltInKey(EBuiltInKey::DitherNoiseShaping);
 }
 
-/// The playback elements at the ends of the chain, which stream the document to the device.
+/// The playback elements at the ends of the chain and the smart bypass, which stream the document to the device.
 bool IsPlaybackElement(const TPluginNode& node)
 {
     return node.element->key == BuiltInKey(EBuiltInKey::PlaybackSource) ||
            node.element->key == BuiltInKey(EBuiltInKey::AudioSkipper) ||
            node.element->key == BuiltInKey(EBuiltInKey::TimeStretch) ||
            node.element->key == BuiltInKey(EBuiltInKey::PostInputDispatcher) ||
+           node.element->key == BuiltInKey(EBuiltInKey::WetDryCombiner) ||
            node.element->key == BuiltInKey(EBuiltInKey::PlaybackOutput);
 }
 
@@ -366,6 +370,90 @@ TEST_F(MasterSectionTest, ACallQueuedToTheSectionOutlivesItsPlaybackQueue)
     ProcessApplicationEvents(nullptr, 1, QEventLoop::ExcludeUserInputEvents);
     EXPECT_EQ(section->monitoringSlot(), -1);
     EXPECT_EQ(layout.count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+/// Runs one block of the combiner with the wet input and the dry frames that the playback source would have copied.
+std::vector<double> CombineBlock(TWetDryCombinerPlugin& combiner, const std::vector<double>& wet,
+                                 const std::vector<double>& dry)
+{
+    const qint32 frames = qint32(wet.size());
+    std::vector<double> left = dry;
+    std::vector<double> right = dry;
+    const double* dryChannels[] = {left.data(), right.data()};
+    combiner.DryRing().Write(dryChannels, 0, frames, true);
+    TAudioQueueBlock block(44100, 4096, 2, 1);
+    block.frames = frames;
+    for (int c = 0; c < 2; ++c)
+        std::copy(wet.begin(), wet.end(), block.inputBuffers[c]);
+    EXPECT_EQ(combiner.ap_process(&block), frames);
+    double* const* out = block.outputBuffers ? block.outputBuffers : block.inputBuffers;
+    return std::vector<double>(out[0], out[0] + frames);
+}
+
+TEST_F(MasterSectionTest, SmartBypassPlaysDryWetOrLoudnessMatchedWet)
+{
+    TWetDryCombinerPlugin* combiner = TWetDryCombinerPlugin::Current();
+    ASSERT_NE(combiner, nullptr) << "the playback chain holds the combiner";
+    TAudioQueueContext context;
+    context.realTime = true;
+    ASSERT_EQ(combiner->ap_prepareProcessing(&context), 0);
+    combiner->DryRing().Prepare(2, 8192);
+    combiner->DryRingReset() = 1;
+    SetSmartBypassActive(combiner, true);
+
+    // The plug-ins halved the signal: the dry signal is 0.5, the wet one 0.25.
+    const std::vector<double> dry(1024, 0.5);
+    const std::vector<double> wet(1024, 0.25);
+    combiner->setMode(TWetDryCombinerPlugin::kDry);
+    EXPECT_EQ(CombineBlock(*combiner, wet, dry), dry);
+    EXPECT_EQ(combiner->DryRing().Fill(), 0) << "the dry mode takes its frames out of the ring";
+    combiner->setMode(TWetDryCombinerPlugin::kWet);
+    EXPECT_EQ(CombineBlock(*combiner, wet, dry), wet);
+    EXPECT_EQ(combiner->DryRing().Fill(), 1024) << "the wet modes only look at the ring";
+    combiner->DryRing().Clear();
+
+    combiner->setCorrection(TWetDryCombinerPlugin::kRmsMatch);
+    EXPECT_NEAR(combiner->rmsMatchGain(), 2.0, 1e-6);
+    combiner->setMode(TWetDryCombinerPlugin::kWetCorrected);
+    const std::vector<double> matched = CombineBlock(*combiner, wet, dry);
+    EXPECT_NEAR(matched.back(), 0.5, 1e-6) << "the wet signal at the dry one's loudness";
+    combiner->DryRing().Clear();
+
+    // An unmeasured wet signal leaves the gain at 1, and the gain never goes beyond 8.
+    combiner->setTimeResolution(2);
+    ComputeLoudnessCorrection(combiner);
+    EXPECT_EQ(combiner->rmsMatchGain(), 1.0);
+    CombineBlock(*combiner, std::vector<double>(1024, 0.01), std::vector<double>(1024, 0.1));
+    ComputeLoudnessCorrection(combiner);
+    EXPECT_EQ(combiner->rmsMatchGain(), 8.0);
+    combiner->DryRing().Clear();
+
+    combiner->setCorrection(TWetDryCombinerPlugin::kManualGain);
+    combiner->setManualGainDecibels(0);
+    EXPECT_EQ(combiner->manualGain(), 1.0);
+    combiner->setManualGainDecibels(-200);
+    EXPECT_EQ(combiner->manualGain(), 0.0);
+    combiner->setManualGainDecibels(-6.0206);
+    EXPECT_NEAR(combiner->manualGain(), 0.5, 1e-4);
+
+    SetSmartBypassActive(combiner, false);
+    combiner->setMode(TWetDryCombinerPlugin::kDry);
+    EXPECT_EQ(CombineBlock(*combiner, wet, dry), wet) << "switched off, the combiner passes the wet signal";
+}
+
+TEST_F(MasterSectionTest, AnotherSpeedTurnsTheDryModeIntoTheWetOne)
+{
+    TWetDryCombinerPlugin* combiner = TWetDryCombinerPlugin::Current();
+    ASSERT_NE(combiner, nullptr);
+    combiner->setMode(TWetDryCombinerPlugin::kDry);
+    TAudioQueueContext context;
+    context.speed = 0.5;
+    ASSERT_EQ(combiner->ap_prepareProcessing(&context), 0);
+    EXPECT_EQ(combiner->mode(), TWetDryCombinerPlugin::kWet);
 }
 
 } // namespace
