@@ -230,6 +230,7 @@ void TAudioQueueThread::cleanupPlugins()
         delete element;
     }
     m_Elements.clear();
+    emit signalElementsReleased();
     if (m_EventRing)
         if (TAudioQueueThread* playback =
                 TAudioEngine::Instance() ? TAudioEngine::Instance()->playbackQueue() : nullptr)

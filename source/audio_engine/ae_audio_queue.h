@@ -188,6 +188,8 @@ public:
 signals:
     void signalNewStatus(EAudioQueueStatus status);
     void signalMonitorNeedsUpdate();
+    /// The ending queue has deleted its elements; on the main thread.
+    void signalElementsReleased();
 
 protected:
     int Execute() override;

@@ -109,6 +109,8 @@ void TMasterSection::setupPlaybackQueue()
     TAudioQueueContext context;
     context.realTime = true;
     m_playbackQueue = engine->createAudioQueue(context);
+    // The elements go before the queue does; nothing may reach them from then on.
+    connect(m_playbackQueue, &TAudioQueueThread::signalElementsReleased, this, &TMasterSection::forgetPlaybackQueue);
     connect(m_playbackQueue, &QObject::destroyed, this, &TMasterSection::forgetPlaybackQueue);
     const std::pair<EBuiltInKey, int> system[] = {
         {EBuiltInKey::PlaybackSource, 0}, {EBuiltInKey::LiveSource, 0},          {EBuiltInKey::AudioSkipper, 0},
