@@ -1,7 +1,14 @@
 #include "base/files/file.h"
 #include "base/files/folder_scanner.h"
+#include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
+#include "qtx/commands/action_descriptor.h"
+#include "qtx/commands/action_germs.h"
+#include "qtx/commands/action_registry.h"
 #include "qtx/commands/builder_records.h"
+#include "qtx/commands/custom_action_germ.h"
+#include "qtx/commands/customize_command_dialog.h"
+#include "qtx/commands/shortcuts_dialog.h"
 #include "qtx/dialogs/dialog_base.h"
 #include "qtx/dialogs/files/file_selector.h"
 #include "qtx/dialogs/files/folder_registry.h"
@@ -156,8 +163,6 @@ bool TPresetBox::BuildPopupMenu()
         }
         if (!shortcutHelper.commandKey.IsEmpty()) {
             content.shortcut = AddEntry(menu, "shortcut 16", tr("Define Shortcut for Current Preset..."));
-            // TODO(qtx): enable it once the shortcuts dialog exists.
-            content.shortcut->setEnabled(false);
         }
         if (m_canOpenExplicitly) {
             content.load = AddEntry(menu, "open 16", tr("Load Preset..."));
@@ -326,11 +331,54 @@ void TPresetBox::DefineShortcutForCurrentPreset()
     EditPresetShortcut(window(), shortcutHelper, preset->GetPortableFileName());
 }
 
-bool TPresetBox::EditPresetShortcut(QWidget*, TCustomActionHelper& helper, const TFileName&)
+namespace {
+
+/// The dialog's report that a button of a custom command bar changed.
+constexpr int kCustomBarChanged = 16;
+
+} // namespace
+
+bool TPresetBox::EditPresetShortcut(QWidget* window, TCustomActionHelper& helper, const TFileName& argument)
 {
-    if (!helper.registry)
+    TActionRegistry* registry = helper.registry;
+    if (!registry)
         return false;
-    // TODO(qtx): open the shortcuts dialog on the custom action of the helper's command with the file as argument,
-    // save the shortcut settings that it changed and tell the command bars, once that dialog exists.
-    return false;
+    bool existed = false;
+    TCustomActionGerm* command =
+        registry->AddCustomAction(helper.commandKey, kGroupCustom, -1, QVariant(argument.ToQString()), &existed);
+    if (!command)
+        return true;
+    const TActionKey fullKey = command->fullKey;
+    TGuiApplication* application = TGuiApplication::GetInstance();
+    const bool midi = (helper.dialogOptions & kSectionMidiTrigger) && application;
+    TAbstractMidiInputHandler* capture = midi ? application->GetMidiInput() : nullptr;
+    int changed = 0;
+    {
+        TShortcutsDialog dialog(window, GetActionText(fullKey, true, registry), registry, 1, helper.dialogOptions, 0,
+                                capture, fullKey, nullptr);
+        dialog.Exec();
+        changed = dialog.m_changedKinds;
+    }
+    if (midi)
+        application->ReleaseMidiInput();
+    if (changed == 0) {
+        if (existed)
+            registry->UpdateWidgetActions(registry->Owner());
+        else
+            registry->RemoveCustomAction(fullKey);
+        return true;
+    }
+    SaveChangedTriggerSettings(changed);
+    if (application) {
+        if ((changed & kCustomBarChanged) && !helper.commandBarKeys.IsEmpty())
+            application->EmitCommandBarCustomization(helper.commandBarKeys.ToQString(), false, true);
+        if (!helper.furtherCommandBarKeys.IsEmpty())
+            application->EmitCommandBarCustomization(helper.furtherCommandBarKeys.ToQString(), false, true);
+    }
+    if (!helper.registryName.IsEmpty())
+        for (TActionRegistry* other : TActionRegistry::RegistryList())
+            if (other != registry && other->Name() == helper.registryName)
+                other->CreateAction(fullKey, helper.commandKey, &command->argument, true);
+    registry->UpdateWidgetActions(registry->Owner());
+    return true;
 }
