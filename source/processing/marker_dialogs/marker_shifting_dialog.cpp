@@ -87,19 +87,22 @@ void Ui::MarkerShifting::setupUi(QWidget* form)
     TabOrder({m_condition, m_text, m_all, m_selection, m_buttonBox});
 }
 
-TMarkerShiftingDialog::TMarkerShiftingDialog(QWidget* parent, bool hasSelection) : TDialog(parent, kStandardDialogFlags)
+TMarkerShiftingDialog::TMarkerShiftingDialog(QWidget* parent, bool hasSelection, const TAudioObject* document)
+    : TDialog(parent, kStandardDialogFlags)
 {
     setupUi(this);
     ShareWhatsThisWithBuddies(this);
     InitButtonBox(m_buttonBox, kApplyBecomesOk);
     setFixedHeight(std::max(minimumHeight(), sizeHint().height()));
     {
-        // A wave has no time format of its own yet: the amount is shown as a clock time at 44,100 Hz.
-        // TODO(wave): the time format of the document's views.
+        // A document without a view has no time format: the amount is then a clock time at 44,100 Hz.
         const QSignalBlocker blocker(m_time);
         TTimeContext metrics;
-        metrics.sampleRate = 44100;
-        metrics.exactFrameRate = metrics.nominalFrameRate = 25;
+        if (!document || !document->GetTimeFormat(metrics)) {
+            metrics = TTimeContext();
+            metrics.sampleRate = 44100;
+            metrics.exactFrameRate = metrics.nominalFrameRate = 25;
+        }
         m_time->_SetTimeFormat(TimeFlags::kClockToMilliseconds, metrics);
     }
     Prepare();
@@ -204,7 +207,8 @@ void RunMarkerShifting(QWidget* parent, TAudioObject* document)
     if (!document)
         return;
     const TFrameRange selection = document->GetSelectedRange();
-    const QPointer<TMarkerShiftingDialog> dialog = new TMarkerShiftingDialog(parent, selection.start <= selection.end);
+    const QPointer<TMarkerShiftingDialog> dialog =
+        new TMarkerShiftingDialog(parent, selection.start <= selection.end, document);
     const bool accepted = dialog->Exec() == QDialog::Accepted && dialog;
     if (accepted) {
         std::optional<TFrameRange> range;

@@ -42,7 +42,8 @@ class TMarkerShiftingDialog : public TDialog, public Ui::MarkerShifting {
     Q_OBJECT
 
 public:
-    TMarkerShiftingDialog(QWidget* parent, bool hasSelection);
+    /// The amount is shown at the rate of the document's time format; without a document at 44,100 Hz.
+    TMarkerShiftingDialog(QWidget* parent, bool hasSelection, const TAudioObject* document = nullptr);
 
     const TMarkerShiftingConfig& Config() const { return m_config; }
     static int RangeChoice();
