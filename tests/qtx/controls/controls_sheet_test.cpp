@@ -6,6 +6,8 @@
 #include "qtx/controls/colors/color_triangle_dialog.h"
 #include "qtx/controls/sliders/knob.h"
 #include "qtx/controls/sliders/scroll_bar.h"
+#include "qtx/controls/text/rich_text_editor.h"
+#include "qtx/controls/text/text_edit.h"
 #include "support/pictures.h"
 
 #include <QGridLayout>
@@ -61,7 +63,16 @@ TEST(ControlsSheet, ShowsEveryControlInTheTheme)
     elided->setMaximumWidth(150);
     add("Elided link", elided);
 
-    sheet.resize(520, 0);
+    auto* text = new TTextEdit;
+    text->setPlainText("function f(a) {\n    return a[1];\n}\n");
+    text->setFixedHeight(80);
+    add("Text editor", text);
+    auto* rich = new TRichTextEditor;
+    rich->textEdit->setHtml("<p>Some <b>bold</b> text</p>");
+    rich->setFixedHeight(90);
+    add("Rich text", rich);
+
+    sheet.resize(620, 0);
     sheet.show();
     const QImage picture = SavePicture(sheet, "controls_sheet");
     EXPECT_FALSE(picture.isNull());
