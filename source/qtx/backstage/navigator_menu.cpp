@@ -33,14 +33,14 @@ void TNavigatorMenu::Init(QWidget* parent, QWidget* owner)
     m_menu->extraSeparatorWidth = -11;
 }
 
-QAction* TNavigatorMenu::CreateEntry(const QByteArray& key, const QIcon& icon, const QString& text,
-                                     const TGroupSpec& look, bool checkable)
+QAction* TNavigatorMenu::CreateButtonAction(const QVariant& data, const QIcon& icon, const QString& text,
+                                            const TGroupSpec& look, bool checkable)
 {
     auto* action = new QWidgetAction(m_menu);
     action->setIcon(icon);
     action->setText(text);
     action->setCheckable(checkable);
-    action->setData(key);
+    action->setData(data);
     auto* button = new TNavigatorButton(m_menu);
     button->look = look;
     button->setCheckable(checkable);
@@ -50,9 +50,22 @@ QAction* TNavigatorMenu::CreateEntry(const QByteArray& key, const QIcon& icon, c
     button->setDefaultAction(action);
     action->setDefaultWidget(button);
     QObject::connect(action, &QAction::toggled, button, &QToolButton::setChecked);
+    return action;
+}
+
+QAction* TNavigatorMenu::CreateEntry(const QByteArray& key, const QIcon& icon, const QString& text,
+                                     const TGroupSpec& look, bool checkable)
+{
+    QAction* action = CreateButtonAction(key, icon, text, look, checkable);
     m_menu->addAction(action);
     m_entries.insert(key, action);
     return action;
+}
+
+QAction* TNavigatorMenu::MakeSubEntry(const QVariant& data, const QIcon& icon, const QString& text,
+                                      const TGroupSpec& look, bool checkable)
+{
+    return CreateButtonAction(data, icon, text, look, checkable);
 }
 
 QAction* TNavigatorMenu::AddEntry(const QByteArray& key, const QIcon& icon, const QString& text, const TGroupSpec& look,
@@ -113,6 +126,10 @@ void TNavigatorMenu::ClearSubEntries()
             m_menu->removeAction(action);
         delete action;
     }
+    if (m_menu && !entries.isEmpty()) {
+        m_menu->updateGeometry();
+        m_menu->adjustSize();
+    }
 }
 
 void TNavigatorMenu::Select(const QByteArray& key, bool userAction)
@@ -152,6 +169,9 @@ void TNavigatorMenu::SetSubEntries(const QByteArray& key, const QList<QAction*>&
     }
     for (QAction* action : actions)
         m_menu->insertAction(before, action);
+    // An embedded menu keeps the size it was laid out with until it is told.
+    m_menu->updateGeometry();
+    m_menu->adjustSize();
 }
 
 QAction* TNavigatorMenu::UsableSubEntry(const QVariant& value) const

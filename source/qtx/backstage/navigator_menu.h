@@ -48,6 +48,9 @@ public:
     bool IsUserAction() const { return m_userAction; }
     /// Triggers an entry that is not checked yet, to open at the given sub-entry when that is valid.
     void ActivateEntry(const QByteArray& key, const QVariant& subEntry);
+    /// A navigator button for SetSubEntries; the menu owns it.
+    QAction* MakeSubEntry(const QVariant& data, const QIcon& icon, const QString& text, const TGroupSpec& look,
+                          bool checkable);
     /// Places the actions directly below the entry of the key, the checkable ones as exclusive sub-entries.
     void SetSubEntries(const QByteArray& key, const QList<QAction*>& actions);
     /// Triggers the preferred sub-entry, else the one last used under the checked entry, else the first usable one.
@@ -64,6 +67,8 @@ public:
 private:
     QAction* CreateEntry(const QByteArray& key, const QIcon& icon, const QString& text, const TGroupSpec& look,
                          bool checkable);
+    QAction* CreateButtonAction(const QVariant& data, const QIcon& icon, const QString& text, const TGroupSpec& look,
+                                bool checkable);
     void EntryTriggered(QAction* action);
     void ClearSubEntries();
     QAction* UsableSubEntry(const QVariant& value) const;

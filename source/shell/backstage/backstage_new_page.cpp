@@ -237,6 +237,7 @@ void Ui::Backstage_New::setupUi(QWidget* page)
     m_captionWaveProperties = new TCaption(wavePage);
     m_captionWaveProperties->setObjectName(QStringLiteral("m_captionWaveProperties"));
     m_captionWaveProperties->setText(QCoreApplication::translate("Backstage_New", "Properties"));
+    m_captionWaveProperties->setMaximumWidth(560);
     waveLayout->addWidget(m_captionWaveProperties);
     auto* properties = new QWidget(wavePage);
     properties->setObjectName(QStringLiteral("m_audioPropertiesWave"));
@@ -288,6 +289,7 @@ void Ui::Backstage_New::setupUi(QWidget* page)
     m_listCaption = new TCaption(menuPage);
     m_listCaption->setObjectName(QStringLiteral("m_listCaption"));
     m_listCaption->setText(QCoreApplication::translate("Backstage_New", "Label"));
+    m_listCaption->setMaximumWidth(560);
     menuLayout->addWidget(m_listCaption);
     m_list = new QListWidget(menuPage);
     m_list->setObjectName(QStringLiteral("m_list"));
@@ -367,9 +369,8 @@ void TBackstageNewPage::setupNavigatorMenu()
 
 QAction* TBackstageNewPage::AddSubEntry(QList<QAction*>& entries, int id, const QString& text, bool checkable)
 {
-    auto* action = new QAction(GetNamedIcon(QStringLiteral("nil 16")), text, Navigator().Menu());
-    action->setCheckable(checkable);
-    action->setData(id);
+    const TGroupSpec look = checkable ? TGroupSpec{0, 0, 41, 1} : TGroupSpec{0, 0, 2, 1};
+    QAction* action = Navigator().MakeSubEntry(id, GetNamedIcon(QStringLiteral("nil 16")), text, look, checkable);
     connect(action, &QAction::triggered, this, [this, id] { SubEntryChosen(id); });
     entries.append(action);
     return action;
@@ -453,6 +454,11 @@ void TBackstageNewPage::ShowCommandList(const QString& caption, const QList<QByt
     // The layout icons are already tinted by the theme's icon colours.
     Q_UNUSED(tintIcons);
     m_commandList->SetActions(actions);
+    // The scroll bars are off, so the list shows all its rows.
+    int height = 2 * m_list->frameWidth();
+    for (int row = 0; row < m_list->count(); ++row)
+        height += m_list->sizeHintForRow(row) + 2 * m_list->spacing();
+    m_list->setFixedHeight(height);
     QTimer::singleShot(0, m_list, qOverload<>(&QWidget::setFocus));
     m_stack->setCurrentIndex(kMenuPage);
 }
