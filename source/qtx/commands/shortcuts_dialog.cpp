@@ -440,23 +440,48 @@ void TShortcutsDialog::_ClearMidiEvents()
     m_1stMidiEvent->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+/// Whether the user lets the dialog close, and whether the other command loses what it holds.
+enum class EConflictAnswer { kStay, kTakeAway, kShare };
+
+/// A question with OK and Cancel: OK takes the trigger away from the other command.
+EConflictAnswer AskToTakeAway(QWidget* parent, const QString& question)
+{
+    return AskQuestion(question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, {}, parent) ==
+                   QMessageBox::Cancel
+               ? EConflictAnswer::kStay
+               : EConflictAnswer::kTakeAway;
+}
+
+/// A question with Yes, No and Cancel, for commands that may share a trigger: No keeps it for both.
+EConflictAnswer AskToShare(QWidget* parent, const QString& question)
+{
+    switch (
+        AskQuestion(question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No, {}, parent)) {
+    case QMessageBox::Cancel: return EConflictAnswer::kStay;
+    case QMessageBox::Yes: return EConflictAnswer::kTakeAway;
+    default: return EConflictAnswer::kShare;
+    }
+}
+
+/// False to stay; the key to remove is set when the user agreed.
+bool TakeAnswer(EConflictAnswer answer, const TActionKey& conflict, TActionKey& toRemove)
+{
+    if (answer == EConflictAnswer::kTakeAway)
+        toRemove = conflict;
+    return answer != EConflictAnswer::kStay;
+}
+
+} // namespace
+
 bool TShortcutsDialog::AcceptKeySection()
 {
     const TKeyConflict conflict = CheckKeyConflict(KeyShortcutFromCatchers());
     if (conflict.key.IsEmpty())
         return true;
     const QString name = ConflictName(conflict.key, conflict.hardwired);
-    if (m_strict && conflict.editable) {
-        const QString question = QCoreApplication::translate(
-            "TShortcutsDialog", "The key shortcut is already assigned to this command: \"%1\". Do you want to remove "
-                                "this assignment?");
-        if (AskQuestion(question.arg(name), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, {}, this) ==
-            QMessageBox::Cancel)
-            return false;
-        m_keyConflictToRemove = conflict.key;
-        return true;
-    }
-    if (m_strict) {
+    if (m_strict && !conflict.editable) {
         const QString message =
             QCoreApplication::translate("TShortcutsDialog",
                                         "The key shortcut is already assigned to this command: \"%1\". This particular "
@@ -466,17 +491,19 @@ bool TShortcutsDialog::AcceptKeySection()
         ShowErrorMessage(message);
         return false;
     }
-    const QString question = QCoreApplication::translate(
-        "TShortcutsDialog",
-        "The key shortcut is already assigned to this command: \"%1\".<br><br><b>But this does not matter if you "
-        "activate the option \"Override global shortcuts\"</b>.<br><br>Do you want to remove this assignment anyway?");
-    const int answer = AskQuestion(question.arg(name), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                   QMessageBox::No, {}, this);
-    if (answer == QMessageBox::Cancel)
-        return false;
-    if (answer == QMessageBox::Yes)
-        m_keyConflictToRemove = conflict.key;
-    return true;
+    const EConflictAnswer answer =
+        m_strict ? AskToTakeAway(this, QCoreApplication::translate("TShortcutsDialog",
+                                                                   "The key shortcut is already assigned to this "
+                                                                   "command: \"%1\". Do you want to remove this "
+                                                                   "assignment?")
+                                           .arg(name))
+                 : AskToShare(this, QCoreApplication::translate(
+                                        "TShortcutsDialog",
+                                        "The key shortcut is already assigned to this command: \"%1\".<br><br><b>But "
+                                        "this does not matter if you activate the option \"Override global "
+                                        "shortcuts\"</b>.<br><br>Do you want to remove this assignment anyway?")
+                                        .arg(name));
+    return TakeAnswer(answer, conflict.key, m_keyConflictToRemove);
 }
 
 bool TShortcutsDialog::AcceptMidiSection()
@@ -491,27 +518,19 @@ bool TShortcutsDialog::AcceptMidiSection()
         return true;
     }
     const QString name = ConflictName(conflict.key, false);
-    if (m_strict) {
-        const QString question = QCoreApplication::translate(
-            "TShortcutsDialog", "The MIDI trigger is already assigned to this command: \"%1\". Do you want to remove "
-                                "this assignment?");
-        if (AskQuestion(question.arg(name), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, {}, this) ==
-            QMessageBox::Cancel)
-            return false;
-        m_midiConflictToRemove = conflict.key;
-        return true;
-    }
-    const QString question = QCoreApplication::translate(
-        "TShortcutsDialog",
-        "The MIDI trigger is already assigned to this command: \"%1\".<br><br><b>But this does not matter if you "
-        "activate the option \"Override global shortcuts\"</b>.<br><br>Do you want to remove this assignment anyway?");
-    const int answer = AskQuestion(question.arg(name), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                   QMessageBox::No, {}, this);
-    if (answer == QMessageBox::Cancel)
-        return false;
-    if (answer == QMessageBox::Yes)
-        m_midiConflictToRemove = conflict.key;
-    return true;
+    const EConflictAnswer answer =
+        m_strict ? AskToTakeAway(this, QCoreApplication::translate("TShortcutsDialog",
+                                                                   "The MIDI trigger is already assigned to this "
+                                                                   "command: \"%1\". Do you want to remove this "
+                                                                   "assignment?")
+                                           .arg(name))
+                 : AskToShare(this, QCoreApplication::translate(
+                                        "TShortcutsDialog",
+                                        "The MIDI trigger is already assigned to this command: \"%1\".<br><br><b>But "
+                                        "this does not matter if you activate the option \"Override global "
+                                        "shortcuts\"</b>.<br><br>Do you want to remove this assignment anyway?")
+                                        .arg(name));
+    return TakeAnswer(answer, conflict.key, m_midiConflictToRemove);
 }
 
 bool TShortcutsDialog::AcceptKeywordSection()
@@ -519,14 +538,12 @@ bool TShortcutsDialog::AcceptKeywordSection()
     const TActionKey owner = FindKeywordOwner(m_keyword->text(), m_commandKey.ToUtf8());
     if (owner.IsEmpty())
         return true;
-    const QString question = QCoreApplication::translate(
-        "TShortcutsDialog",
-        "The keyword is already assigned to this command: \"%1\". Do you want to remove this assignment?");
-    if (AskQuestion(question.arg(ConflictName(owner, false)), QMessageBox::Ok | QMessageBox::Cancel,
-                    QMessageBox::Cancel, {}, this) == QMessageBox::Cancel)
-        return false;
-    m_keywordOwnerToRemove = owner;
-    return true;
+    const EConflictAnswer answer = AskToTakeAway(
+        this, QCoreApplication::translate(
+                  "TShortcutsDialog",
+                  "The keyword is already assigned to this command: \"%1\". Do you want to remove this assignment?")
+                  .arg(ConflictName(owner, false)));
+    return TakeAnswer(answer, owner, m_keywordOwnerToRemove);
 }
 
 void TShortcutsDialog::accept()
