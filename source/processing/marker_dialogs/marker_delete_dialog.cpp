@@ -23,9 +23,7 @@
 
 namespace {
 
-enum ERangeChoice : int { kAllMarkers = 1, kSelectedRange = 3 };
-
-int gRangeChoice = kAllMarkers;
+int gRangeChoice = TMarkerKindBoxes::kAllMarkers;
 bool gSkipLocked = false;
 
 } // namespace
@@ -37,20 +35,8 @@ void Ui::MarkerSelectiveDelete::setupUi(QWidget* form)
           Grid{
               {CONTROL(groupBox_3)
                    .Text(tr("Delete These Marker Types"))
-                   .Holds(Row{MakeGrid(true),
-                              Column{CONTROL(groupBox)
-                                         .Text(tr("Conditions"))
-                                         .Holds(Column{CONTROL(m_condition)
-                                                           .WhatsThis(tr("Here, you can specify a condition that has "
-                                                                         "to be met for markers to be deleted.")),
-                                                       CONTROL(m_text)}),
-                                     Stretch(),
-                                     CONTROL(m_markerRange)
-                                         .Text(tr("Range"))
-                                         .Set("flat", true)
-                                         .Holds(Column{CONTROL(m_all).Text(tr("All")),
-                                                       CONTROL(m_selection).Text(tr("In Selected Audio Range")),
-                                                       CONTROL(m_skipLocked).Text(tr("Skip Locked Markers"))})}})
+                   .Holds(MakeChoices(true, tr("Here, you can specify a condition that has to be met for markers "
+                                               "to be deleted.")))
                    .At(0, 0)},
               {Stretch().At(1, 0)},
               {CONTROL(m_presetBox).At(2, 0)},
@@ -69,25 +55,7 @@ TMarkerSelectiveDeleteDialog::TMarkerSelectiveDeleteDialog(QWidget* parent, bool
     setFixedHeight(std::max(minimumHeight(), sizeHint().height()));
     if (QPushButton* ok = m_buttonBox->button(QDialogButtonBox::Ok))
         ok->setText(tr("Delete"));
-    Prepare();
-    FillNameConditionCombo(m_condition);
-    connect(m_condition, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
-        _Condition();
-        m_text->setFocus();
-    });
-    connect(toolButton, &QToolButton::clicked, this, &TMarkerSelectiveDeleteDialog::_CheckAll);
-    for (QCheckBox* box : boxes)
-        TrackChanges({box});
-    TrackChanges({m_condition});
-    connect(m_text, &TLineEdit::signalTextChanged, GetProxy(), &TDialogProxy::_ChangedPreset);
-
-    if (!hasSelection)
-        gRangeChoice = kAllMarkers;
-    TRadioGroupHelper::Create(m_markerRange, gRangeChoice)
-        ->AddButton(m_all, kAllMarkers)
-        ->AddButton(m_selection, kSelectedRange);
-    m_selection->setEnabled(hasSelection);
-    m_skipLocked->setChecked(gSkipLocked);
+    ConnectChoices(*this, hasSelection, gRangeChoice, gSkipLocked);
     Ui::MarkerSelectiveDelete::m_presetBox->SetPreset(this, &m_config, true);
     PresetToUi();
     GetProxy()->_CheckCanApply();
@@ -111,33 +79,23 @@ bool TMarkerSelectiveDeleteDialog::CanApply()
 void TMarkerSelectiveDeleteDialog::PresetToUi()
 {
     const TUpdateLock lock(this);
-    SetCheckedKinds(m_config.kinds);
-    m_condition->setCurrentIndex(m_condition->findData(m_config.condition));
-    m_text->SetText(m_config.text);
-    _Condition();
+    ShowChoices(m_config.kinds, m_config.condition, m_config.text);
 }
 
 void TMarkerSelectiveDeleteDialog::UiToPreset()
 {
     TDialog::UiToPreset();
-    m_config.kinds = GetCheckedKinds();
-    if (m_condition->currentIndex() >= 0)
-        m_config.condition = m_condition->currentData().toInt();
-    m_config.text = m_text->GetLineEdit()->text();
-    gRangeChoice = TRadioGroupHelper::GetSelectedVariant(m_markerRange).toInt();
-    gSkipLocked = m_skipLocked->isChecked();
+    ReadChoices(m_config.kinds, m_config.condition, m_config.text, gRangeChoice, gSkipLocked);
 }
 
 void TMarkerSelectiveDeleteDialog::_Condition()
 {
-    ShowNameConditionText(m_text, CurrentNameCondition(m_condition));
+    ShowConditionText();
 }
 
 void TMarkerSelectiveDeleteDialog::_CheckAll()
 {
-    ToggleAll();
-    emit GetProxy()->signalCanApply(CanApply());
-    _ChangedPreset();
+    ToggleAll(*this);
 }
 
 void RunSelectiveMarkerDeletion(QWidget* parent, TAudioObject* document)
@@ -150,7 +108,7 @@ void RunSelectiveMarkerDeletion(QWidget* parent, TAudioObject* document)
     const bool accepted = dialog->Exec() == QDialog::Accepted && dialog;
     if (accepted) {
         std::optional<TFrameRange> range;
-        if (TMarkerSelectiveDeleteDialog::RangeChoice() != kAllMarkers)
+        if (TMarkerSelectiveDeleteDialog::RangeChoice() != TMarkerKindBoxes::kAllMarkers)
             range = document->GetSelectedRange();
         const bool skipLocked = TMarkerSelectiveDeleteDialog::SkipLockedChoice();
         if (auto* wave = qobject_cast<TWave*>(document)) {

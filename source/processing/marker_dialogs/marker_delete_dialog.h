@@ -4,13 +4,9 @@
 #include "processing/marker_dialogs/marker_operation_configs.h"
 #include "qtx/dialogs/dialog.h"
 
-class QCheckBox;
-class QComboBox;
 class QDialogButtonBox;
 class QGroupBox;
-class QRadioButton;
 class TAudioObject;
-class TLineEdit;
 class TPresetBox;
 
 namespace Ui {
@@ -18,13 +14,6 @@ struct MarkerSelectiveDelete : TMarkerKindBoxes {
     void setupUi(QWidget* form);
 
     QGroupBox* groupBox_3 = nullptr;
-    QGroupBox* groupBox = nullptr;
-    QComboBox* m_condition = nullptr;
-    TLineEdit* m_text = nullptr;
-    QGroupBox* m_markerRange = nullptr;
-    QRadioButton* m_all = nullptr;
-    QRadioButton* m_selection = nullptr;
-    QCheckBox* m_skipLocked = nullptr;
     TPresetBox* m_presetBox = nullptr;
     QDialogButtonBox* m_buttonBox = nullptr;
 

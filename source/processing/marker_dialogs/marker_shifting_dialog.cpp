@@ -27,9 +27,7 @@
 
 namespace {
 
-enum ERangeChoice : int { kAllMarkers = 1, kSelectedRange = 3 };
-
-int gRangeChoice = kAllMarkers;
+int gRangeChoice = TMarkerKindBoxes::kAllMarkers;
 bool gSkipLocked = false;
 
 qint64 RoundHalfAway(double value)
@@ -64,20 +62,8 @@ void Ui::MarkerShifting::setupUi(QWidget* form)
                    .At(0, 0)},
               {CONTROL(groupBox_3)
                    .Text(tr("Move These Marker Types"))
-                   .Holds(Row{MakeGrid(false),
-                              Column{CONTROL(groupBox)
-                                         .Text(tr("Conditions"))
-                                         .Holds(Column{CONTROL(m_condition)
-                                                           .WhatsThis(tr("Here, you can specify a condition that has "
-                                                                         "to be met for markers to be moved.")),
-                                                       CONTROL(m_text)}),
-                                     Stretch(),
-                                     CONTROL(m_markerRange)
-                                         .Text(tr("Range"))
-                                         .Set("flat", true)
-                                         .Holds(Column{CONTROL(m_all).Text(tr("All")),
-                                                       CONTROL(m_selection).Text(tr("In Selected Audio Range")),
-                                                       CONTROL(m_skipLocked).Text(tr("Skip Locked Markers"))})}})
+                   .Holds(MakeChoices(false, tr("Here, you can specify a condition that has to be met for markers "
+                                                "to be moved.")))
                    .At(1, 0)},
               {Stretch().At(2, 0)},
               {CONTROL(m_presetBox).At(3, 0)},
@@ -105,8 +91,6 @@ TMarkerShiftingDialog::TMarkerShiftingDialog(QWidget* parent, bool hasSelection,
         }
         m_time->_SetTimeFormat(TimeFlags::kClockToMilliseconds, metrics);
     }
-    Prepare();
-    FillNameConditionCombo(m_condition);
     struct TQuantisation {
         const char* text;
         int value;
@@ -121,24 +105,9 @@ TMarkerShiftingDialog::TMarkerShiftingDialog(QWidget* parent, bool hasSelection,
         m_quantize->addItem(tr(entry.text), entry.value);
     m_quantize->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
-    connect(m_condition, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
-        _Condition();
-        m_text->setFocus();
-    });
-    connect(toolButton, &QToolButton::clicked, this, &TMarkerShiftingDialog::_CheckAll);
-    for (QCheckBox* box : boxes)
-        TrackChanges({box});
-    TrackChanges({m_condition, m_quantize});
-    connect(m_text, &TLineEdit::signalTextChanged, GetProxy(), &TDialogProxy::_ChangedPreset);
+    ConnectChoices(*this, hasSelection, gRangeChoice, gSkipLocked);
+    TrackChanges({m_quantize});
     connect(m_time, &TAbstractNumericSpinBox::signalNewValue, GetProxy(), &TDialogProxy::_ChangedPreset);
-
-    if (!hasSelection)
-        gRangeChoice = kAllMarkers;
-    TRadioGroupHelper::Create(m_markerRange, gRangeChoice)
-        ->AddButton(m_all, kAllMarkers)
-        ->AddButton(m_selection, kSelectedRange);
-    m_selection->setEnabled(hasSelection);
-    m_skipLocked->setChecked(gSkipLocked);
     Ui::MarkerShifting::m_presetBox->SetPreset(this, &m_config, true);
     PresetToUi();
     GetProxy()->_CheckCanApply();
@@ -162,9 +131,7 @@ bool TMarkerShiftingDialog::CanApply()
 void TMarkerShiftingDialog::PresetToUi()
 {
     const TUpdateLock lock(this);
-    SetCheckedKinds(m_config.kinds);
-    m_condition->setCurrentIndex(m_condition->findData(m_config.condition));
-    m_text->SetText(m_config.text);
+    ShowChoices(m_config.kinds, m_config.condition, m_config.text);
     const double rate = m_time->GetTimeMetrics().sampleRate;
     m_time->SetValue(double(RoundHalfAway(double(m_config.amount) * rate * 0.001)));
     {
@@ -172,34 +139,26 @@ void TMarkerShiftingDialog::PresetToUi()
         int index = m_quantize->findData(m_config.quantisation);
         m_quantize->setCurrentIndex(index >= 0 ? index : m_quantize->findData(0));
     }
-    _Condition();
 }
 
 void TMarkerShiftingDialog::UiToPreset()
 {
     TDialog::UiToPreset();
-    m_config.kinds = GetCheckedKinds();
-    if (m_condition->currentIndex() >= 0)
-        m_config.condition = m_condition->currentData().toInt();
-    m_config.text = m_text->GetLineEdit()->text();
+    ReadChoices(m_config.kinds, m_config.condition, m_config.text, gRangeChoice, gSkipLocked);
     const double rate = m_time->GetTimeMetrics().sampleRate;
     if (rate > 0)
         m_config.amount = int(RoundHalfAway(double(m_time->GetInt64Value()) * 1000.0 / rate));
     m_config.quantisation = m_quantize->currentIndex() >= 0 ? m_quantize->currentData().toInt() : 0;
-    gRangeChoice = TRadioGroupHelper::GetSelectedVariant(m_markerRange).toInt();
-    gSkipLocked = m_skipLocked->isChecked();
 }
 
 void TMarkerShiftingDialog::_Condition()
 {
-    ShowNameConditionText(m_text, CurrentNameCondition(m_condition));
+    ShowConditionText();
 }
 
 void TMarkerShiftingDialog::_CheckAll()
 {
-    ToggleAll();
-    emit GetProxy()->signalCanApply(CanApply());
-    _ChangedPreset();
+    ToggleAll(*this);
 }
 
 void RunMarkerShifting(QWidget* parent, TAudioObject* document)
@@ -212,7 +171,7 @@ void RunMarkerShifting(QWidget* parent, TAudioObject* document)
     const bool accepted = dialog->Exec() == QDialog::Accepted && dialog;
     if (accepted) {
         std::optional<TFrameRange> range;
-        if (TMarkerShiftingDialog::RangeChoice() != kAllMarkers)
+        if (TMarkerShiftingDialog::RangeChoice() != TMarkerKindBoxes::kAllMarkers)
             range = document->GetSelectedRange();
         if (auto* wave = qobject_cast<TWave*>(document)) {
             const TScopedWaveTransaction transaction(*wave, kMarkersMovedKind);

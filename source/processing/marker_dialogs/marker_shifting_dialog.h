@@ -4,13 +4,10 @@
 #include "processing/marker_dialogs/marker_operation_configs.h"
 #include "qtx/dialogs/dialog.h"
 
-class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QGroupBox;
-class QRadioButton;
 class TAudioObject;
-class TLineEdit;
 class TPresetBox;
 class TTimeSpinBox;
 
@@ -22,13 +19,6 @@ struct MarkerShifting : TMarkerKindBoxes {
     TTimeSpinBox* m_time = nullptr;
     QComboBox* m_quantize = nullptr;
     QGroupBox* groupBox_3 = nullptr;
-    QGroupBox* groupBox = nullptr;
-    QComboBox* m_condition = nullptr;
-    TLineEdit* m_text = nullptr;
-    QGroupBox* m_markerRange = nullptr;
-    QRadioButton* m_all = nullptr;
-    QRadioButton* m_selection = nullptr;
-    QCheckBox* m_skipLocked = nullptr;
     TPresetBox* m_presetBox = nullptr;
     QDialogButtonBox* m_buttonBox = nullptr;
 
