@@ -1,7 +1,9 @@
 // The Edit tab's section for audio files: mouse tools, time and channel selection, clipboard, cutting, nudging,
 // snapping, edit history and the external editors.
 
+#include "shell/preferences/main_preferences_dialog.h"
 #include "shell/ribbon/ribbon_control.h"
+#include "shell/workspace/main_workspace.h"
 
 #include "audio/values/wave_preferences.h"
 #include "base/files/file.h"
@@ -225,7 +227,11 @@ QAction* CreateEditEditorListAction(QWidget* parent)
     auto* action = new QAction(TRibbonSection::tr("Edit Editor List..."), parent);
     action->setWhatsThis(
         TRibbonSection::tr("Specify the external audio editors that you want to use with $APP_NAME$."));
-    // TODO(shell): open the backstage options page at the external editors once the backstage view exists.
-    action->setEnabled(false);
+    QObject::connect(action, &QAction::triggered, action, [] {
+        if (TMainWorkspace* workspace = TMainWorkspace::Instance())
+            workspace->ShowGeneralPreferences();
+        if (TMainPreferencesDialog* dialog = TMainPreferencesDialog::Instance())
+            dialog->m_tabs->setCurrentIndex(dialog->FindPageIndex(TMainPreferencesDialog::kExternalApplicationsPage));
+    });
     return action;
 }

@@ -93,6 +93,9 @@ public:
     QString LengthToText(int64_t samples) override;
     QString PositionToText(int64_t position, bool addOffset) override;
 
+    /// The "Global" entry of the backstage's Options page, or the general preferences in a window of their own.
+    void ShowGeneralPreferences();
+
     /// Function objects for the numeric-pad shortcuts; each takes a position from 0. File tabs and file groups beyond
     /// the last one select the last one; ribbon position 0 shows or hides the backstage view.
     std::function<void(int)> GetActivateFileTabFunctor();
@@ -441,8 +444,6 @@ private:
     void RunExplicitProcess();
     /// The Options page of the backstage at one of its entries; disabled without a backstage view.
     void ShowOptionsPage(int entry);
-    /// The "Global" entry of the backstage's Options page, or the general preferences in a window of their own.
-    void ShowGeneralPreferences();
     void OpenWebLinkCommand(int linkId);
     /// A new file group with one of the arrangements 1 (as the active one) to 7, made current.
     void NewFileGroup(int arrangement);
