@@ -2,6 +2,8 @@
 #include "audio/markers/marker.h"
 #include "audio/widgets/time/time_ruler_format.h"
 #include "audio/widgets/time/time_spin_box.h"
+#include "base/streams/tagged_input_stream.h"
+#include "base/streams/tagged_output_stream.h"
 #include "components/dsp/buffers/channel_buffers.h"
 #include "components/dsp/conversion/sample_format.h"
 #include "processing/marker_dialogs/marker_conversion_dialog.h"
@@ -265,4 +267,33 @@ TEST(MarkerKindSelectors, RegionComboListsTheRegionsAndFindsTheSelectedOne)
     EXPECT_EQ(FillMarkerRegionCombo(&combo, wave.get(), format, kAllKinds, TFrameRange{5, 9}), -1);
     EXPECT_EQ(FillMarkerRegionCombo(&combo, wave.get(), format, 1 << 11), -1) << "the selected loop is not listed";
     EXPECT_EQ(combo.count(), 1) << "only the kinds of the mask";
+}
+
+TEST(MarkersUiSetting, AbsentTagsGiveTheirDefaultsAndEveryKindANameAfterLoading)
+{
+    gMarkersUi.lastMarkerType = 7;
+    gMarkersUi.exportMarkerName = false;
+    gMarkersUi.defMarkerName = {{3, "End"}};
+    TTaggedOutputStream out(ETaggedEncoding::Binary, "test");
+    TAutoSetting_MarkersUi::Write(out);
+    {
+        TTaggedInputStream in(ETaggedEncoding::Binary, out.ToByteArray());
+        gMarkersUi = TMarkersUiValues();
+        TAutoSetting_MarkersUi::Read(in);
+    }
+    EXPECT_EQ(gMarkersUi.lastMarkerType, 7);
+    EXPECT_FALSE(gMarkersUi.exportMarkerName);
+    EXPECT_EQ(gMarkersUi.defMarkerName.value(3), "End");
+    EXPECT_EQ(gMarkersUi.defMarkerName.value(4), "") << "a missing entry is written empty";
+
+    TTaggedOutputStream empty(ETaggedEncoding::Binary, "test");
+    TTaggedInputStream in(ETaggedEncoding::Binary, empty.ToByteArray());
+    TAutoSetting_MarkersUi::Read(in);
+    EXPECT_EQ(gMarkersUi.lastMarkerType, 0);
+    EXPECT_TRUE(gMarkersUi.exportMarkerName);
+    EXPECT_EQ(gMarkersUi.textFormatForMarkerExport, 4);
+    ASSERT_EQ(gMarkersUi.defMarkerName.size(), 17);
+    for (const QString& name : gMarkersUi.defMarkerName)
+        EXPECT_EQ(name, "Marker");
+    gMarkersUi = TMarkersUiValues();
 }
