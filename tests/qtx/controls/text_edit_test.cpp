@@ -1,5 +1,7 @@
 #include "qtx/controls/text/text_edit.h"
 
+#include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 
@@ -108,4 +110,146 @@ TEST(TextEdit, MatchesBracketsAroundTheCursor)
     edit.setReadOnly(true);
     edit.setExtraSelections({});
     EXPECT_TRUE(Highlights(edit).isEmpty());
+}
+
+namespace {
+
+/// Braces as a highlighter reports them: a line that ends with '{' opens a region here, a line that starts with '{'
+/// opens one for the line before it; the depth goes into the user state.
+void MarkRegions(QTextDocument& document)
+{
+    MarkBrackets(document);
+    int depth = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text().trimmed();
+        auto* data = static_cast<TTextBlockUserData*>(block.userData());
+        if (data && text.startsWith('{'))
+            data->foldKind = TTextBlockUserData::FoldFromPrevious;
+        else if (data && text.endsWith('{'))
+            data->foldKind = TTextBlockUserData::FoldHere;
+        depth += int(text.count('{')) - int(text.count('}'));
+        block.setUserState(depth << 8);
+    }
+}
+
+void MarginMouse(TTextEdit& edit, QEvent::Type type, int line, int x, Qt::MouseButton button = Qt::LeftButton)
+{
+    const QTextBlock block = edit.document()->findBlockByNumber(line);
+    const int y = edit.cursorRect(QTextCursor(block)).top() + 2;
+    QMouseEvent event(type, QPoint(x, y), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+                      Qt::NoModifier);
+    edit.handleExtraAreaMouse(&event);
+}
+
+} // namespace
+
+TEST(TextEditMargin, WidensForMoreDigitsAndForMarkPairs)
+{
+    TTextEdit edit;
+    edit.setPlainText("1\n2\n3\n4\n5\n6\n7\n8\n9");
+    const int nine = edit.extraAreaWidth();
+    edit.appendPlainText("10");
+    const int nine9 = QFontMetrics(edit.font()).horizontalAdvance('9');
+    EXPECT_EQ(edit.extraAreaWidth(), nine + nine9);
+
+    const int before = edit.extraAreaWidth();
+    edit.slotToggleBookmark();
+    edit.slotToggleBreakpoint();
+    const int ls = QFontMetrics(edit.font()).lineSpacing();
+    EXPECT_EQ(edit.extraAreaWidth(), before + ls / 3);
+    edit.slotToggleBookmark();
+    EXPECT_EQ(edit.extraAreaWidth(), before);
+}
+
+TEST(TextEditMargin, AClickInTheMarkColumnTogglesABreakpoint)
+{
+    TTextEdit edit;
+    edit.resize(300, 300);
+    edit.show();
+    edit.setPlainText("1\n2\n3\n4\n5\n6\n7");
+    QSignalSpy toggled(&edit, &TTextEdit::breakpointToggled);
+    MarginMouse(edit, QEvent::MouseButtonPress, 4, 1);
+    MarginMouse(edit, QEvent::MouseButtonRelease, 5, 1);
+    EXPECT_EQ(toggled.count(), 0) << "released on another line";
+    MarginMouse(edit, QEvent::MouseButtonPress, 4, 1);
+    MarginMouse(edit, QEvent::MouseButtonRelease, 4, 1);
+    ASSERT_EQ(toggled.count(), 1);
+    EXPECT_EQ(toggled.at(0), (QVariantList{5, true}));
+
+    edit.setPendingBreakpoint(4, true, true);
+    ASSERT_EQ(toggled.count(), 2);
+    EXPECT_EQ(toggled.at(1), (QVariantList{5, false})) << "one kind of breakpoint at a time";
+}
+
+TEST(TextEditMargin, DraggingInTheNumbersSelectsWholeLines)
+{
+    TTextEdit edit;
+    edit.resize(300, 300);
+    edit.show();
+    edit.setPlainText("a\nb\nc\nd\ne\nf\ng");
+    const int x = edit.extraAreaWidth() - QFontMetrics(edit.font()).lineSpacing() - 6;
+    MarginMouse(edit, QEvent::MouseButtonPress, 2, x);
+    MarginMouse(edit, QEvent::MouseMove, 5, x);
+    MarginMouse(edit, QEvent::MouseButtonRelease, 5, x);
+    EXPECT_EQ(edit.textCursor().selectedText(), QString("c\u2029d\u2029e\u2029"));
+
+    MarginMouse(edit, QEvent::MouseButtonPress, 5, x);
+    MarginMouse(edit, QEvent::MouseMove, 2, x);
+    MarginMouse(edit, QEvent::MouseButtonRelease, 2, x);
+    EXPECT_EQ(edit.textCursor().selectedText(), QString("c\u2029d\u2029e\u2029f\u2029"));
+}
+
+TEST(TextEditMargin, FoldsBraceRegions)
+{
+    TTextEdit edit;
+    edit.resize(400, 400);
+    edit.show();
+    edit.setPlainText("if (a) {\n    b();\n    c();\n}\nd();");
+    MarkRegions(*edit.document());
+    const QTextDocument& document = *edit.document();
+    ASSERT_TRUE(edit.IsFoldStart(document.findBlockByNumber(0)));
+    edit.toggleFold(document.findBlockByNumber(0));
+    for (int hidden : {1, 2, 3})
+        EXPECT_FALSE(document.findBlockByNumber(hidden).isVisible()) << hidden;
+    EXPECT_TRUE(document.findBlockByNumber(4).isVisible());
+    edit.toggleFold(document.findBlockByNumber(0));
+    EXPECT_TRUE(document.findBlockByNumber(2).isVisible());
+
+    // Allman style: the box stands on the line before the brace, and the brace line folds with the body.
+    edit.setPlainText("void f()\n{\n    g();\n}");
+    MarkRegions(*edit.document());
+    ASSERT_TRUE(edit.IsFoldStart(document.findBlockByNumber(0)));
+    edit.toggleFold(document.findBlockByNumber(0));
+    for (int hidden : {1, 2, 3})
+        EXPECT_FALSE(document.findBlockByNumber(hidden).isVisible()) << hidden;
+
+    QString body;
+    for (int i = 0; i < 20; ++i)
+        body += QString("    line%1;\n").arg(i);
+    edit.setPlainText("x {\n" + body + "}");
+    MarkRegions(*edit.document());
+    edit.toggleFold(document.findBlockByNumber(0));
+    QApplication::processEvents();
+    QTextCursor end(document.findBlockByNumber(0));
+    end.movePosition(QTextCursor::EndOfBlock);
+    const QRect endRect = edit.cursorRect(end);
+    const QPoint inside(endRect.x() + 14, endRect.top() + 3);
+    QString tooltip;
+    ASSERT_TRUE(edit.collapsedMarkerAt(inside, &tooltip, nullptr).isValid());
+    EXPECT_TRUE(tooltip.startsWith("    line0;\n"));
+    EXPECT_TRUE(tooltip.endsWith("    line14;\n...")) << tooltip.toStdString();
+}
+
+TEST(TextEditMargin, SavingTurnsChangeBarsGreen)
+{
+    TTextEdit edit;
+    edit.setPlainText("a\nb");
+    QTextCursor cursor(edit.document()->findBlockByNumber(1));
+    cursor.insertText("x");
+    edit.document()->setModified(false);
+    const int saved = edit.Layout()->savedRevision;
+    EXPECT_LT(edit.document()->findBlockByNumber(1).revision(), 0) << "changed and saved";
+    EXPECT_NE(edit.document()->findBlockByNumber(1).revision(), saved);
+    cursor.insertText("y");
+    EXPECT_GE(edit.document()->findBlockByNumber(1).revision(), 0) << "changed again";
 }

@@ -1,10 +1,12 @@
 #include "qtx/controls/text/text_edit.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -84,6 +86,11 @@ void TextEditExtraArea::mouseReleaseEvent(QMouseEvent* event)
     m_edit->handleExtraAreaMouse(event);
 }
 
+void TextEditExtraArea::wheelEvent(QWheelEvent* event)
+{
+    QCoreApplication::sendEvent(m_edit->viewport(), event);
+}
+
 TTextEdit::TTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     viewport()->setAttribute(Qt::WA_MouseTracking);
@@ -120,42 +127,6 @@ void TTextEdit::setTabSettings(TTabSettings settings)
     tabSettings = settings;
 }
 
-int TTextEdit::extraAreaWidth(int* markWidth) const
-{
-    // TODO(qtx): the mark and fold columns of the margin.
-    if (markWidth)
-        *markWidth = 0;
-    const int digits = QString::number(std::max(1, blockCount() + lineNumberBase - 1)).size();
-    return 4 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(digits, 2) + 4;
-}
-
-void TTextEdit::paintExtraArea(QPaintEvent* event)
-{
-    QPainter painter(extraArea);
-    painter.fillRect(event->rect(), palette().color(QPalette::Window));
-    painter.setFont(font());
-    const int width = extraArea->width() - 4;
-    const int current = textCursor().blockNumber();
-    QTextBlock block = firstVisibleBlock();
-    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
-    while (block.isValid() && top <= event->rect().bottom()) {
-        const qreal height = blockBoundingRect(block).height();
-        if (block.isVisible() && top + height >= event->rect().top()) {
-            painter.setPen(block.blockNumber() == current ? palette().color(QPalette::WindowText)
-                                                          : palette().color(QPalette::Disabled, QPalette::WindowText));
-            painter.drawText(QRectF(0, top, width, fontMetrics().height()), Qt::AlignRight,
-                             QString::number(block.blockNumber() + lineNumberBase));
-        }
-        top += height;
-        block = block.next();
-    }
-}
-
-void TTextEdit::handleExtraAreaMouse(QMouseEvent*)
-{
-    // TODO(qtx): line selection and marks by the mouse in the margin.
-}
-
 void TTextEdit::slotUpdateExtraAreaWidth()
 {
     const int width = extraAreaWidth();
@@ -163,21 +134,6 @@ void TTextEdit::slotUpdateExtraAreaWidth()
         setViewportMargins(width, 0, 0, 0);
     else
         setViewportMargins(0, 0, width, 0);
-}
-
-void TTextEdit::slotModificationChanged(bool changed)
-{
-    if (changed)
-        return;
-    auto* layout = qobject_cast<TTextEditDocumentLayout*>(document()->documentLayout());
-    if (!layout)
-        return;
-    const int revision = document()->revision();
-    layout->savedRevision = revision;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        if (block.revision() > revision)
-            block.setRevision(revision);
-    extraArea->update();
 }
 
 void TTextEdit::slotUpdateRequest(const QRect& rect, int dy)
@@ -477,4 +433,9 @@ void TTextEdit::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
     if (key == Qt::Key_Delete)
         slotCursorPositionChanged();
+}
+
+TTextEdit::EMatch TTextEdit::ForwardMatch(QTextCursor& cursor) const
+{
+    return MatchForward(cursor);
 }

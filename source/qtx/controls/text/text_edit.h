@@ -71,6 +71,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     TTextEdit* m_edit;
@@ -97,6 +98,16 @@ public:
     virtual void reindentBlock(QTextDocument* document, const QTextBlock& block, QChar typed);
     virtual void reindentSelection(QTextDocument* document, const QTextCursor& cursor, QChar typed);
 
+    void setBreakpoint(int blockNumber, bool set, bool update);
+    void setPendingBreakpoint(int blockNumber, bool set, bool update);
+    /// Folds or unfolds the region whose fold box stands on the block.
+    void toggleFold(const QTextBlock& block);
+    /// The block whose collapsed marker holds the point of the viewport, or an invalid block.
+    QTextBlock collapsedMarkerAt(const QPoint& point, QString* tooltip, QRect* rect) const;
+    bool IsFoldStart(const QTextBlock& block) const;
+    QRect foldBoxRect(const QTextBlock& block) const;
+    TTextEditDocumentLayout* Layout() const;
+
     bool rangeHighlight = true;
     QTextCharFormat matchFormat;
     QTextCharFormat mismatchFormat;
@@ -113,6 +124,11 @@ signals:
 public slots:
     void setTabSettings(TTabSettings settings);
     virtual void format();
+    void slotToggleBookmark();
+    void slotToggleBreakpoint();
+    void slotTogglePendingBreakpoint();
+    void slotToggleBlockVisible();
+    void slotSetExecutionBlock();
 
 protected slots:
     virtual void slotUpdateExtraAreaWidth();
@@ -124,8 +140,13 @@ private slots:
     void matchParentheses();
 
 protected:
+    void timerEvent(QTimerEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
     QTimer* parenthesisTimer = nullptr;
     TextEditExtraArea* extraArea = nullptr;
@@ -139,6 +160,10 @@ private:
 
     EMatch MatchBackward(QTextCursor& cursor) const;
     EMatch MatchForward(QTextCursor& cursor) const;
+    EMatch ForwardMatch(QTextCursor& cursor) const;
     void ShiftBlocks(QTextCursor& cursor, bool right);
     void SmartHome(QKeyEvent* event);
+    QRect MarkerRect(const QTextBlock& block, qreal top) const;
+    QString MarkerText(const QTextBlock& block, QTextBlock& lastHidden) const;
+    void PaintFoldLines(QPainter& painter, const QTextBlock& block, int top, int bottom, int foldLeft, int e);
 };
