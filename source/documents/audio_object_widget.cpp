@@ -9,6 +9,8 @@
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/style/icons/skin_icons.h"
 #include "qtx/style/theme/theme_id.h"
+#include "wave/document/wave.h"
+#include "wave/document/wave_notification_center.h"
 
 #include <QAbstractButton>
 
@@ -106,9 +108,9 @@ void TAudioObjectWidget::EmitNewTimeFormat(TTimeFlags format, const TTimeContext
 
 TAudioObjectWidget* TAudioObjectWidget::GetActiveAudioObjectWidget()
 {
-    // TODO(wave): the first view of the current or last activated wave window's document, and TODO(montage) that of
-    // the montage window.
-    return nullptr;
+    // The wave window that was active last; TODO(montage): else that of the montage window.
+    TWave* wave = TWaveNotificationCenter::Instance().GetActiveWave();
+    return wave ? dynamic_cast<TAudioObjectWidget*>(wave->GetFirstView()) : nullptr;
 }
 
 void TAudioObjectWidget::_ActPlayToggle(const TActionRegistry* registry)
