@@ -327,6 +327,25 @@ void TBackstageInfoPage::DocKindChanged(int kind)
         widget->setVisible(kind != 0);
 }
 
+void TBackstageInfoPage::SetTarget(QObject* target, int mode)
+{
+    auto* wave = qobject_cast<TWave*>(target);
+    if (mode == 1 && wave) {
+        m_targetMode = 1;
+        DocKindChanged(kDocWave);
+        SetupWaveAudioProperties(*wave);
+        // TODO(audio): let the metadata editor panel show the target.
+        UpdateNameControls(wave);
+        UpdateSampleAttributes(wave);
+    } else if (mode != 1) {
+        m_targetMode = mode;
+        TDocument* active = ActiveDocument();
+        const int activeKind = active && active->GetFactory() ? active->GetFactory()->GetKindId() : 0;
+        DocKindChanged(m_kindKnown ? m_lastKind : activeKind);
+    }
+    EnableControls(target);
+}
+
 void TBackstageInfoPage::SetDocument(TDocument* document)
 {
     ShowDocument(document);

@@ -68,6 +68,8 @@ public:
     void SetDocument(TDocument* document) override;
 
     void SetupWaveAudioProperties(const class TWave& wave);
+    /// Mode 1 describes the given audio file read-only; any other mode returns to the active document.
+    void SetTarget(QObject* target, int mode);
     void EnableControls(QObject* document);
     void UpdateNameControls(TDocument* document);
     void UpdateSampleAttributes(TDocument* document);
