@@ -5,6 +5,7 @@
 #include "audio/formats/riff/ixml_reader.h"
 #include "audio/formats/riff/riff_chunk_list.h"
 #include "audio/metadata/id3_metadata_text.h"
+#include "audio/metadata/riff_info_keys.h"
 #include "audio/values/loudness_texts.h"
 #include "base/texts/time_texts.h"
 #include "qtx/tool/html/html_text.h"
@@ -15,10 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr const char* kInfoIds[] = {"INAM", "ISBJ", "IENG", "ICOP", "IGNR", "IART", "IKEY",
-                                    "ISFT", "ICRD", "ISRF", "ITCH", "ICMT", "IARL", "ITRK",
-                                    "TRCK", "IFRM", "ICMS", "ICRP", "IPRD", "ISRC", "IMED"};
 
 QString Tr(const char* text)
 {
@@ -84,9 +81,9 @@ void DescribeInfo(const QByteArray& chunks, TItemWriter& writer)
     std::vector<QByteArray> ids;
     for (const auto& entry : map)
         ids.push_back(entry.first);
-    std::ranges::stable_sort(ids, {}, GetInfoIdOrder);
+    std::ranges::stable_sort(ids, {}, [](const QByteArray& id) { return GetRiffInfoKeyIndex().value(id, 0); });
     for (const QByteArray& id : ids) {
-        writer.Item(GetInfoIdLabel(id), Utf8UpToZero(map.at(id)), "Riff_Info_", id.constData());
+        writer.Item(GetRiffInfoTitle(id), Utf8UpToZero(map.at(id)), "Riff_Info_", id.constData());
     }
 }
 
@@ -219,46 +216,6 @@ void DescribeMd5(const QByteArray& chunks, TItemWriter& writer)
 }
 
 } // namespace
-
-int GetInfoIdOrder(const QByteArray& id)
-{
-    static const QHash<QByteArray, int> ranks = [] {
-        QHash<QByteArray, int> table;
-        for (int i = 0; i < int(std::size(kInfoIds)); ++i)
-            table.insert(kInfoIds[i], i);
-        return table;
-    }();
-    return ranks.value(id, 0);
-}
-
-QString GetInfoIdLabel(const QByteArray& id)
-{
-    static const QHash<QByteArray, const char*> labels = {
-        {"INAM", QT_TRANSLATE_NOOP("MetaData", "Name")},
-        {"ISBJ", QT_TRANSLATE_NOOP("MetaData", "Subject")},
-        {"IENG", QT_TRANSLATE_NOOP("MetaData", "Engineer")},
-        {"ICOP", QT_TRANSLATE_NOOP("MetaData", "Copyright")},
-        {"IGNR", QT_TRANSLATE_NOOP("MetaData", "Genre")},
-        {"IART", QT_TRANSLATE_NOOP("MetaData", "Artist")},
-        {"IKEY", QT_TRANSLATE_NOOP("MetaData", "Keywords")},
-        {"ISFT", QT_TRANSLATE_NOOP("MetaData", "Originator software")},
-        {"ICRD", QT_TRANSLATE_NOOP("MetaData", "Date")},
-        {"ICMT", QT_TRANSLATE_NOOP("MetaData", "Comments")},
-        {"IARL", QT_TRANSLATE_NOOP("MetaData", "Archival location")},
-        {"ITRK", QT_TRANSLATE_NOOP("MetaData", "Track Number")},
-        {"TRCK", QT_TRANSLATE_NOOP("MetaData", "Track Number")},
-        {"IFRM", QT_TRANSLATE_NOOP("MetaData", "Track Total")},
-        {"ICRP", QT_TRANSLATE_NOOP("MetaData", "Cropped")},
-        {"IMED", QT_TRANSLATE_NOOP("MetaData", "Dimension")},
-        {"IPRD", QT_TRANSLATE_NOOP("MetaData", "Product")},
-        {"ICMS", QT_TRANSLATE_NOOP("MetaData", "Commissioned")},
-        {"ISRC", QT_TRANSLATE_NOOP("MetaData", "Source")},
-        {"ISRF", QT_TRANSLATE_NOOP("MetaData", "Original media")},
-        {"ITCH", QT_TRANSLATE_NOOP("MetaData", "Technician")},
-    };
-    const char* label = labels.value(id, nullptr);
-    return label ? Tr(label) : QString();
-}
 
 bool GetReadableMetaData(const QByteArray& chunks, int sampleRate, QString& text, QPixmap* picture,
                          TMetaDataVariables* items)

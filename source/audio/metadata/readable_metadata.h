@@ -15,8 +15,3 @@ class QPixmap;
 /// empty afterwards.
 bool GetReadableMetaData(const QByteArray& chunks, int sampleRate, QString& text, QPixmap* picture,
                          TMetaDataVariables* items);
-
-/// The place of a LIST/INFO id in descriptions; 0 for an id that is not listed.
-int GetInfoIdOrder(const QByteArray& id);
-/// The label of a LIST/INFO id; empty for an id that is not listed.
-QString GetInfoIdLabel(const QByteArray& id);

@@ -50,7 +50,7 @@ struct TRiffMetaDataFields {
     // m_ebuCodingHistory, m_umidControl and the loudness labels).
     QString description;
     QString originator;
-    bool usidFormat = false;
+    bool usidFormat = false;       ///< m_usid; filling only ever checks it.
     QString originatorReference;   ///< As the field shows it, with separators in the USID format.
     QDateTime originationDateTime; ///< NoOriginationDateTime when the chunk has none.
     int64_t timeReference = 0;
@@ -129,11 +129,11 @@ public:
     /// The buffer as it was when the editor opened.
     const QByteArray& InitialBuffer() const { return m_initialBuffer; }
 
-    /// Clear-all: the fields with every value empty, the MD5 payload and the ID3 data emptied.
+    /// Clear-all: the fields with every value empty, with the MD5 payload and the ID3 data emptied; the buffer
+    /// built from them becomes the cleared snapshot.
     TRiffMetaDataFields ClearAll();
     /// The buffer built right after clear-all, to tell "all cleared" apart on commit.
     const QByteArray& ClearedSnapshot() const { return m_clearedSnapshot; }
-    void SetClearedSnapshot(const QByteArray& bytes) { m_clearedSnapshot = bytes; }
     /// Empties the ID3 data: both payloads and the frame model.
     void ClearId3();
 
