@@ -223,6 +223,10 @@ TBackstageOpenPage::TBackstageOpenPage(QWidget* view) : TBackstagePage(view, tru
     setWindowTitle(tr("Open"));
     SetIcon(GetNamedIcon(QStringLiteral("open 16")));
     setupNavigatorMenu();
+    // The shared browser is made and placed here while the view is hidden; made later, while the view is shown,
+    // its first painting fails.
+    if (TFileBrowser* browser = TFileBrowser::GetSharedBrowser())
+        m_subPages->addWidget(browser);
     for (auto it = StoredSubEntries().cbegin(); it != StoredSubEntries().cend(); ++it)
         Navigator().SetRememberedSubEntry(it.key(), it.value());
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TBackstageOpenPage::_SystemClipboardUpdated,
@@ -301,10 +305,15 @@ void TBackstageOpenPage::BuildSubEntries(const QByteArray& key)
         action->setData(SubEntryId(key, entry.sub));
         const int sub = entry.sub;
         connect(action, &QAction::triggered, this, [this, key, sub] {
+            // The sub-page changes after the navigator has finished its own change, whose cover is painted.
             switch (sub) {
-            case kBrowse: ShowBrowser(key); break;
-            case kRecentFiles: ShowList(key, TLruItemModel::kRecentFiles); break;
-            case kFavorites: ShowList(key, TLruItemModel::kFavouriteFiles); break;
+            case kBrowse: QTimer::singleShot(0, this, [this, key] { ShowBrowser(key); }); break;
+            case kRecentFiles:
+                QTimer::singleShot(0, this, [this, key] { ShowList(key, TLruItemModel::kRecentFiles); });
+                break;
+            case kFavorites:
+                QTimer::singleShot(0, this, [this, key] { ShowList(key, TLruItemModel::kFavouriteFiles); });
+                break;
             case kRevertToSaved:
                 if (TActionRegistry* registry = WorkspaceRegistry())
                     registry->TriggerAction(TActionKey("ActRevertToSavedDoc"));
@@ -326,19 +335,18 @@ void TBackstageOpenPage::BuildSubEntries(const QByteArray& key)
 void TBackstageOpenPage::ShowBrowser(const QByteArray& key)
 {
     TFileBrowser* browser = TFileBrowser::GetSharedBrowser();
-    if (!browser)
+    if (!browser || !isVisible())
         return;
+    if (m_subPages->indexOf(browser) < 0)
+        m_subPages->addWidget(browser);
     browser->m_fileAction = kFileActionOpen;
     browser->UpdateForFileAction();
     if (QWidget* backstage = BackstageOfWorkspace())
         connect(browser, SIGNAL(signalUserStartsDragging()), backstage, SLOT(_Hide()),
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-    if (m_subPages->indexOf(browser) < 0)
-        m_subPages->addWidget(browser);
     browser->SetDocumentType(uint32_t(KindOfKey(key)));
-    TSingleShotTimer::CallLater(browser->m_fileView, "setFocus", kDelay0ms);
     m_subPages->setCurrentWidget(browser);
-    browser->show();
+    TSingleShotTimer::CallLater(browser->m_fileView, "setFocus", kDelay0ms);
     Navigator().RememberSubEntry(SubEntryId(key, kBrowse));
 }
 

@@ -44,6 +44,7 @@ public:
 
     bool IsEnabledFor(TDocument* document) override;
     /// Shows the modified documents of one file group.
+    // TODO(qtx): the entry "Save Modified Files" of the edit area's file-group menu, which opens the page here.
     void showFileGroup(const QUuid& fileGroup);
     /// The file items of the checked documents.
     QSet<QUuid> CheckedIds() const;
