@@ -59,8 +59,8 @@ TWaveSceneHit TWaveScene::hitTest(QPoint point)
     const bool shift = modifiers & Qt::ShiftModifier;
     const int tool = EffectiveTool();
     const TWaveStyle& style = Style();
-    // TODO(audio_io): jog mode, in which markers are not hit and a channel area reports kJogArea.
-    const bool jog = false;
+    // In jog mode markers are not hit, and a channel area is where the shuttle starts.
+    const bool jog = m_wave->IsJogAndShuttleActive();
 
     if (!jog) {
         const TMarkerHit marker = MarkerAtPoint(m_hotSpots, point);

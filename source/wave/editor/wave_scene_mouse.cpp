@@ -2,12 +2,15 @@
 
 #include "audio/markers/marker_sequence.h"
 #include "audio/values/wave_options.h"
+#include "audio_io/playback/jog_and_shuttle.h"
+#include "audio_io/playback/jog_and_shuttle_actions.h"
 #include "qtx/commands/mouse_action.h"
 #include "qtx/commands/mouse_observer.h"
 #include "qtx/style/wave/wave_style.h"
 #include "wave/document/wave.h"
 #include "wave/edit/nudge_range.h"
 #include "wave/editor/wave_scene.h"
+#include "wave/editor/wave_view_agent.h"
 #include "wave/mousetools/cursor_mouse_action.h"
 #include "wave/mousetools/draw_wave_action.h"
 #include "wave/mousetools/mouse_zooming_action.h"
@@ -42,7 +45,22 @@ void TWaveScene::AnswerMouseChance(TMouseActionChanceEvent& chance)
         modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const uint32_t kind = hit.kind;
     const QPoint point = chance.position;
-    // TODO(audio_io): in jog mode, a channel area (kJogArea) and the marker line start the shuttle and jog actions.
+    if (TAbstractJogAndShuttle* jog = m_wave->GetJogAndShuttle();
+        jog && !CurrentJogAndShuttleAction() && (kind & (TWaveSceneHit::kJogArea | TWaveSceneHit::kMarkerLine))) {
+        {
+            const std::lock_guard lock(jog->Lock());
+            jog->explicitSpeed = 0;
+        }
+        auto agent = std::make_unique<TWaveViewAgent>(*m_wave, this);
+        TJogAndShuttleAction* action = nullptr;
+        if (kind & TWaveSceneHit::kJogArea)
+            action = new TShuttleAction(point, 0, std::move(agent), m_wave.get());
+        else
+            action = new TJogAction(point, 0, std::move(agent), m_wave.get());
+        SetCurrentJogAndShuttleAction(action);
+        chance.answer = action;
+        return;
+    }
     constexpr uint32_t kIndicator =
         TWaveSceneHit::kRangeIndicatorLeft | TWaveSceneHit::kRangeIndicatorRight | TWaveSceneHit::kRangeIndicatorInside;
     if (kind & kIndicator) {
