@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegExp>
+#include <QToolButton>
 
 #include <functional>
 
@@ -204,6 +205,12 @@ TEST_F(CommandTree, DialogOffersWhatItsFlagsAsk)
         EXPECT_TRUE(dialog.m_treeView->isColumnHidden(TActionItemModel::kColumnBar));
         EXPECT_FALSE(dialog.m_treeView->isColumnHidden(TActionItemModel::kColumnKeySequence));
         EXPECT_EQ(dialog.windowTitle(), "Customize Commands - Test (Menu Bar)");
+        dialog.show();
+        const QModelIndex more = dialog.Model()->index(3, 0);
+        dialog.m_expandAll->click();
+        EXPECT_TRUE(dialog.m_treeView->isExpanded(more));
+        dialog.m_collapseAll->click();
+        EXPECT_FALSE(dialog.m_treeView->isExpanded(more));
     }
     TCustomizeCommandDialog bar(nullptr, "", kMenuKey, new TCommandTreeItem(root), kCustomizeBarVisibility, 1, false);
     EXPECT_EQ(resetEntries(bar), QStringList({"Command Bar Configuration"})) << "one kind has no All";
