@@ -1,8 +1,10 @@
 #include "shell/backstage/sonarix_backstage_view.h"
 
+#include "audio/values/general_preferences.h"
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
 #include "qtx/backstage/backstage_page.h"
+#include "qtx/documents/dialogs/open_file_selection.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/document.h"
 #include "qtx/documents/thumbnail_button.h"
@@ -10,6 +12,7 @@
 #include "qtx/menus/menu_entries.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "shell/backstage/backstage_pages.h"
+#include "shell/workspace/main_workspace.h"
 #include "wave/document/wave_notification_center.h"
 
 #include <QCoreApplication>
@@ -172,7 +175,26 @@ bool TSonarixBackstageView::ReadState(TTaggedInputStream& stream, const char* no
 
 void TSonarixBackstageView::ShowBackstage(int page, int pageType, int subValue)
 {
-    // TODO(shell): Save As and Open go to the standard dialogs while the general preferences ask for them.
+    TMainWorkspace* workspace = TMainWorkspace::Instance();
+    const TGeneralPreferences& preferences = GeneralPreferences();
+    if (page == kPageSaveAs && preferences.useSaveDialogForShortcut && workspace) {
+        workspace->ActSaveAs();
+        return;
+    }
+    if (page == kPageOpen && preferences.useStandardOpenDialogForShortcut && workspace) {
+        if (pageType == 0) {
+            if (TMenu* menu = workspace->GetOpenFileMenu())
+                PopupAtCursor(menu);
+            return;
+        }
+        TDocManager* manager = TDocManager::GetInstance();
+        const QByteArray key = GetDocKindKey(pageType);
+        if (TDocFactory* factory = manager && !key.isEmpty() ? manager->GetFactory(key) : nullptr) {
+            SelectAndOpenFiles(manager, workspace, factory, QCoreApplication::translate("UI", "Open"), false, false, 1,
+                               0, nullptr, nullptr, nullptr);
+            return;
+        }
+    }
     if (page == kPageNew && pageType >= 6 && pageType <= 9) {
         if (TBackstagePage* newPage = Page(kPageNew)) {
             SetCurrentPage(newPage, false);

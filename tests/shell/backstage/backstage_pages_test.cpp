@@ -1,4 +1,5 @@
 #include "app/command_tables.h"
+#include "audio/values/general_preferences.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view_placement.h"
@@ -125,4 +126,22 @@ TEST_F(BackstagePages, TheInfoPageShowsTheOpenFileAndChangesItsFormat)
     apply->click();
     EXPECT_EQ(wave->GetSamplePattern().sampleFormat.format, kFormatInt24);
     EXPECT_EQ(wave->GetSamplePattern().sampleRate, 48000);
+}
+
+TEST_F(BackstagePages, SaveAsGoesToTheStandardDialogWhenThePreferencesAskForIt)
+{
+    TGeneralPreferences& preferences = GeneralPreferences();
+    preferences.useSaveDialogForShortcut = true;
+    m_view->ShowBackstage(TSonarixBackstageView::kPageSaveAs, 1, 0);
+    EXPECT_FALSE(m_view->isVisible());
+    preferences.useSaveDialogForShortcut = false;
+    m_view->ShowBackstage(TSonarixBackstageView::kPageSaveAs, 1, 0);
+    EXPECT_TRUE(m_view->isVisible());
+    EXPECT_EQ(m_view->CurrentPage(), m_view->Page(TSonarixBackstageView::kPageSaveAs));
+
+    // A number beyond the pages shows the view as it was.
+    m_view->Close();
+    m_view->ShowBackstage(12, 0, 0);
+    EXPECT_TRUE(m_view->isVisible());
+    EXPECT_EQ(m_view->CurrentPage(), m_view->Page(TSonarixBackstageView::kPageSaveAs));
 }
