@@ -300,7 +300,9 @@ void TBackstageOpenPage::BuildSubEntries(const QByteArray& key)
             continue;
         if (entry.sub == kRevertToBackup && key != "AudioMontage")
             continue;
-        auto* action = new QAction(GetNamedIcon(QString::fromLatin1(entry.icon)), tr(entry.text), this);
+        // The named icons also hold large sizes, which the embedded menu would otherwise pick.
+        const QIcon icon(GetNamedIcon(QString::fromLatin1(entry.icon)).pixmap(16, 16));
+        auto* action = new QAction(icon, tr(entry.text), this);
         action->setCheckable(entry.checkable);
         action->setData(SubEntryId(key, entry.sub));
         const int sub = entry.sub;
