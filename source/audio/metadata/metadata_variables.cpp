@@ -1,5 +1,6 @@
 #include "audio/metadata/metadata_variables.h"
 
+#include "audio/metadata/readable_metadata.h"
 #include "audio/metadata/riff_info_keys.h"
 
 #include <QCoreApplication>
@@ -81,4 +82,14 @@ TMetaDataVariableList GetCartVariables()
 TMetaDataVariableList GetExtraVariables()
 {
     return {{QStringLiteral("Extra_MD5"), QStringLiteral("MD5")}};
+}
+
+QHash<QString, QString> BuildMetadataValues(const QByteArray* metadata, int sampleRate)
+{
+    TMetaDataVariables values;
+    if (metadata && !metadata->isEmpty()) {
+        QString ignored;
+        GetReadableMetaData(*metadata, sampleRate, ignored, nullptr, &values);
+    }
+    return values;
 }

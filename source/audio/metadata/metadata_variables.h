@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -18,3 +20,7 @@ TMetaDataVariableList GetBwfVariables();
 TMetaDataVariableList GetCartVariables();
 /// "Extra_MD5".
 TMetaDataVariableList GetExtraVariables();
+
+/// The value of each metadata variable of a source file's chunk list, by its "@" code; empty without metadata.
+/// `sampleRate` shows the bext time reference as a time.
+QHash<QString, QString> BuildMetadataValues(const QByteArray* metadata, int sampleRate);

@@ -1,7 +1,11 @@
 #include "audio/variables/contextual_variable_set.h"
 
+#include "audio/files/objects/audio_file.h"
+#include "audio/formats/id3/id3_tag.h"
+#include "audio/metadata/metadata_variables.h"
 #include "audio/variables/variables_and_snippets.h"
 #include "documents/audio_object.h"
+#include "wave/document/wave.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -85,10 +89,16 @@ QString TContextualVariableSet::GetValue(const QString& code, bool* found)
     return ResolveAutoVariable(*this, code, found);
 }
 
-void TContextualVariableSet::Refresh(TDocument*)
+void TContextualVariableSet::Refresh(TDocument* document)
 {
-    // TODO(audio): the metadata values of the first source file of a wave, once the wave keeps its source metadata.
-    RefreshFrom({});
+    // Only a wave keeps the metadata of the files it was made from.
+    const auto* wave = dynamic_cast<const TWave*>(document);
+    if (!wave || wave->GetSourceFiles().isEmpty() || !wave->GetSourceFiles().front()) {
+        RefreshFrom({});
+        return;
+    }
+    const QByteArray& metadata = wave->GetSourceFiles().front()->headerChunks;
+    RefreshFrom(BuildMetadataValues(&metadata, wave->GetSamplePattern().sampleRate));
 }
 
 void TContextualVariableSet::RefreshFrom(const QHash<QString, QString>& metadataValues)
@@ -188,14 +198,21 @@ void TContextualVariableSet::AddMetadataVariables(bool withAudioAnalysis)
 {
     // TODO(processing): the group "Audio Analysis" (scope 5, icon kind 16) with the keys of the audio analysis.
     (void)withAudioAnalysis;
-    // TODO(audio): the groups of the RIFF INFO list (6, 17), BWF (7, 18), CART (10, 21), the extra chunks (11, 22)
-    // and ID3 v1 and v2 (12, 23 and 13, 24) with the key lists of the metadata modules.
+    const auto keys = [](const QList<QPair<QString, QString>>& list) {
+        return QVector<QPair<QString, QString>>(list.begin(), list.end());
+    };
+    const auto tr = [](const char* text) { return QCoreApplication::translate("Audio", text); };
+    AddVariableGroup(6, 17, tr("Riff Info List (Source Audio File)"), keys(GetRiffInfoVariables()));
+    AddVariableGroup(7, 18, tr("BWF (Source Audio File)"), keys(GetBwfVariables()));
     AddVariableGroup(8, 19, QStringLiteral("iXML (Source Audio File)"),
-                     {{QStringLiteral("iXML"), QCoreApplication::translate("Audio", "All")},
-                      {QStringLiteral("iXML_TrackName"), QCoreApplication::translate("Audio", "Track Name")},
-                      {QStringLiteral("iXML_TrackFunc"), QCoreApplication::translate("Audio", "Track Function")}});
-    AddVariableGroup(9, 20, QStringLiteral("aXML (Source Audio File)"),
-                     {{QStringLiteral("aXML"), QCoreApplication::translate("Audio", "All")}});
+                     {{QStringLiteral("iXML"), tr("All")},
+                      {QStringLiteral("iXML_TrackName"), tr("Track Name")},
+                      {QStringLiteral("iXML_TrackFunc"), tr("Track Function")}});
+    AddVariableGroup(9, 20, QStringLiteral("aXML (Source Audio File)"), {{QStringLiteral("aXML"), tr("All")}});
+    AddVariableGroup(10, 21, tr("CART (Source Audio File)"), keys(GetCartVariables()));
+    AddVariableGroup(11, 22, tr("Extra (Source Audio File)"), keys(GetExtraVariables()));
+    AddVariableGroup(12, 23, tr("ID3 v1 (Source Audio File)"), keys(Id3v1Variables()));
+    AddVariableGroup(13, 24, tr("ID3 v2 (Source Audio File)"), keys(Id3v2Variables()));
 }
 
 void TContextualVariableSet::AddVariableGroup(int scope, int iconKind, const QString& category,

@@ -1,4 +1,5 @@
 #include "audio/files/objects/audio_file.h"
+#include "audio/formats/riff/chunk_lookups.h"
 #include "audio/variables/file_output_target.h"
 #include "audio_io/playback/playback_control.h"
 #include "base/texts/time_texts.h"
@@ -101,7 +102,8 @@ void TWave::SetSamplerMetaData(std::shared_ptr<const TSamplerMetaData> value)
 
 void TWave::FillOutputTarget(TFileOutputTarget& target) const
 {
-    // TODO(audio): the ISRC of the wave's metadata, once the wave keeps its source metadata.
+    if (!GetSourceFiles().isEmpty() && GetSourceFiles().front())
+        target.isrc = GetIsrcFromChunks(GetSourceFiles().front()->headerChunks);
     target.sampleRate = GetSamplePattern().sampleRate;
     target.sampleAttributes = Content().musicInfo;
 }

@@ -1,3 +1,6 @@
+#include "audio/files/objects/audio_file.h"
+#include "audio/formats/riff/bwf_fields.h"
+#include "audio/formats/riff/riff_chunk_list.h"
 #include "audio/metadata/sampler_metadata.h"
 #include "audio/variables/contextual_variable_set.h"
 #include "audio/variables/variable_formats.h"
@@ -308,6 +311,34 @@ TEST(ContextualVariableSet, ReadsAWaveDocument)
     const TRef<TWave> untitled(new TWave(kDefaultSamplePattern, false, "Untitled"));
     TContextualVariableSet fresh(TContextualVariableSet::kTexts, record, untitled.get(), &kFloatSamplePattern, {}, -1);
     EXPECT_EQ(Expanded(fresh, "[@SrceName@] @NumBits@"), "[] 32f");
+}
+
+TEST(ContextualVariableSet, OffersAndFillsTheSourceFilesMetadata)
+{
+    QByteArray bext = NewBextFixedPart();
+    WriteFixedText(bext.data() + kBextOriginator.offset, kBextOriginator.width, "Studio");
+    auto file = std::make_shared<TAudioFile>(&kMonoSamplePattern);
+    file->headerChunks = MakeRiffChunk(MakeInfoListData({{"INAM", "Song"}, {"IDIT", "Mon"}}), "LIST", "INFO") +
+                         MakeRiffChunk(MakeBextChunkData(bext, {}), "bext");
+    const TRef<TWave> wave(new TWave(kMonoSamplePattern, false, "Take"));
+    wave->ReplaceSourceFiles({file});
+    TVariablesAndSnippets record;
+    TContextualVariableSet set(TContextualVariableSet::kTexts, record, wave.get(), nullptr, {}, -1);
+    EXPECT_EQ(Expanded(set, "@Riff_Info_INAM@ by @Bwf_Originator@"), "Song by Studio");
+
+    QSet<int> scopes;
+    QStringList codes;
+    for (const TTextVariable& variable : set.autoVariables) {
+        if (variable.scope >= 6 && variable.scope <= 13) {
+            scopes.insert(variable.scope);
+            codes.append(variable.code);
+        }
+    }
+    EXPECT_EQ(scopes.size(), 8);
+    for (const char* code : {"@Riff_Info_IMED@", "@Bwf_MaxTruePeak@", "@Cart_Comment@", "@Extra_MD5@", "@Id3v1_Genre@",
+                             "@Id3v2_TIT2@", "@iXML_TrackName@"})
+        EXPECT_TRUE(codes.contains(code)) << code;
+    EXPECT_FALSE(codes.contains("@Riff_Info_IDIT@"));
 }
 
 } // namespace
