@@ -10,6 +10,8 @@
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/document.h"
 #include "qtx/project/project.h"
+#include "qtx/tool/deferred/single_shot_timer.h"
+#include "qtx/windows/app_main_window.h"
 
 #include <QSettings>
 
@@ -280,7 +282,10 @@ bool TProject::ReplaceProject(const std::function<void()>& filler)
     filler();
     if (old != GetDefaultProjectFile())
         AddRecentProject(old);
-    // TODO(shell): leave the main workspace's backstage view.
+    // The pages described the project that has gone.
+    if (auto* window = TAppMainWindow::GetInstance())
+        if (QWidget* backstage = window->GetBackstageView())
+            TSingleShotTimer::CallLater(backstage, "_Hide");
     return true;
 }
 

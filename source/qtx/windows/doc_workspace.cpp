@@ -1,4 +1,5 @@
 #include "qtx/windows/doc_workspace.h"
+#include "qtx/backstage/backstage_view.h"
 
 #include "base/file_names/file_name_list.h"
 #include "base/settings/auto_setting.h"
@@ -383,7 +384,11 @@ void TDocWorkspace::_ActHelpAboutCurrentWindow()
     TGuiApplication* application = TGuiApplication::GetInstance();
     if (DumpWidgetUnderMouseForHelp(application ? application->GetMainWindow() : nullptr))
         return;
-    // TODO(qtx): the backstage view's help, then the help assistant's page of the active view.
+    if (auto* backstage = qobject_cast<TBackstageView*>(GetBackstageView()); backstage && backstage->isVisible()) {
+        backstage->ShowHelp();
+        return;
+    }
+    // TODO(qtx): the help assistant's page of the active view.
     _Help();
 }
 

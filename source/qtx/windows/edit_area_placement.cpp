@@ -1,5 +1,6 @@
 #include "base/threads/event_pumping.h"
 #include "qtx/application/gui_application.h"
+#include "qtx/backstage/backstage_view.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/dock_space.h"
@@ -229,7 +230,10 @@ void TEditArea::OnActivatedFileItem(const TFileItemId& key, BTakeFocus takeFocus
     if (auto* ribbon = qobject_cast<TRibbon*>(m_ribbon))
         ribbon->rb_configureForDocument(document);
     timing.Mark("After m_ribbon->rb_configureForDocument");
-    // TODO(qtx): tell the visible backstage view of the new document.
+    if (auto* backstage =
+            qobject_cast<TBackstageView*>(m_mainWorkspace ? m_mainWorkspace->GetBackstageView() : nullptr);
+        backstage && backstage->isVisible())
+        backstage->CurrentDocumentChanged(document);
     timing.Mark("After BackstageView -> configureForDocInstance");
     if (m_mainWorkspace) {
         if (TActionRegistry* registry = m_mainWorkspace->Registry()) {

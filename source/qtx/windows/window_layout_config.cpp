@@ -1,5 +1,7 @@
 #include "qtx/windows/window_layout_config.h"
 
+#include "qtx/backstage/backstage_view.h"
+
 #include "base/settings/auto_setting.h"
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
@@ -154,7 +156,8 @@ void TWindowLayoutConfig::CaptureLayout()
         for (TPanelFrame* frame : main->findChildren<TPanelFrame*>())
             if (frame->isWindow() && !frame->isFake())
                 floatingPanels.push_back(std::make_unique<TPanelFrameLayoutMemento>(*frame));
-    // TODO(qtx): store the state block of the main window's backstage view.
+    if (auto* backstage = qobject_cast<TBackstageView*>(main ? main->GetBackstageView() : nullptr))
+        backstageState = backstage->SaveBackstageState();
     if (TRibbon* ribbon = MainRibbon())
         ribbonFolded = ribbon->IsFolded();
 }
@@ -199,7 +202,9 @@ void TWindowLayoutConfig::ApplyLayout(bool maximize) const
     }
     manager->LastPlacements() = dockPlaces;
     manager->SetControlWindowNames(controlWindowNames);
-    // TODO(qtx): the main window's backstage view restores its state from the backstage state block.
+    if (auto* backstage = qobject_cast<TBackstageView*>(main->GetBackstageView());
+        backstage && !backstageState.bytes.isEmpty())
+        backstage->RestoreBackstageState(backstageState);
 }
 
 bool TWindowLayoutConfig::IsDifferent(const TAbstractPreset& other) const
