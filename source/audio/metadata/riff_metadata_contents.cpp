@@ -2,6 +2,7 @@
 
 #include "audio/formats/id3/id3_frame_bodies.h"
 #include "audio/formats/id3/id3_frame_text.h"
+#include "audio/formats/id3/id3_mp4_atoms.h"
 #include "audio/formats/riff/bwf_fields.h"
 #include "audio/formats/riff/chunk_lookups.h"
 #include "audio/formats/riff/riff_chunk_list.h"
@@ -12,6 +13,8 @@
 #include "base/strings/qstring_parsing.h"
 #include "base/strings/qstring_tools.h"
 
+#include <QFileInfo>
+#include <QPixmap>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -525,6 +528,64 @@ void TRiffMetaDataContents::ClearId3()
     m_id3Tag = TId3v2Tag(QByteArray());
     m_id3v1Changed = true;
     m_id3v2Changed = true;
+}
+
+int TRiffMetaDataContents::InsertPicture(int shown, const QByteArray& payload)
+{
+    const int position = std::clamp(shown + 1, 0, int(m_id3Tag.Pictures.size()));
+    m_id3Tag.Pictures.insert(position, payload);
+    m_id3v2Changed = true;
+    return position;
+}
+
+bool TRiffMetaDataContents::ReplacePicture(int position, const QByteArray& payload)
+{
+    if (position < 0 || position >= m_id3Tag.Pictures.size())
+        return false;
+    m_id3Tag.Pictures[position] = payload;
+    m_id3v2Changed = true;
+    return true;
+}
+
+TId3FrameRow MakeId3FrameRow(const QByteArray& id, const QByteArray& payload)
+{
+    InitId3FrameTable();
+    TId3FrameRow row;
+    row.id = id;
+    row.payload = payload;
+    QString description;
+    row.value = Id3FrameText(id, payload, &description);
+    row.idText = QString::fromUtf8(id);
+    if (!Id3FrameIdToMp4Atom(id).isEmpty())
+        row.idText += QStringLiteral(" (i)");
+    row.name = description.isEmpty() ? Id3FrameTable().value(id) : description;
+    row.nameEditable = id == "TXXX" || id == "WXXX";
+    return row;
+}
+
+QList<TId3FrameRow> Id3FrameRows(const TId3v2Tag& tag)
+{
+    QList<QByteArray> ids = tag.KnownFrames.uniqueKeys();
+    std::stable_sort(ids.begin(), ids.end(), Id3FrameIdLess);
+    QList<TId3FrameRow> rows;
+    for (const QByteArray& id : ids) {
+        // A multi-map lists the values of one key newest first.
+        QList<QByteArray> payloads = tag.KnownFrames.values(id);
+        std::reverse(payloads.begin(), payloads.end());
+        for (const QByteArray& payload : payloads)
+            rows.append(MakeId3FrameRow(id, payload));
+    }
+    return rows;
+}
+
+QByteArray MakePictureFromFile(const QString& fileName, const QByteArray& bytes, uint8_t pictureType,
+                               const QString& description)
+{
+    QPixmap image;
+    if (bytes.isEmpty() || !image.loadFromData(bytes))
+        return {};
+    const bool png = QFileInfo(fileName).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+    return MakeId3PictureBody(png ? "image/png" : "image/jpeg", pictureType, description, bytes);
 }
 
 QString BuildUsid(bool usidFormat, const QString& fieldText, const QTime& originationTime, bool refresh,

@@ -149,6 +149,11 @@ public:
     TId3v2Tag& Id3Tag() { return m_id3Tag; }
     const TId3v2Tag& Id3Tag() const { return m_id3Tag; }
 
+    /// Inserts a picture behind the one shown (at 0 when shown is -1) and returns its position.
+    int InsertPicture(int shown, const QByteArray& payload);
+    /// Puts the picture in place of the one at the position; false, with nothing changed, for a position outside.
+    bool ReplacePicture(int position, const QByteArray& payload);
+
     // The payloads as loaded, or as last built for bext, cart and ID3.
     const QByteArray& BextPayload() const { return m_bext; }
     const QByteArray& CartPayload() const { return m_cart; }
@@ -217,3 +222,22 @@ QString UmidText(const QByteArray& umid);
 /// The UMID of a file's bytes: hexadecimal text (an optional "0x", at most 128 digits) or 32 or 64 raw bytes; false
 /// for anything else.
 bool ParseUmidFile(QByteArray bytes, QByteArray& umid);
+
+/// One row of the ID3v2 frame table: the id, with " (i)" when the frame is also written as MP4 metadata; the
+/// description, else the id's display name; and the value.
+struct TId3FrameRow {
+    QByteArray id;
+    QByteArray payload;
+    QString idText;
+    QString name;
+    bool nameEditable = false; ///< TXXX and WXXX: the user edits the description; other names are bold.
+    QString value;
+};
+TId3FrameRow MakeId3FrameRow(const QByteArray& id, const QByteArray& payload);
+/// The rows of the tag's table frames: the ids of the preferred order first, then the others byte-wise.
+QList<TId3FrameRow> Id3FrameRows(const TId3v2Tag& tag);
+
+/// The APIC body of an image file: "image/png" when the name has the extension png, else "image/jpeg". Empty when
+/// the bytes are empty or no image.
+QByteArray MakePictureFromFile(const QString& fileName, const QByteArray& bytes, uint8_t pictureType,
+                               const QString& description);

@@ -7,6 +7,7 @@
 #include "audio/formats/wav/wave_reader.h"
 #include "audio/formats/wav/wave_writer.h"
 #include "audio/metadata/metadata_variables.h"
+#include "audio/metadata/picture_label.h"
 #include "audio/metadata/riff_info_keys.h"
 #include "audio/metadata/riff_metadata_contents.h"
 #include "audio/values/sample_pattern.h"
@@ -16,8 +17,12 @@
 #include "support/environment.h"
 #include "support/tools.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
+#include <QScrollArea>
 
 #include <functional>
 
@@ -83,8 +88,13 @@ QByteArray FixedOf(const QByteArray& payload, const TFixedField& field)
 
 QByteArray PngBytes()
 {
-    return QByteArray::fromBase64(
-        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYGD4DwABBAEAwS2OUAAAAABJRU5ErkJggg==");
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 struct TFieldCase {
@@ -386,4 +396,61 @@ TEST(RiffMetaDataContents, KeyTablesAndVariables)
     EXPECT_EQ(bwf.last().first, "Bwf_MaxTruePeak");
     EXPECT_EQ(GetCartVariables().size(), 16);
     EXPECT_EQ(GetExtraVariables(), (TMetaDataVariableList{{"Extra_MD5", "MD5"}}));
+}
+
+TEST(RiffMetaDataContents, FrameRowsAndPictures)
+{
+    TId3v2Tag tag(QByteArray{});
+    tag.KnownFrames.replace("TIT2", MakeId3FrameBody("TIT2", {}, "Song"));
+    const QList<TId3FrameRow> rows = Id3FrameRows(tag);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.first().id, "TIT2");
+    EXPECT_EQ(rows.first().idText, "TIT2 (i)");
+    EXPECT_EQ(rows.first().value, "Song");
+    EXPECT_FALSE(rows.first().nameEditable);
+    const auto user = std::find_if(rows.begin(), rows.end(), [](const TId3FrameRow& row) { return row.id == "TXXX"; });
+    ASSERT_NE(user, rows.end());
+    EXPECT_TRUE(user->nameEditable);
+    EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [](const TId3FrameRow& row) { return row.id == "COMM"; }));
+
+    int type = -1;
+    QString description;
+    QByteArray mime;
+    const QByteArray png = MakePictureFromFile("cover.PNG", PngBytes(), 3, "front");
+    EXPECT_FALSE(DecodeId3Picture(png, type, description, mime).isNull());
+    EXPECT_EQ(mime, "image/png");
+    EXPECT_EQ(type, 3);
+    DecodeId3Picture(MakePictureFromFile("cover.jpg", PngBytes(), 3, "front"), type, description, mime);
+    EXPECT_EQ(mime, "image/jpeg");
+    EXPECT_TRUE(MakePictureFromFile("cover.png", "not an image", 3, "").isEmpty());
+
+    QByteArray buffer;
+    TMetaDataProcessFlags switches;
+    TRiffMetaDataContents contents(buffer, switches, kMetaDataAllSections);
+    EXPECT_EQ(contents.InsertPicture(-1, "a"), 0);
+    EXPECT_EQ(contents.InsertPicture(0, "c"), 1);
+    EXPECT_EQ(contents.InsertPicture(0, "b"), 1);
+    EXPECT_EQ(contents.Id3Tag().Pictures, (QList<QByteArray>{"a", "b", "c"}));
+    EXPECT_FALSE(contents.ReplacePicture(3, "x"));
+    EXPECT_TRUE(contents.ReplacePicture(2, "x"));
+    EXPECT_TRUE(contents.Id3v2Changed());
+}
+
+TEST(PictureLabel, FitsLargePicturesIntoItsArea)
+{
+    QScrollArea area;
+    area.resize(400, 300);
+    auto* label = new TPictureLabel(&area);
+    area.setWidget(label);
+    QPixmap large(3000, 3000);
+    large.fill(Qt::red);
+    label->SetPicture(large, true, &area);
+    EXPECT_EQ(label->pixmap(Qt::ReturnByValue).size(), QSize(300, 300));
+    QPixmap small(100, 100);
+    small.fill(Qt::blue);
+    label->SetPicture(small, true, &area);
+    EXPECT_EQ(label->pixmap(Qt::ReturnByValue).size(), QSize(100, 100));
+    label->SetPicture(large, false, &area);
+    EXPECT_EQ(label->size(), QSize(3000, 3000));
+    EXPECT_EQ(label->sizeHint(), QSize(-1, -1));
 }
