@@ -1,5 +1,7 @@
 #include "shell/backstage/backstage_new_page.h"
 
+#include "shell/backstage/backstage_entry_map.h"
+
 #include "base/files/file.h"
 #include "base/settings/auto_setting.h"
 #include "base/streams/tagged_input_stream.h"
@@ -65,35 +67,14 @@ QMap<QByteArray, QVariant>& StoredSubEntries()
 void ReadSetting(TTaggedInputStream& stream)
 {
     TBackstageNewPage::StoredWavePattern().Read(stream, "Wsp");
-    QMap<QByteArray, QVariant>& entries = StoredSubEntries();
-    entries.clear();
-    if (!stream.EnterChunk("his"))
-        return;
-    const int count = stream.ReadInt32(0, "cnt");
-    for (int i = 0; i < count; ++i) {
-        QByteArray key;
-        stream.Field(key, "key", i);
-        QVariant value;
-        if (stream.ReadQVariant(value, "val", i))
-            entries.insert(key, value);
-    }
-    stream.LeaveChunk();
+    ReadEntryMap(stream, "his", StoredSubEntries());
 }
 
 void WriteSetting(TTaggedOutputStream& stream)
 {
     TBackstageNewPage::StoredWavePattern().Write(stream, "Wsp");
     // TODO(montage): the properties of the last empty audio montage ("mos").
-    const QMap<QByteArray, QVariant>& entries = StoredSubEntries();
-    if (entries.isEmpty())
-        return;
-    const auto chunk = stream.Chunk("his");
-    stream.WriteInt32(entries.size(), "cnt");
-    int i = 0;
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it, ++i) {
-        stream.WriteBytes(it.key(), "key", i);
-        stream.WriteQVariant(it.value(), "val", i);
-    }
+    WriteEntryMap(stream, "his", StoredSubEntries());
 }
 
 const TAutoSetting gNewPageSetting(200, "zBackstageNew", &ReadSetting, &WriteSetting);

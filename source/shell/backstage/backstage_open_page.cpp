@@ -1,5 +1,7 @@
 #include "shell/backstage/backstage_open_page.h"
 
+#include "shell/backstage/backstage_entry_map.h"
+
 #include "base/file_names/file_name_list.h"
 #include "base/settings/auto_setting.h"
 #include "base/streams/tagged_input_stream.h"
@@ -79,33 +81,12 @@ QMap<QByteArray, QVariant>& StoredSubEntries()
 
 void ReadSetting(TTaggedInputStream& stream)
 {
-    QMap<QByteArray, QVariant>& entries = StoredSubEntries();
-    entries.clear();
-    if (!stream.EnterChunk("his"))
-        return;
-    const int count = stream.ReadInt32(0, "cnt");
-    for (int i = 0; i < count; ++i) {
-        QByteArray key;
-        stream.Field(key, "key", i);
-        QVariant value;
-        if (stream.ReadQVariant(value, "val", i))
-            entries.insert(key, value);
-    }
-    stream.LeaveChunk();
+    ReadEntryMap(stream, "his", StoredSubEntries());
 }
 
 void WriteSetting(TTaggedOutputStream& stream)
 {
-    const QMap<QByteArray, QVariant>& entries = StoredSubEntries();
-    if (entries.isEmpty())
-        return;
-    const auto chunk = stream.Chunk("his");
-    stream.WriteInt32(entries.size(), "cnt");
-    int i = 0;
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it, ++i) {
-        stream.WriteBytes(it.key(), "key", i);
-        stream.WriteQVariant(it.value(), "val", i);
-    }
+    WriteEntryMap(stream, "his", StoredSubEntries());
 }
 
 const TAutoSetting gOpenPageSetting(200, "zBackstageOpen", &ReadSetting, &WriteSetting);
