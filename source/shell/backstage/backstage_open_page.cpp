@@ -28,6 +28,7 @@
 #include "qtx/views/view_column_info.h"
 #include "qtx/windows/app_main_window.h"
 #include "shell/backstage/lru_item_model.h"
+#include "shell/backstage/lru_list_view.h"
 #include "shell/filebrowser/file_browser.h"
 #include "shell/filebrowser/file_browser_file_view.h"
 
@@ -51,26 +52,6 @@ const char* const kKindKeys[] = {"Wave", "AudioMontage", "Batch", "Project", "",
 
 const TGroupSpec kKindLook{0, 0, 21, 0};
 const TGroupSpec kCommandLook{0, 0, 6, 0};
-
-const TViewColumnInfo kThreeColumns[] = {
-    {0, 1, QHeaderView::Interactive, 0, kColumnSearchable},
-    {1, 1, QHeaderView::Stretch, 0, kColumnSearchable},
-    {2, 1, QHeaderView::ResizeToContents, 0, 0},
-    {-1, 0, QHeaderView::Stretch, 0, 0},
-};
-const TViewColumnInfo kEightColumns[] = {
-    {0, 1, QHeaderView::Interactive, 0, kColumnSearchable},
-    {1, 1, QHeaderView::Stretch, 0, kColumnSearchable},
-    {2, 1, QHeaderView::ResizeToContents, 0, 0},
-    {3, 1, QHeaderView::ResizeToContents, 0, 0},
-    {4, 1, QHeaderView::ResizeToContents, 0, 0},
-    {5, 1, QHeaderView::ResizeToContents, 0, 0},
-    {6, 1, QHeaderView::ResizeToContents, 0, 0},
-    {7, 1, QHeaderView::ResizeToContents, 0, 0},
-    {-1, 0, QHeaderView::Stretch, 0, 0},
-};
-
-constexpr int kListShortcuts = 927;
 
 // The sub-page remembered for each kind key, kept between sessions.
 QMap<QByteArray, QVariant>& StoredSubEntries()
@@ -338,32 +319,8 @@ void TBackstageOpenPage::SetupList()
     if (m_lruModel)
         return;
     m_lruModel = new TLruItemModel(this, TLruItemModel::kRecentFiles, 1);
-    m_lruItems->installEventFilter(new TItemViewShortcutOverrider(m_lruItems, kListShortcuts));
-    m_lruHeader = new TViewHorizontalHeader(this, kThreeColumns);
-    m_lruItems->setHorizontalHeader(m_lruHeader);
-    m_lruHeader->show();
-    m_lruHeader->setSortIndicatorShown(true);
-    m_lruHeader->setSectionsClickable(true);
-    m_lruHeader->setHighlightSections(false);
-    m_lruHeader->setStretchLastSection(true);
-    QHeaderView* rows = m_lruItems->verticalHeader();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(rows->minimumSectionSize());
-    m_lruItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lruItems->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_lruItems->setSortingEnabled(true);
-    m_lruItems->setTabKeyNavigation(false);
-    m_lruItems->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_lruItems->m_viewHelper.AttachFilterEdit(m_searchField);
-    m_lruItems->setDragEnabled(true);
-    m_lruItems->setDragDropMode(QAbstractItemView::DragDrop);
-    auto* selection = new QItemSelectionModel(m_lruModel, m_lruModel);
-    m_lruItems->m_viewHelper.InstallFilterModel("BackstageOpen", m_lruModel, selection, kThreeColumns,
-                                                m_lruModel->FilterProxy());
-    m_lruModel->SetSelectionModel(selection);
-    m_lruModel->sort(TLruItemModel::kUsageDateColumn, Qt::AscendingOrder);
-    m_lruHeader->setSortIndicator(TLruItemModel::kUsageDateColumn, Qt::AscendingOrder);
-
+    m_lruHeader = SetupLruList(*m_lruItems, *m_lruModel, this, "BackstageOpen", QAbstractItemView::ExtendedSelection,
+                               m_searchField);
     connect(m_lruItems, &QAbstractItemView::activated, this, &TBackstageOpenPage::_OpenSelectedLruFiles);
     connect(m_lruItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TBackstageOpenPage::_OnSelection);
@@ -377,7 +334,6 @@ void TBackstageOpenPage::SetupList()
                 &TBackstageOpenPage::_OnSelection, Qt::UniqueConnection);
         _OnUpdatedSelectionModel();
     });
-    connect(m_lruModel, &QAbstractItemModel::layoutChanged, selection, &QItemSelectionModel::clearSelection);
     if (QWidget* backstage = BackstageOfWorkspace())
         connect(m_lruItems, SIGNAL(signalUserStartsDragging()), backstage, SLOT(_Hide()),
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
@@ -410,7 +366,7 @@ void TBackstageOpenPage::LoadList(const QByteArray& key)
 {
     const int kind = KindOfKey(key);
     const bool audio = kind == 1 || kind == 2 || kind == 64;
-    const TViewColumnInfo* columns = audio ? kEightColumns : kThreeColumns;
+    const TViewColumnInfo* columns = audio ? kLruEightColumns : kLruThreeColumns;
     m_lruModel->Reload(kind);
     m_lruHeader->SetColumnTable(columns);
     if (m_lruItems->m_viewHelper.GetColumnTable() != columns)
@@ -532,16 +488,7 @@ void TBackstageOpenPage::_OpenSelectedLruFiles()
 {
     if (!m_lruModel)
         return;
-    const QAbstractItemModel* shown = m_lruItems->model();
-    const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(shown);
-    QStringList names;
-    for (int row = 0; shown && row < shown->rowCount(); ++row) {
-        if (shown->index(row, 0).data(Qt::CheckStateRole).toInt() != Qt::Checked)
-            continue;
-        const int modelRow = proxy ? proxy->mapToSource(proxy->index(row, 0)).row() : row;
-        if (modelRow >= 0 && modelRow < m_lruModel->Items().size())
-            names.append(m_lruModel->Items()[modelRow].m_path);
-    }
+    const QStringList names = CheckedLruEntries(*m_lruItems, *m_lruModel);
     TDocManager* manager = Manager();
     for (const QString& name : names) {
         if (!manager)
@@ -567,11 +514,7 @@ void TBackstageOpenPage::_OpenSelectedLruFiles()
 
 void TBackstageOpenPage::_OnlyShowRecentlyWrittenFiles(bool state)
 {
-    TViewHelper& helper = m_lruItems->m_viewHelper;
-    helper.BeginFilterChange();
-    m_lruModel->FilterProxy()->m_onlyWritten = state;
-    m_lruModel->FilterProxy()->invalidate();
-    helper.EndFilterChange(state);
+    ShowOnlyWrittenLruFiles(*m_lruItems, *m_lruModel, state);
 }
 
 void TBackstageOpenPage::_RemoveNonExisting()
@@ -594,12 +537,10 @@ void TBackstageOpenPage::_RemoveSelected()
 void TBackstageOpenPage::_OnUpdatedSelectionModel()
 {
     const QItemSelectionModel* selection = m_lruItems->selectionModel();
-    const bool any = selection && selection->hasSelection();
-    const bool oneRange = selection && selection->selection().size() == 1;
-    m_removeSelected->setEnabled(any);
+    m_removeSelected->setEnabled(selection && selection->hasSelection());
     m_removeNonExisting->setEnabled(m_lruItems->model() && m_lruItems->model()->rowCount() > 0);
     if (QPushButton* open = m_buttonBox->button(QDialogButtonBox::Open))
-        open->setEnabled((any && m_lruModel && m_lruModel->MultiOpen()) || oneRange);
+        open->setEnabled(m_lruModel && CanOpenLruSelection(selection, *m_lruModel));
 }
 
 void TBackstageOpenPage::_OnSelection(const QItemSelection& selected, const QItemSelection& deselected)
@@ -607,13 +548,7 @@ void TBackstageOpenPage::_OnSelection(const QItemSelection& selected, const QIte
     if (m_selectionDepth != 0)
         return;
     ++m_selectionDepth;
-    QAbstractItemModel* shown = m_lruItems->model();
-    for (const QModelIndex& index : deselected.indexes())
-        if (index.column() == 0)
-            shown->setData(index, Qt::Unchecked, Qt::CheckStateRole);
-    for (const QModelIndex& index : selected.indexes())
-        if (index.column() == 0)
-            shown->setData(index, Qt::Checked, Qt::CheckStateRole);
+    MirrorSelectionIntoChecks(*m_lruItems, selected, deselected);
     _OnUpdatedSelectionModel();
     --m_selectionDepth;
 }

@@ -10,6 +10,7 @@
 #include "qtx/views/table_view.h"
 #include "qtx/views/view_column_info.h"
 #include "shell/backstage/lru_item_model.h"
+#include "shell/backstage/lru_list_view.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -17,21 +18,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-// Name, folder and date; the dialog keeps them for every kind.
-const TViewColumnInfo kThreeColumns[] = {
-    {0, 1, QHeaderView::Interactive, 0, kColumnSearchable},
-    {1, 1, QHeaderView::Stretch, 0, kColumnSearchable},
-    {2, 1, QHeaderView::ResizeToContents, 0, 0},
-    {-1, 0, QHeaderView::Stretch, 0, 0},
-};
-
-// The keys that the list keeps from the window's shortcuts.
-constexpr int kListShortcuts = 927;
-
-} // namespace
 
 void Ui::RecentFilesDialog::setupUi(QWidget* form)
 {
@@ -87,33 +73,8 @@ TRecentFilesDialog::TRecentFilesDialog(QWidget* parent, int listMode, int kind, 
         m_onlyShowRecentlyCreatedFiles->hide();
     }
 
-    m_lruItems->installEventFilter(new TItemViewShortcutOverrider(m_lruItems, kListShortcuts));
-    m_lruHeader = new TViewHorizontalHeader(this, kThreeColumns);
-    m_lruItems->setHorizontalHeader(m_lruHeader);
-    m_lruHeader->show();
-    m_lruHeader->setSortIndicatorShown(true);
-    m_lruHeader->setSectionsClickable(true);
-    m_lruHeader->setHighlightSections(false);
-    m_lruHeader->setStretchLastSection(true);
-    QHeaderView* rows = m_lruItems->verticalHeader();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(rows->minimumSectionSize());
-    m_lruItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lruItems->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_lruItems->setSortingEnabled(true);
-    m_lruItems->setTabKeyNavigation(false);
-    m_lruItems->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_lruItems->m_viewHelper.AttachFilterEdit(m_searchField);
-    m_lruItems->setDragEnabled(true);
-    m_lruItems->setDragDropMode(QAbstractItemView::DragDrop);
-
-    auto* selection = new QItemSelectionModel(m_lruModel, m_lruModel);
-    m_lruItems->m_viewHelper.InstallFilterModel("RecentFiles", m_lruModel, selection, kThreeColumns,
-                                                m_lruModel->FilterProxy());
-    m_lruModel->SetSelectionModel(selection);
-    m_lruModel->sort(TLruItemModel::kUsageDateColumn, Qt::AscendingOrder);
-    m_lruHeader->setSortIndicator(TLruItemModel::kUsageDateColumn, Qt::AscendingOrder);
-
+    m_lruHeader =
+        SetupLruList(*m_lruItems, *m_lruModel, this, "RecentFiles", QAbstractItemView::MultiSelection, m_searchField);
     connect(m_lruItems, &QAbstractItemView::activated, this, &QDialog::accept);
     connect(m_lruItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TRecentFilesDialog::_OnSelection);
@@ -125,7 +86,6 @@ TRecentFilesDialog::TRecentFilesDialog(QWidget* parent, int listMode, int kind, 
                 &TRecentFilesDialog::_OnSelection, Qt::UniqueConnection);
         _OnUpdatedSelectionModel();
     });
-    connect(m_lruModel, &QAbstractItemModel::layoutChanged, selection, &QItemSelectionModel::clearSelection);
     m_lruItems->setContextMenuPolicy(Qt::CustomContextMenu);
     _OnUpdatedSelectionModel();
 }
@@ -150,15 +110,7 @@ void TRecentFilesDialog::OnAccepted()
 
 void CollectCheckedLruFiles(const TTableView& view, const TLruItemModel& model, std::vector<TFileName>& result)
 {
-    const QAbstractItemModel* shown = view.model();
-    const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(shown);
-    for (int row = 0; shown && row < shown->rowCount(); ++row) {
-        if (shown->index(row, 0).data(Qt::CheckStateRole).toInt() != Qt::Checked)
-            continue;
-        const int modelRow = proxy ? proxy->mapToSource(proxy->index(row, 0)).row() : row;
-        if (modelRow < 0 || modelRow >= model.Items().size())
-            continue;
-        const QString& name = model.Items()[modelRow].m_path;
+    for (const QString& name : CheckedLruEntries(view, model)) {
         if (name.contains(u'|')) {
             const QVector<TFileName> files = TFileName::ExpandMultiName(TWString(name));
             result.insert(result.end(), files.begin(), files.end());
@@ -173,31 +125,18 @@ void TRecentFilesDialog::_OnSelection(const QItemSelection& selected, const QIte
     if (m_selectionDepth != 0)
         return;
     ++m_selectionDepth;
-    QAbstractItemModel* shown = m_lruItems->model();
-    for (const QModelIndex& index : deselected.indexes())
-        if (index.column() == 0)
-            shown->setData(index, Qt::Unchecked, Qt::CheckStateRole);
-    for (const QModelIndex& index : selected.indexes())
-        if (index.column() == 0)
-            shown->setData(index, Qt::Checked, Qt::CheckStateRole);
+    MirrorSelectionIntoChecks(*m_lruItems, selected, deselected);
     _OnUpdatedSelectionModel();
     --m_selectionDepth;
 }
 
 void TRecentFilesDialog::_OnUpdatedSelectionModel()
 {
-    const QItemSelectionModel* selection = m_lruItems->selectionModel();
-    const bool any = selection && selection->hasSelection();
-    const bool oneRange = selection && selection->selection().size() == 1;
     if (QPushButton* ok = m_buttonBox->button(QDialogButtonBox::Ok))
-        ok->setEnabled((any && m_lruModel->MultiOpen()) || oneRange);
+        ok->setEnabled(CanOpenLruSelection(m_lruItems->selectionModel(), *m_lruModel));
 }
 
 void TRecentFilesDialog::_OnlyShowRecentlyWrittenFiles(bool state)
 {
-    TViewHelper& helper = m_lruItems->m_viewHelper;
-    helper.BeginFilterChange();
-    m_lruModel->FilterProxy()->m_onlyWritten = state;
-    m_lruModel->FilterProxy()->invalidate();
-    helper.EndFilterChange(state);
+    ShowOnlyWrittenLruFiles(*m_lruItems, *m_lruModel, state);
 }
