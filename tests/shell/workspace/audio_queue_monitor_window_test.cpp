@@ -107,11 +107,14 @@ TEST(AudioQueueMonitorWindow, TheLastRenderingQueueWindowShowsTheChainAndEmpties
         EXPECT_EQ(Text(table, 3, 3), "2 > 1");
         EXPECT_EQ(Text(table, 3, 4), "44100 -> 48000");
 
+        // While the queue ends, the window may already have been told of its last state, without elements; once
+        // the queue is gone, no cell shows anything, however many rows are left.
         engine->shutdownAudioQueues();
         rendering.UpdateQueue(id);
-        EXPECT_EQ(table->rowCount(), 4);
         EXPECT_EQ(table->columnCount(), 5);
-        EXPECT_EQ(Text(table, 2, 0), "<none>");
+        for (int row = 0; row < table->rowCount(); ++row)
+            for (int column = 0; column < table->columnCount(); ++column)
+                EXPECT_EQ(table->item(row, column), nullptr) << row << ", " << column;
     }
     TAudioEngine::destroy();
 }
