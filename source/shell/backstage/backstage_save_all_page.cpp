@@ -247,6 +247,7 @@ void TBackstageSaveAllPage::fillList(const QSet<QUuid>& ids, bool adoptKind)
                 m_files->addTopLevelItem(groupItem);
         }
         m_files->expandAll();
+        m_files->resizeColumnToContents(0);
     }
     _EnableButtons();
     if (listed == 0) {
