@@ -3,7 +3,9 @@
 
 #include "shell/workspace/main_workspace.h"
 
+#include "audio/values/time_range_config.h"
 #include "audio/variables/dialogs/variables_and_snippets_dialog.h"
+#include "audio/widgets/properties/sample_pattern_editor.h"
 #include "audio_io/connections/dialogs/audio_connections_dialog.h"
 #include "documents/audio_clipboard.h"
 #include "processing/marker_dialogs/marker_naming_dialog.h"
@@ -260,15 +262,31 @@ void TMainWorkspace::MissingToolCommand()
 
 void TMainWorkspace::_ActEditWaveSamplePattern()
 {
-    // TODO(audio): the audio properties dialog, whose confirmed pattern TWave::ChangeSamplePattern applies as one
-    // undoable edit.
-    UpdateState(false);
+    TWave* wave = TWaveNotificationCenter::Instance().GetActiveWave();
+    if (UpdateState(wave != nullptr) || !wave)
+        return;
+    const TSamplePatternEditorCaps caps{
+        .context = 0,
+        .mediaModels = {kMediaModelMono, kMediaModelStereo, kMediaModelSurround, kMediaModelAmbisonics},
+        .channelsEditable = true,
+        .depthEditable = true,
+    };
+    const std::optional<TSamplePattern> edited = TSamplePatternEditor::Edit(this, &wave->GetSamplePattern(), caps);
+    // The wave may have gone while the dialog was open.
+    if (edited && TWaveNotificationCenter::Instance().GetActiveWave() == wave)
+        wave->ChangeSamplePattern(*edited);
 }
 
 void TMainWorkspace::_ActExplicitAudioRange()
 {
-    // TODO(audio): load the audio-range preset named by the action and select its range in the current document.
-    UpdateState(false);
+    // TODO(montage): the active montage, when no wave window is active.
+    TWave* wave = TWaveNotificationCenter::Instance().GetActiveWave();
+    if (UpdateState(wave != nullptr) || !wave)
+        return;
+    const auto* action = qobject_cast<const QAction*>(sender());
+    const QString file = action ? action->data().toString() : QString();
+    if (!file.isEmpty())
+        ApplyTimeRangePresetFile(wave, file, kLoadByUser | kLoadByCommand);
 }
 
 void TMainWorkspace::RunExplicitProcess()

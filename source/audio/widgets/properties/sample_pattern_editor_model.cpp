@@ -2,6 +2,7 @@
 
 #include "audio/values/channels/channel_layouts.h"
 #include "audio/widgets/rates/sample_rate_menu_editor.h"
+#include "qtx/presets/preset_box.h"
 #include "qtx/style/fonts/fonts.h"
 
 #include <QComboBox>
@@ -79,6 +80,11 @@ void TSamplePatternEditorModel::SetWidgets(QComboBox* mediaModel, QComboBox* lay
     m_bitsLabel = bitsLabel;
 }
 
+void TSamplePatternEditorModel::SetPresetBox(TPresetBox* box)
+{
+    m_presetBox = box;
+}
+
 uint32_t TSamplePatternEditorModel::FormatOfDepth(int depth)
 {
     if (depth == -64)
@@ -102,6 +108,9 @@ void TSamplePatternEditorModel::setup(const TSamplePattern& pattern, const TSamp
     m_initialPattern = pattern;
     m_pattern = pattern;
     m_caps = caps;
+    if (m_presetBox) {
+        m_presetBox->_UpdateTitleFromPreset(true);
+    }
 
     if (m_mediaModelCombo) {
         const QSignalBlocker blocker(m_mediaModelCombo);

@@ -2,6 +2,7 @@
 
 #include "audio/values/channels/media_model.h"
 #include "audio/values/sample_pattern.h"
+#include "audio/values/sample_pattern_config.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 class QComboBox;
 class QLabel;
+class TPresetBox;
 
 /// What the user may edit of a pattern.
 struct TSamplePatternEditorCaps {
@@ -22,8 +24,9 @@ struct TSamplePatternEditorCaps {
 };
 
 /// Fills the media-model, layout, sample-rate and bit-depth boxes from a pattern, keeps them consistent and writes
-/// the user's choices back into the edited pattern. The owner gives the boxes, which it keeps, and sets onChanged
-/// before the user can change them. Main thread.
+/// the user's choices back into the edited pattern, which is the pattern of a preset, so that a preset box saves
+/// exactly what the boxes show. The owner gives the boxes, which it keeps, and sets onChanged before the user can
+/// change them. Main thread.
 class TSamplePatternEditorModel {
 public:
     explicit TSamplePatternEditorModel(const TSamplePatternEditorCaps& caps = {});
@@ -35,12 +38,19 @@ public:
     /// depth is not editable.
     void SetWidgets(QComboBox* mediaModel, QComboBox* layout, QComboBox* sampleRate, QComboBox* bits,
                     QLabel* mediaModelLabel, QLabel* layoutLabel, QLabel* sampleRateLabel, QLabel* bitsLabel);
+    /// The box that saves and loads the edited preset; may be null.
+    void SetPresetBox(TPresetBox* box);
     void setup(const TSamplePattern& pattern, const TSamplePatternEditorCaps& caps);
     void fillLayoutCombo();
     /// Re-applies the fixed parts and shows the edited values without change signals.
     void updateUi();
 
-    const TSamplePattern& Pattern() const { return m_pattern; }
+    const TSamplePattern& Pattern() const { return m_preset.pattern; }
+    /// The edited preset; a loaded preset replaces its pattern, after which the owner calls updateUi.
+    TSamplePatternConfig& Preset() { return m_preset; }
+    /// The pattern of the last setup, which keeps the parts that the capabilities do not let the user edit.
+    const TSamplePattern& InitialPattern() const { return m_initialPattern; }
+    const TSamplePatternEditorCaps& Caps() const { return m_caps; }
 
     /// The sample-format word of a bit-depth entry: negative sizes are floating point.
     static uint32_t FormatOfDepth(int depth);
@@ -56,7 +66,8 @@ private:
     void Disconnect();
 
     TSamplePatternEditorCaps m_caps;
-    TSamplePattern m_pattern = kDefaultSamplePattern;
+    TSamplePatternConfig m_preset;
+    TSamplePattern& m_pattern = m_preset.pattern;
     TSamplePattern m_initialPattern;
     QPointer<QComboBox> m_mediaModelCombo;
     QPointer<QComboBox> m_layoutCombo;
@@ -66,6 +77,7 @@ private:
     QPointer<QLabel> m_layoutLabel;
     QPointer<QLabel> m_sampleRateLabel;
     QPointer<QLabel> m_bitsLabel;
+    QPointer<TPresetBox> m_presetBox;
     std::vector<QMetaObject::Connection> m_connections;
     QMetaObject::Connection m_layoutConnection;
 };
