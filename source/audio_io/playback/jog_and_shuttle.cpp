@@ -200,38 +200,38 @@ qint32 TAbstractJogAndShuttle::read(double* const* destination, qint32 frames, T
     frames = std::clamp(frames, 0, m_blockFrames);
     if (outputState < 0)
         return fadeOutBlock(destination, frames);
+    if (!m_active.WaitFor(1))
+        return kNoAction;
+    if (m_abort.load())
+        return kFailed;
+    m_blockDone.Set(false);
+    std::unique_lock lock(m_lock);
     for (;;) {
-        if (!m_active.WaitFor(1))
-            return kNoAction;
-        if (m_abort.load())
-            return kFailed;
-        m_blockDone.Set(false);
-        std::unique_lock lock(m_lock);
-        for (;;) {
-            const qint32 delivered = readRing(destination, frames);
-            if (delivered > 0) {
-                lock.unlock();
-                m_blockDone.Set();
-                afterRead(destination, delivered);
-                return delivered;
-            }
-            if (jogMode)
-                produceJog(anchors);
-            else
-                produceShuttle(anchors);
-            if (ended) {
-                lock.unlock();
-                m_blockDone.Set();
-                return kFailed;
-            }
-            const bool empty = m_ringFill == 0;
+        const qint32 delivered = readRing(destination, frames);
+        if (delivered > 0) {
             lock.unlock();
-            if (empty) {
-                m_blockDone.Set();
-                break;
-            }
-            lock.lock();
+            m_blockDone.Set();
+            afterRead(destination, delivered);
+            return delivered;
         }
+        if (jogMode)
+            produceJog(anchors);
+        else
+            produceShuttle(anchors);
+        if (ended) {
+            lock.unlock();
+            m_blockDone.Set();
+            return kFailed;
+        }
+        const bool empty = m_ringFill == 0;
+        lock.unlock();
+        if (empty) {
+            // Nothing this block: the queue asks again with its next one, and its commands get in between
+            // instead of waiting for the target to move.
+            m_blockDone.Set();
+            return kNoAction;
+        }
+        lock.lock();
     }
 }
 

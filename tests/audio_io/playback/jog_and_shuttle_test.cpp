@@ -236,13 +236,16 @@ TEST_F(JogAndShuttleTest, TheFirstBlockFadesInAndTheStopFadesTheTailOut)
 TEST_F(JogAndShuttleTest, ProductionsWithoutOutputEndTheWaitAndShutdownAborts)
 {
     Begin(40000, false);
-    // At the centre the shuttle stands still: it produces nothing, and after 200 tries the reader gives up.
+    // At the centre the shuttle stands still: each block produces nothing, and after 200 of them the reader rests.
     {
         const std::lock_guard lock(jog->Lock());
         jog->mouseX = 500;
     }
+    for (int i = 0; i < 199; ++i)
+        ASSERT_EQ(Read(), TAbstractJogAndShuttle::kNoAction);
+    EXPECT_TRUE(jog->ActiveEvent().IsSet());
     EXPECT_EQ(Read(), TAbstractJogAndShuttle::kNoAction);
-    EXPECT_GE(jog->idleProductions, 200);
+    EXPECT_FALSE(jog->ActiveEvent().IsSet()) << "the 200th empty production ends the wait";
     EXPECT_EQ(jog->position, 40000);
 
     Begin(40000, false);
