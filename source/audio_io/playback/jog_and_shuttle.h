@@ -178,5 +178,7 @@ private:
     TChannelBuffers<double> m_tail;
 };
 
+// TODO(montage): the montage's jog object, over a montage streamer of the montage's extent and a margin.
+
 /// The block frames of a jog object: 16384 bytes of the working sample format for the channels.
 qint32 JogBlockFrames(int channelCount);
