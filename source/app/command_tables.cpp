@@ -684,7 +684,7 @@ const TActionDescriptor kWaveEditCommands[] = {
     // TODO(processing): the offline processes, the file insertions and the external editors run from here once
     // their dialogs exist; until then they show, disabled.
     {.key = "ActGain", .context = kContextAudioFile, .group = kGroupEdit, .text = "Gain...",
-     .description = "Change the level of the selection by a fixed gain.", .icon = "level", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+     .description = "Change the level of the selection by a fixed gain.", .icon = "level", .flags = EActionFlag::UpdatingSlot},
     {.key = "ActWaveLevelEnvelope", .context = kContextAudioFile, .group = kGroupEdit, .text = "Level Envelope...",
      .description = "Shape the level of the selection with an envelope.", .icon = "envelope_gain", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
     {.key = "ActEliminateDcOffset", .context = kContextAudioFile, .group = kGroupEdit, .text = "Remove DC Offset",
@@ -702,7 +702,7 @@ const TActionDescriptor kWaveEditCommands[] = {
     {.key = "ActPitchBend", .context = kContextAudioFile, .group = kGroupEdit, .text = "Pitch Bend...",
      .description = "Change the pitch of the selection along an envelope.", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
     {.key = "ActConvertSampleRate", .context = kContextAudioFile, .group = kGroupEdit, .text = "Resample...",
-     .description = "Convert the file to another sample rate.", .icon = "resample", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+     .description = "Convert the file to another sample rate.", .icon = "resample", .flags = EActionFlag::UpdatingSlot},
     {.key = "ActXFadeLooper", .context = kContextAudioFile, .group = kGroupEdit, .text = "Crossfade Looper...",
      .description = "Make the loop of the file play smoothly with a crossfade at its bounds.", .icon = "xfade_looper", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
     {.key = "ActLoopToneEq", .context = kContextAudioFile, .group = kGroupEdit, .text = "Loop Tone Uniformizer...",
@@ -710,7 +710,7 @@ const TActionDescriptor kWaveEditCommands[] = {
     {.key = "ActEffectMorphing", .context = kContextAudioFile, .group = kGroupEdit, .text = "Effect Morphing...",
      .description = "Move gradually from the unprocessed selection to a processed copy of it.", .icon = "effect_morphing", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
     {.key = "ActSilence", .context = kContextAudioFile, .group = kGroupEdit, .text = "Silence...",
-     .description = "Replace the selection by silence, or insert silence at the cursor.", .icon = "silence", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+     .description = "Replace the selection by silence, or insert silence at the cursor.", .icon = "silence", .flags = EActionFlag::UpdatingSlot},
     {.key = "ActBleepCensor", .context = kContextAudioFile, .group = kGroupEdit, .text = "Bleep Censor...",
      .description = "Replace the selection by a tone.", .icon = "bleep_censor", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
     {.key = "ActInsertWaveAtStart", .context = kContextAudioFile, .group = kGroupEdit, .text = "Insert Audio File at Start...",

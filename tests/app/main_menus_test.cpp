@@ -93,7 +93,7 @@ TEST_F(MainMenus, EachMenuOffersItsCommandsWithTheirStatesOnAnOpenWave)
         {"Process", "Invert Phase", true},
         {"Process", "Reverse", true},
         {"Process", "Swap Stereo Channels", true},
-        {"Process", "Apply Preset", false},
+        {"Process", "Apply Preset", true},
         {"Transport", "Toggle Play/Stop", true},
         {"Transport", "Stop", false},
         {"Transport", "Play Audio Range", true},

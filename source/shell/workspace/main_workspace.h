@@ -23,6 +23,8 @@ class TEditArea;
 class TMenu;
 struct TDockFactories;
 
+class TAbstractPreset;
+
 /// The main window of the program: it holds the edit area with the file tabs of all open documents, the ribbon,
 /// the tool windows and the menu bar, owns the registry of the commands that work in every window and carries the
 /// commands that belong to no single document. The start-up driver makes it once and it lives until the program
@@ -361,7 +363,7 @@ public slots:
     void _ActExplicitAudioRange();
     void _ActEditWaveSamplePattern();
 
-    void _ActExplicitGain() { RunExplicitProcess(); }
+    void _ActExplicitGain();
     void _ActExplicitLevelEnvelope() { RunExplicitProcess(); }
     void _ActExplicitNormalize() { RunExplicitProcess(); }
     void _ActExplicitLoudnessNormalizing() { RunExplicitProcess(); }
@@ -370,7 +372,7 @@ public slots:
     void _ActExplicitPitchBend() { RunExplicitProcess(); }
     void _ActExplicitPitchCorrection() { RunExplicitProcess(); }
     void _ActExplicitTimeStretch() { RunExplicitProcess(); }
-    void _ActExplicitSilence() { RunExplicitProcess(); }
+    void _ActExplicitSilence();
     void _ActExplicitBleepCensor() { RunExplicitProcess(); }
     void _ActExplicitFadeIn() { RunExplicitProcess(); }
     void _ActExplicitFadeOut() { RunExplicitProcess(); }
@@ -442,6 +444,8 @@ private:
     /// A command whose window or dialog belongs to an area that is not there yet: disabled.
     void MissingToolCommand();
     void RunExplicitProcess();
+    /// The path of the preset file that the triggering action names; empty when it names none.
+    QString ExplicitPresetPath(const TAbstractPreset& preset);
     /// The Options page of the backstage at one of its entries; disabled without a backstage view.
     void ShowOptionsPage(int entry);
     void OpenWebLinkCommand(int linkId);

@@ -8,6 +8,9 @@
 #include "audio/widgets/properties/sample_pattern_editor.h"
 #include "audio_io/connections/dialogs/audio_connections_dialog.h"
 #include "documents/audio_clipboard.h"
+#include "processing/frame/wave_base_dialog.h"
+#include "processing/generators/silence.h"
+#include "processing/level/gain.h"
 #include "processing/marker_dialogs/marker_naming_dialog.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
@@ -294,6 +297,34 @@ void TMainWorkspace::RunExplicitProcess()
     // TODO(processing): load the preset file that the action carries into the process's settings record and run the
     // process on the active wave, once the offline processes exist.
     UpdateState(false);
+}
+
+QString TMainWorkspace::ExplicitPresetPath(const TAbstractPreset& preset)
+{
+    TActionRegistry* registry = Registry();
+    const QAction* action = registry ? registry->GetExecutingAction() : nullptr;
+    const QString name = action ? action->data().toString() : QString();
+    return name.isEmpty() ? QString() : preset.MakePresetFilePath(TFileName(name)).ToQString();
+}
+
+void TMainWorkspace::_ActExplicitGain()
+{
+    TWave* wave = TWaveNotificationCenter::Instance().GetActiveWave();
+    if (UpdateState(wave != nullptr) || !wave)
+        return;
+    const QString path = ExplicitPresetPath(TGainConfig());
+    if (!path.isEmpty())
+        ApplyGainPreset(this, wave, path, TWaveBaseDialog::ActiveChannelMode());
+}
+
+void TMainWorkspace::_ActExplicitSilence()
+{
+    TWave* wave = TWaveNotificationCenter::Instance().GetActiveWave();
+    if (UpdateState(wave != nullptr) || !wave)
+        return;
+    const QString path = ExplicitPresetPath(TSilenceConfig());
+    if (!path.isEmpty())
+        ApplySilencePreset(this, wave, path, false, TWaveBaseDialog::ActiveChannelMode());
 }
 
 void TMainWorkspace::_ActMarkerNaming()

@@ -234,6 +234,9 @@ public slots:
     void _ActScrollToSelectionStart(const TActionRegistry* registry);
     void _ActScrollToSelectionEnd(const TActionRegistry* registry);
     void _ActEasyFade(const TActionRegistry* registry);
+    void _ActGain(const TActionRegistry* registry);
+    void _ActSilence(const TActionRegistry* registry);
+    void _ActConvertSampleRate(const TActionRegistry* registry);
     void _ActFadeIn(const TActionRegistry* registry) { FadeCommand(registry, false, -1); }
     void _ActFadeInLinear(const TActionRegistry* registry) { FadeCommand(registry, false, 0); }
     void _ActFadeInSinus(const TActionRegistry* registry) { FadeCommand(registry, false, 1); }

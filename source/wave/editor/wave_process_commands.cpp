@@ -3,6 +3,10 @@
 
 #include "base/core/exception.h"
 #include "documents/audio_clipboard.h"
+#include "processing/generators/silence_dialog.h"
+#include "processing/level/gain_dialog.h"
+#include "processing/resampling/sample_rate_dialog.h"
+#include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/dialogs/message_boxes.h"
@@ -113,6 +117,43 @@ void TWaveControl::_ActEasyFade(const TActionRegistry* registry)
     const TWaveView* view = ActiveWaveViewOf(*m_wave);
     const int editMode = view && view->MainControl() ? view->MainControl()->EditMode() : 0;
     FadeInTransaction(this, *m_wave, kAudioFadedKind, fadeOut, -1, editMode, range);
+    m_scene->update();
+}
+
+namespace {
+
+/// The window that the process tool windows belong to.
+QWidget* ProcessDialogParent(QWidget* fallback)
+{
+    const TGuiApplication* application = TGuiApplication::GetInstance();
+    QWidget* mainWindow = application ? application->GetMainWindow() : nullptr;
+    return mainWindow ? mainWindow : fallback->window();
+}
+
+} // namespace
+
+void TWaveControl::_ActGain(const TActionRegistry* registry)
+{
+    const bool enabled = m_wave && !SpectralToolActive();
+    if (Updated(registry, enabled) || !enabled)
+        return;
+    OpenGainDialog(ProcessDialogParent(this), QStringLiteral("Gain"));
+}
+
+void TWaveControl::_ActSilence(const TActionRegistry* registry)
+{
+    const bool enabled = m_wave && !SpectralToolActive();
+    if (Updated(registry, enabled) || !enabled)
+        return;
+    ShowSilenceDialog(ProcessDialogParent(this), QStringLiteral("Silence"));
+}
+
+void TWaveControl::_ActConvertSampleRate(const TActionRegistry* registry)
+{
+    const bool enabled = m_wave && !SpectralToolActive();
+    if (Updated(registry, enabled) || !enabled)
+        return;
+    RunSampleRateConversion(this, m_wave.get());
     m_scene->update();
 }
 

@@ -127,3 +127,5 @@ const TTransactionKind kBWFTimeStampUpdatedKind{kFirstWaveKindId + 58, ETransact
                                                 QT_TRANSLATE_NOOP("History", "BWF Time Stamp Updated")};
 const TTransactionKind kExternalEditKind{kFirstWaveKindId + 59, ETransactionMerge::CollapseRun,
                                          QT_TRANSLATE_NOOP("History", "External Edit")};
+const TTransactionKind kResampleKind{kFirstWaveKindId + 60, ETransactionMerge::Never,
+                                     QT_TRANSLATE_NOOP("History", "Resample")};

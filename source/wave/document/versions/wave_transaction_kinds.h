@@ -64,3 +64,4 @@ extern const TTransactionKind kSampleAttributesAddedKind;
 extern const TTransactionKind kAudioPropertiesChangedKind;
 extern const TTransactionKind kBWFTimeStampUpdatedKind;
 extern const TTransactionKind kExternalEditKind;
+extern const TTransactionKind kResampleKind;
