@@ -32,14 +32,6 @@
 
 namespace {
 
-class TFileTabGroupContextMenuHandler : public TContextMenuHandler {
-public:
-    void ExecMenu(QWidget*, QTabBar*, int, const QPoint&, TPopupWidgetHandler*) override
-    {
-        // TODO(qtx): the file-tab context menu.
-    }
-};
-
 TFileTabGroupContextMenuHandler& FileTabMenuHandler()
 {
     static TFileTabGroupContextMenuHandler handler;
@@ -235,38 +227,6 @@ QByteArray TFileTabGroup::FindTabGroupKeyForKinds(const TDockAreaLayout& node, i
     return {};
 }
 
-void TFileTabGroup::ClearSelection()
-{
-    if (m_selection.isEmpty())
-        return;
-    m_selection.clear();
-    RefreshSelectionBox();
-    TabBar()->update();
-    emit signalUpdatedTabSelection(m_selection);
-}
-
-void TFileTabGroup::ToggleTabCheck(int index)
-{
-    const QUuid uuid = TabUuid(index);
-    if (uuid.isNull())
-        return;
-    if (!m_selection.remove(uuid))
-        m_selection.insert(uuid);
-    RefreshSelectionBox();
-    TabBar()->update();
-    emit signalUpdatedTabSelection(m_selection);
-}
-
-void TFileTabGroup::RefreshSelectionBox()
-{
-    if (!m_selectionBox)
-        return;
-    const int count = tg_numTabs();
-    m_selectionBox->setCheckState(m_selection.isEmpty()         ? Qt::Unchecked
-                                  : m_selection.size() >= count ? Qt::Checked
-                                                                : Qt::PartiallyChecked);
-}
-
 TDocView* TFileTabGroup::DocViewAt(int index) const
 {
     if (index < 0)
@@ -444,16 +404,14 @@ void TFileTabGroup::tabInserted(int index)
 {
     TTabGroup::tabInserted(index);
     UpdateTabBarState();
-    RefreshSelectionBox();
+    UpdateSelectionBox();
 }
 
 void TFileTabGroup::tabRemoved(int index)
 {
     TTabGroup::tabRemoved(index);
     UpdateTabBarState();
-    for (auto it = m_selection.begin(); it != m_selection.end();)
-        it = TabIndexOfUuid(*it) < 0 ? m_selection.erase(it) : std::next(it);
-    RefreshSelectionBox();
+    DropSelectionOfRemovedTabs();
 }
 
 QWidget* TFileTabGroup::CreateTabContent(int index)
@@ -470,26 +428,6 @@ void TFileTabGroup::_NewNumberOfTabGroups(int count)
     if (m_label)
         m_label->setVisible(count > 1);
     UpdateButtons();
-}
-
-void TFileTabGroup::_TabBarCheckBoxClicked()
-{
-    if (!m_selectionBox)
-        return;
-    if (m_selection.isEmpty())
-        for (int i = 0; i < tg_numTabs(); ++i)
-            m_selection.insert(TabUuid(i));
-    else
-        m_selection.clear();
-    RefreshSelectionBox();
-    TabBar()->update();
-    emit signalUpdatedTabSelection(m_selection);
-}
-
-void TFileTabGroup::_FileItemCheckBoxClicked()
-{
-    if (auto* box = qobject_cast<QWidget*>(sender()))
-        ToggleTabCheck(TabBar()->tabAt(TabBar()->mapFromGlobal(box->mapToGlobal(QPoint()))));
 }
 
 void TFileTabGroup::_TabCloseRequested(int index)
@@ -523,7 +461,8 @@ void TFileTabGroup::mousePressEvent(QMouseEvent* event)
         EditAreaOf(this)->SetActiveTabGroup(this, false);
     else
         m_form->m_openButton->setFocus();
-    // TODO(qtx): a right press on an empty group opens the new/open menu.
+    if (event->button() == Qt::RightButton && tg_numTabs() == 0)
+        ShowNewOpenMenu(this, this, event->globalPos(), nullptr);
 }
 
 void TFileTabGroup::dragEnterEvent(QDragEnterEvent* event)

@@ -55,7 +55,9 @@ public:
     const QUuid& FileGroupId() const { return m_fileGroupId; }
     void SetFileGroupId(const QUuid& id) { m_fileGroupId = id; }
     const QSet<QUuid>& Selection() const { return m_selection; }
+    /// Empties the selection; the file group's current selection is published as empty.
     void ClearSelection();
+    /// Checks or unchecks tab i; with no selection yet it starts one, clearing the other groups' selections.
     void ToggleTabCheck(int index);
     const TFileTabGroupForm& Form() const { return *m_form; }
     TActionCacheInt* KindActions() const { return m_kindActions; }
@@ -81,6 +83,8 @@ public:
     /// The stored description of tab i: the tag "File" and the item's uuid.
     TContentEntry tg_tabContentMemento(int index) const;
     void tg_updateTab(int index) override;
+    /// With several tabs checked, a checked tab drags the files of all of them; otherwise its view's own data.
+    QMimeData* tg_tabMimeData(int index) const override;
     QByteArray tg_customData() const override { return OptionsRecord(m_kindMask); }
     void UpdateTabBarState() override;
 
@@ -110,7 +114,14 @@ private:
     void BuildForm();
     void PlaceForm();
     void ConnectForm();
-    void RefreshSelectionBox();
+    int SelectionKind() const;
+    int KindOfTab(int index) const;
+    int CountTabsOfKind(int kind) const;
+    void UpdateTabCheckBoxes();
+    void UpdateSelectionBox();
+    void RemoveTabCheckBoxes();
+    void ToggleItemCheck(const QUuid& uuid);
+    void DropSelectionOfRemovedTabs();
 
     TActionCacheInt* m_kindActions;
     TActionCacheBA* m_keyActions;
@@ -122,6 +133,17 @@ private:
     QUuid m_fileGroupId;
     QSet<QUuid> m_selection;
 };
+
+/// The menus of file tabs: the new/open menu of an empty group or of the empty part of a tab bar, and the context
+/// menu of a tab. One instance serves every file tab group. Main thread.
+class TFileTabGroupContextMenuHandler : public TContextMenuHandler {
+public:
+    void ExecMenu(QWidget* owner, QTabBar* tabBar, int index, const QPoint& globalPos,
+                  TPopupWidgetHandler* popupHandler) override;
+};
+
+/// The menu of a new document based on the current tab's, of opening, and of the recent files of the group's kinds.
+void ShowNewOpenMenu(TFileTabGroup* group, QWidget* owner, const QPoint& globalPos, TPopupWidgetHandler* popupHandler);
 
 /// The content identity of a file item's tab: the tag "File" and the item's uuid in RFC 4122 order.
 TContentEntry FileTabContent(const QUuid& item);

@@ -1,16 +1,16 @@
 #include "qtx/docking/file_tab_group_corner.h"
 
 #include "qtx/docking/file_tab_group.h"
+#include "qtx/menus/menu.h"
 #include "qtx/style/modern/modern_style.h"
 #include "qtx/style/modern/style_elements.h"
 #include "qtx/windows/edit_area.h"
+#include "qtx/windows/file_tab_group_menus.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QMutex>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QSpacerItem>
 #include <QToolButton>
@@ -43,37 +43,6 @@ void DeleteStyle()
 {
     delete StyleInstance().data();
     gStyleDeleted = true;
-}
-
-TEditArea* EditAreaAbove(QWidget* widget)
-{
-    for (QWidget* parent = widget ? widget->parentWidget() : nullptr; parent; parent = parent->parentWidget())
-        if (auto* area = qobject_cast<TEditArea*>(parent))
-            return area;
-    return nullptr;
-}
-
-// Maximising the group, and splitting it either way.
-QMenu* MakeOptionsMenu(TFileTabGroup& group, QWidget* parent)
-{
-    auto* menu = new QMenu(parent);
-    QPointer<TFileTabGroup> target(&group);
-    menu->addAction(QCoreApplication::translate("UI", "Maximize File Tab Group"), [target] {
-        if (TEditArea* area = target ? EditAreaAbove(target) : nullptr) {
-            area->SetActiveTabGroup(target, false);
-            area->_MaximizeFileTabGroup();
-        }
-    });
-    menu->addAction(QCoreApplication::translate("UI", "Split Vertically"), [target] {
-        if (TEditArea* area = target ? EditAreaAbove(target) : nullptr)
-            area->_SplitVertically(target);
-    });
-    menu->addAction(QCoreApplication::translate("UI", "Split Horizontally"), [target] {
-        if (TEditArea* area = target ? EditAreaAbove(target) : nullptr)
-            area->_SplitHorizontally(target);
-    });
-    // TODO(qtx): the sub-menu of the file-type precedence of the group.
-    return menu;
 }
 
 } // namespace
@@ -114,11 +83,21 @@ void InstallFileTabGroupCorner(TFileTabGroup& group)
     options->setPopupMode(QToolButton::InstantPopup);
     options->setToolTip(QCoreApplication::translate("UI", "File Tab Group Options"));
     options->setArrowType(Qt::DownArrow);
-    options->setMenu(MakeOptionsMenu(group, options));
+    options->setMenu(CreateTabGroupMenu(TEditArea::GetEditArea(), &group));
+
+    auto* precedence = new QToolButton(corner);
+    precedence->setObjectName(QStringLiteral("m_fileTypePrecedence"));
+    precedence->setAutoRaise(true);
+    precedence->setPopupMode(QToolButton::InstantPopup);
+    precedence->setIconSize({16, 16});
+    precedence->setToolTip(QCoreApplication::translate("TEditArea", "File Type Precedence"));
+    precedence->setMenu(CreateFileTypePrecedenceMenu(TEditArea::GetEditArea(), &group));
 
     layout->addItem(new QSpacerItem(4, 1, QSizePolicy::Fixed, QSizePolicy::Fixed));
     layout->addWidget(box);
     layout->addItem(new QSpacerItem(1, 1, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    layout->addWidget(precedence);
     layout->addWidget(options);
     group.SetCornerWidget(corner, Qt::TopRightCorner);
+    UpdateFileTypePrecedenceUi(&group);
 }

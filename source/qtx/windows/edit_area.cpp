@@ -2,6 +2,7 @@
 
 #include "base/streams/tagged_output_stream.h"
 #include "qtx/application/gui_application.h"
+#include "qtx/commands/action.h"
 #include "qtx/docking/dock_layout.h"
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/dock_space.h"
@@ -10,16 +11,19 @@
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
+#include "qtx/menus/menu_entries.h"
 #include "qtx/ribbon/ribbon.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/tool/transfer/drag.h"
 #include "qtx/windows/app_main_window.h"
+#include "qtx/windows/file_tab_group_menus.h"
 #include "qtx/windows/window_manager.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QDropEvent>
 #include <QGridLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -503,30 +507,78 @@ TFileTabGroup* TEditArea::FindTabGroupOfFileItem(const TFileItemId& item)
 
 QByteArray TEditArea::FindHostTabGroupKey(const TFileGroupId& fileGroup, int kindBits)
 {
-    TDockSite* site = fileGroup.isNull() ? m_currentDockSite : FindDockSite(fileGroup);
-    if (!site) {
-        // A group whose dock site is not built yet is searched in its stored layout.
-        TFileGroup* group = Project() ? Project()->FindFileGroup(fileGroup) : nullptr;
-        if (!group)
-            return {};
-        int affinity = 0;
-        return TFileTabGroup::FindTabGroupKeyForKinds(group->Layout().dockSpace, kindBits, true, &affinity);
+    if (fileGroup.isNull()) {
+        TFileGroupId found;
+        return FindHostTabGroupKey(EDocType(kindBits), true, &found);
     }
-    TFileTabGroup* exact = nullptr;
-    TFileTabGroup* superset = nullptr;
-    for (TAbstractTabGroup* group : site->DockSpace()->TabGroups())
-        if (auto* file = dynamic_cast<TFileTabGroup*>(group)) {
-            if (file->KindMask() == kindBits && !exact)
-                exact = file;
-            else if (file->KindMask() != -1 && (file->KindMask() & kindBits) && !superset)
-                superset = file;
+    if (TDockSite* site = FindDockSite(fileGroup)) {
+        TFileTabGroup* host = FindBestTabGroupToHostDocument(*site->DockSpace(), EDocType(kindBits), true, nullptr);
+        return host ? host->m_key : QByteArray();
+    }
+    // A group whose dock site is not built yet is searched in its stored layout.
+    TFileGroup* group = Project() ? Project()->FindFileGroup(fileGroup) : nullptr;
+    if (!group)
+        return {};
+    int affinity = 0;
+    return TFileTabGroup::FindTabGroupKeyForKinds(group->Layout().dockSpace, kindBits, true, &affinity);
+}
+
+QByteArray TEditArea::FindHostTabGroupKey(EDocType type, bool force, TFileGroupId* fileGroup)
+{
+    const auto tryLevel = [&](int level, bool f) -> QByteArray {
+        QList<TDockSite*> sites;
+        if (m_currentDockSite)
+            sites.append(m_currentDockSite);
+        for (int i = 0; m_stack && i < m_stack->count(); ++i)
+            if (auto* site = qobject_cast<TDockSite*>(m_stack->widget(i)); site && site != m_currentDockSite)
+                sites.append(site);
+        for (TDockSite* site : sites) {
+            EFileTabGroupAffinity affinity = kAffinityNone;
+            TFileTabGroup* host = FindBestTabGroupToHostDocument(*site->DockSpace(), type, f, &affinity);
+            if (host && (f || affinity == level)) {
+                if (fileGroup)
+                    *fileGroup = site->Id();
+                return host->m_key;
+            }
         }
-    TFileTabGroup* host = exact ? exact : superset;
-    if (!host) {
-        TAbstractTabGroup* active = site->DockSpace()->ActiveOrFirstTabGroup();
-        host = dynamic_cast<TFileTabGroup*>(active);
+        TProject* project = Project();
+        for (size_t i = 0; project && i < project->FileGroups().size(); ++i) {
+            TFileGroup& group = *project->FileGroups()[i];
+            if (FindDockSite(group.Key()))
+                continue;
+            int affinity = 0;
+            const QByteArray key =
+                TFileTabGroup::FindTabGroupKeyForKinds(group.Layout().dockSpace, type, level == 3 && f, &affinity);
+            if (!key.isEmpty() && affinity == level) {
+                if (fileGroup)
+                    *fileGroup = group.Key();
+                return key;
+            }
+        }
+        return {};
+    };
+    for (int level = 1; level <= 3; ++level)
+        if (QByteArray key = tryLevel(level, false); !key.isEmpty())
+            return key;
+    return force ? tryLevel(3, true) : QByteArray();
+}
+
+int TEditArea::RemoveTabGroupIfEmpty(TFileTabGroup* group)
+{
+    if (!group)
+        return 0;
+    if (const int tabs = group->tg_numTabs(); tabs > 0)
+        return tabs;
+    if (m_currentDockSite) {
+        TDockSpace* space = m_currentDockSite->DockSpace();
+        space->Undock(group, 1);
+        if (m_activeTabGroup == group)
+            m_activeTabGroup = nullptr;
+        group->TAbstractDockArea::m_widget->deleteLater();
+        space->SetActiveTabGroup(GetActiveTabGroup());
     }
-    return host ? host->m_key : QByteArray();
+    RefreshTabGroups();
+    return 0;
 }
 
 void TEditArea::MoveViewToGroup(TDockSpace* space, TDocView* view, TFileTabGroup* group, int placement)
@@ -604,8 +656,46 @@ void TEditArea::_RemoveTabGroup(TFileTabGroup* group)
 
 BMaximized TEditArea::_MaximizeFileTabGroup()
 {
-    // TODO(qtx): maximize or restore the active file tab group through the window manager.
-    return false;
+    auto* action = qobject_cast<TAction*>(sender());
+    TFileTabGroup* group = nullptr;
+    for (QObject* o = action ? action->parent() : nullptr; o && !group; o = o->parent())
+        group = qobject_cast<TFileTabGroup*>(o);
+    if (!group)
+        return false;
+    return TWindowManager::Instance()->ToggleMaximizeTabGroup(group);
+}
+
+void TEditArea::_SetTabGroupAffinity()
+{
+    auto* action = qobject_cast<QAction*>(sender());
+    TFileTabGroup* group = nullptr;
+    for (QObject* o = action ? action->parent() : nullptr; o && !group; o = o->parent())
+        group = qobject_cast<TFileTabGroup*>(o);
+    if (!group)
+        return;
+    const int value = action->data().toInt();
+    if (value == -1) {
+        group->SetKindMask(-1);
+    } else {
+        int mask = group->KindMask() == -1 ? 0 : group->KindMask();
+        mask = action->isChecked() ? mask | value : mask & ~value;
+        group->SetKindMask(NormalisedPrecedence(mask));
+    }
+    UpdateFileTypePrecedenceUi(group);
+}
+
+void TEditArea::_AboutToShowTabGroupMenu()
+{
+    auto* menu = qobject_cast<QMenu*>(sender());
+    if (!menu)
+        return;
+    const int groups = m_currentDockSite ? int(m_currentDockSite->DockSpace()->TabGroups().size()) : 1;
+    const int maximum = TFileTabGroup::MaximumTabGroups();
+    for (const char* key : {"SplitVertically", "SplitHorizontally"})
+        if (QAction* entry = FindActionByData(menu, key, false))
+            entry->setEnabled(groups < maximum);
+    if (QAction* entry = FindActionByData(menu, "Maximize", false))
+        entry->setEnabled(groups > 1);
 }
 
 TFileTabGroup* TEditArea::GetActiveTabGroup()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qtx/documents/doc_types.h"
 #include "qtx/project/project.h"
 #include "qtx/windows/doc_workspace.h"
 
@@ -89,6 +90,12 @@ public:
     /// The key of the file tab group to host a document of the kind bits, searched in the file group or, with a
     /// null id, in the current dock site; empty when there is no tab group.
     QByteArray FindHostTabGroupKey(const TFileGroupId& fileGroup, int kindBits);
+    /// The key of the best host tab group for the type over all file groups: the current dock site, the other dock
+    /// sites, then the stored layouts of the groups not shown yet, for each level of affinity in turn; with `force`
+    /// finally any tab group of the current dock site. `fileGroup` receives the group that holds it; empty when none.
+    QByteArray FindHostTabGroupKey(EDocType type, bool force, TFileGroupId* fileGroup);
+    /// Undocks the group when it has no tabs; answers its number of tabs.
+    int RemoveTabGroupIfEmpty(TFileTabGroup* group);
 
 signals:
     void signalNewFocusedDocument(TDocument* oldActiveDoc, TDocument* newActiveDoc);
@@ -101,7 +108,12 @@ public slots:
     /// Rejoins the file tab group with its neighbour: its tabs move to the first other group and it goes.
     void _RemoveTabGroup(TFileTabGroup* group);
     void _RemoveTabGroup() { _RemoveTabGroup(GetActiveTabGroup()); }
+    /// Toggles whether the tab group of the sending action alone fills its dock space.
     BMaximized _MaximizeFileTabGroup();
+    /// The sending precedence action sets or clears its type in its tab group's precedence.
+    void _SetTabGroupAffinity();
+    /// Enables the split entries of the sending menu below the maximum number of groups, and hiding with several.
+    void _AboutToShowTabGroupMenu();
     void _SelectedFileTab(int index);
     void _InsertedFileItem(TFileItemId item, TDocViewPlacement placement, bool setAsCurrentTab);
     void _ActivatedFileItem(TFileItemId newFileItemKey, BTakeFocus takeFocus);
