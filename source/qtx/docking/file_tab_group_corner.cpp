@@ -96,8 +96,8 @@ void InstallFileTabGroupCorner(TFileTabGroup& group)
     layout->addItem(new QSpacerItem(4, 1, QSizePolicy::Fixed, QSizePolicy::Fixed));
     layout->addWidget(box);
     layout->addItem(new QSpacerItem(1, 1, QSizePolicy::Fixed, QSizePolicy::Fixed));
-    layout->addWidget(precedence);
     layout->addWidget(options);
+    layout->addWidget(precedence);
     group.SetCornerWidget(corner, Qt::TopRightCorner);
     UpdateFileTypePrecedenceUi(&group);
 }

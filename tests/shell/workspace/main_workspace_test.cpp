@@ -228,7 +228,7 @@ TEST_F(MainWorkspaceTest, FileTabGroupsHaveTheirSelectionBoxAndOptionsInTheCorne
     EXPECT_EQ(corner->objectName(), "FileTabLayout");
     auto* layout = qobject_cast<QHBoxLayout*>(corner->layout());
     ASSERT_NE(layout, nullptr);
-    ASSERT_EQ(layout->count(), 4);
+    ASSERT_EQ(layout->count(), 5);
     EXPECT_EQ(layout->itemAt(0)->spacerItem()->sizeHint(), QSize(4, 1));
     auto* box = qobject_cast<QCheckBox*>(layout->itemAt(1)->widget());
     ASSERT_NE(box, nullptr);
@@ -240,6 +240,10 @@ TEST_F(MainWorkspaceTest, FileTabGroupsHaveTheirSelectionBoxAndOptionsInTheCorne
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->toolTip(), "File Tab Group Options");
     ASSERT_NE(options->menu(), nullptr);
+    auto* precedence = qobject_cast<QToolButton*>(layout->itemAt(4)->widget());
+    ASSERT_NE(precedence, nullptr);
+    EXPECT_EQ(precedence->toolTip(), "File Type Precedence");
+    ASSERT_NE(precedence->menu(), nullptr);
 
     // The tab bar of a file tab group sits lower and further right than that of a tool-window group.
     ASSERT_NE(FileTabGroupStyle(), nullptr);
