@@ -139,7 +139,7 @@ void TBackstagePage::RestoreSubPage(unsigned kindFlags)
     const QByteArray remembered = m_rememberedSubPages.value(kindKey);
     unsigned flags = kindFlags;
     if (!remembered.isEmpty())
-        flags = manager ? unsigned(manager->GetKindId(remembered)) : 0;
+        flags = manager ? unsigned(manager->FindKindOfTag(remembered)) : 0;
     TBackstageView* view = View();
     SelectSubPage(view ? view->GetDocKindOfFactory(flags) : 0, 0);
 }

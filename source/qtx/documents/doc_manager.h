@@ -72,7 +72,7 @@ public:
     TDocFactory* GetFactory(int kindId) const { return m_factoriesByKind.value(kindId); }
     TDocFactory* GetFactory(const QByteArray& kindName) const { return m_factoriesByName.value(kindName); }
     QByteArray GetKindName(int kindId) const { return m_kindNames.value(kindId); }
-    int GetKindId(const QByteArray& kindName) const { return m_kindsByName.value(kindName); }
+    int FindKindOfTag(const QByteArray& kindName) const { return m_kindsByName.value(kindName); }
     /// Computed on first use and kept.
     const QList<TDocFactory*>& GetOpenableFactories(bool withFileGroups);
     int GetOpenableKinds();

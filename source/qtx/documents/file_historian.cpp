@@ -381,7 +381,7 @@ QVector<TFileHistorian::TListItem> TFileHistorian::GetEntries(bool favourites, i
 
 QStringList TFileHistorian::GetRecentFileNames(bool favourites, const QByteArray& kindName, int maxCount) const
 {
-    const int kindId = m_manager ? m_manager->GetKindId(kindName) : 0;
+    const int kindId = m_manager ? m_manager->FindKindOfTag(kindName) : 0;
     QStringList names;
     for (const TListItem& item : GetEntries(favourites, kindId)) {
         if (names.size() >= maxCount)

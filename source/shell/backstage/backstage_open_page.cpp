@@ -80,7 +80,7 @@ TDocManager* Manager()
 int KindOfKey(const QByteArray& key)
 {
     TDocManager* manager = Manager();
-    return manager && !key.isEmpty() ? manager->GetKindId(key) : 0;
+    return manager && !key.isEmpty() ? manager->FindKindOfTag(key) : 0;
 }
 
 TDocument* ActiveDocument()

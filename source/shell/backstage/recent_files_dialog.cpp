@@ -96,7 +96,7 @@ std::vector<TFileName> TRecentFilesDialog::Choose(QWidget* parent, int listMode,
                                                   int checkMode)
 {
     TDocManager* manager = TDocManager::GetInstance();
-    const int kind = manager ? manager->GetKindId(kindKey) : 0;
+    const int kind = manager ? manager->FindKindOfTag(kindKey) : 0;
     TRecentFilesDialog dialog(parent, listMode, kind, checkMode);
     if (dialog.Exec() != QDialog::Accepted)
         return {};

@@ -136,7 +136,7 @@ TDocument* DocumentOfKindCentre(const QByteArray& kindName, bool last)
     TDocManager* manager = TDocManager::GetInstance();
     if (!manager)
         return nullptr;
-    const int kind = manager->GetKindId(kindName);
+    const int kind = manager->FindKindOfTag(kindName);
     switch (kind) {
     case kDocWave: {
         // TODO(wave): the last active wave view, once the notification centre keeps it.

@@ -141,7 +141,7 @@ TEST_F(Documents, TheRegistryKeepsSortKeyOrder)
         order << factory->GetKindName();
     EXPECT_EQ(order, (QByteArrayList{"Wave", "Batch", "Project", "FileGroup", "WaveTemplate"}));
     EXPECT_EQ(m_manager.GetFactory(kDocProject), &project);
-    EXPECT_EQ(m_manager.GetKindId("Project"), kDocProject);
+    EXPECT_EQ(m_manager.FindKindOfTag("Project"), kDocProject);
 }
 
 TEST_F(Documents, FilterMatching)
