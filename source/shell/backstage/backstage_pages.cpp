@@ -1,5 +1,7 @@
 #include "shell/backstage/backstage_pages.h"
 
+#include "shell/backstage/backstage_export_page.h"
+#include "shell/backstage/backstage_import_page.h"
 #include "shell/backstage/backstage_info_page.h"
 #include "shell/backstage/backstage_new_page.h"
 #include "shell/backstage/backstage_open_page.h"
@@ -25,10 +27,10 @@ const TBackstagePageRow kRows[] = {
     {TView::kPageInfo, 1, {3, 1, 13, 0}, &Create<TBackstageInfoPage>},
     {TView::kPageNew, 2, {5, 6, 13, 0}, &Create<TBackstageNewPage>},
     {TView::kPageOpen, 2, {5, 3, 13, 0}, &Create<TBackstageOpenPage>},
-    // TODO(shell): the Import page (group 2, {5, 5, 13, 0}).
+    {TView::kPageImport, 2, {5, 5, 13, 0}, &Create<TBackstageImportPage>},
     {TView::kPageSaveAs, 3, {4, 6, 13, 0}, &Create<TBackstageSaveAsPage>},
     {TView::kPageSaveAll, 3, {4, 3, 13, 0}, &Create<TBackstageSaveAllPage>},
-    // TODO(shell): the Export page (group 3, {4, 5, 13, 0}).
+    {TView::kPageExport, 3, {4, 5, 13, 0}, &Create<TBackstageExportPage>},
     // TODO(publishing): the Podcast page (group 4, {6, 1, 13, 0}).
     {TView::kPageOptions, 5, {2, 6, 13, 0}, &Create<TBackstageOptionsPage>},
     // TODO(processing): the Tools page (group 5, {2, 5, 13, 0}), once its tool commands exist.

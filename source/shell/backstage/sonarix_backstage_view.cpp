@@ -1,5 +1,7 @@
 #include "shell/backstage/sonarix_backstage_view.h"
 
+#include "shell/filebrowser/file_browser.h"
+
 #include "audio/values/general_preferences.h"
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
@@ -155,8 +157,8 @@ void TSonarixBackstageView::WriteState(TTaggedOutputStream& stream, const char* 
 {
     const auto chunk = stream.Chunk(node);
     TBackstageView::WriteState(stream, "bas", flags);
-    // TODO(shell): take the layout from the shared backstage file browser while it exists.
-    const QByteArray& browserState = BackstageFileBrowserState();
+    const TFileBrowser* browser = TFileBrowser::GetSharedBrowser(false);
+    const QByteArray browserState = browser ? browser->SaveLayoutState() : BackstageFileBrowserState();
     if (!browserState.isEmpty())
         stream.WriteBytes(browserState, "dsb");
 }
@@ -241,7 +243,7 @@ int BackstagePageTypeOf(QObject* object)
         return 0;
     const QByteArray tag = object->property("_cm_BackstageSubPage").toByteArray();
     TDocManager* manager = TDocManager::GetInstance();
-    const int kind = manager && !tag.isEmpty() ? manager->GetKindId(tag) : 0;
+    const int kind = manager && !tag.isEmpty() ? manager->FindKindOfTag(tag) : 0;
     // The mapping is the view's; every instance answers alike.
     for (const TPageType& row : kPageTypes)
         if (row.kindFlag != 0 && row.kindFlag == unsigned(kind))

@@ -1,5 +1,7 @@
 #include "shell/filebrowser/file_browser.h"
 
+#include "shell/backstage/sonarix_backstage_view.h"
+
 #include "audio_io/connections/audio_device_mediator.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/controls/buttons/tool_button_group.h"
@@ -386,23 +388,18 @@ void TFileBrowser::ConnectForm()
     connect(m_ui->searchButton, &QToolButton::toggled, m_filterCombo, &TFilterComboWidget::_SetSearchBarActivated);
 }
 
-TFileBrowser* TFileBrowser::GetSharedBrowser()
+TFileBrowser* TFileBrowser::GetSharedBrowser(bool create)
 {
-    if (!SharedBrowser()) {
+    if (!SharedBrowser() && create) {
         TGuiApplication* application = TGuiApplication::GetInstance();
         auto* mainWindow = application ? qobject_cast<TMainWindow*>(application->GetMainWindow()) : nullptr;
         SharedBrowser() = new TFileBrowser(nullptr, mainWindow, kDocWave, kBackstage, kFileActionOpen);
         SharedBrowser()->layout()->setContentsMargins(0, 0, 0, 0);
-        if (!SharedBrowserLayoutState().isEmpty())
-            SharedBrowser()->RestoreLayoutState(SharedBrowserLayoutState());
+        const QByteArray& state = TSonarixBackstageView::BackstageFileBrowserState();
+        if (!state.isEmpty())
+            SharedBrowser()->RestoreLayoutState(state);
     }
     return SharedBrowser();
-}
-
-QByteArray& TFileBrowser::SharedBrowserLayoutState()
-{
-    static QByteArray state;
-    return state;
 }
 
 void TFileBrowser::UpdateForFileAction()

@@ -84,10 +84,9 @@ public:
     TFileBrowser(QWidget* parent, TMainWindow* mainWindow, int docTypes, EContext context, EFileAction fileAction);
     ~TFileBrowser() override;
 
-    /// The browser of the backstage pages, made on first use.
-    static TFileBrowser* GetSharedBrowser();
-    /// The stored layout of the shared browser, written and read by the backstage view.
-    static QByteArray& SharedBrowserLayoutState();
+    /// The browser of the backstage pages, made on first use with the layout that the backstage view last read;
+    /// without `create`, null until then.
+    static TFileBrowser* GetSharedBrowser(bool create = true);
 
     void UpdateForFileAction();
     void SetDocumentType(uint32_t docType);

@@ -49,6 +49,10 @@ bool TMainWorkspace::_WantedFiles(int fileAction, int docType, TFileNameList fil
 {
     if (fileAction != kFileActionImport)
         return TAppMainWindow::_WantedFiles(fileAction, docType, files);
+    if (docType == kDocUnknownWave) {
+        // TODO(audio): ask for the sample layout of files whose header names no audio format.
+        return TAppMainWindow::_WantedFiles(kFileActionOpen, kDocWave, files);
+    }
     TDocManager* manager = TDocManager::GetInstance();
     TDocFactory* factory = manager ? manager->GetFactory(docType) : nullptr;
     if (!factory)

@@ -1,22 +1,34 @@
 #include "app/command_tables.h"
+#include "audio/files/dialogs/audio_file_format_dialog.h"
+#include "audio/files/registry/file_types.h"
+#include "audio/files/registry/fio_registry.h"
 #include "audio/values/general_preferences.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/controls/edits/line_edit.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view_placement.h"
+#include "qtx/presets/preset_box.h"
 #include "qtx/ribbon/ribbon.h"
+#include "shell/backstage/backstage_export_page.h"
+#include "shell/backstage/backstage_import_page.h"
 #include "shell/backstage/backstage_info_page.h"
 #include "shell/backstage/backstage_new_page.h"
 #include "shell/backstage/sonarix_backstage_view.h"
+#include "shell/filebrowser/file_browser.h"
 #include "shell/workspace/main_workspace.h"
 #include "support/environment.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_notification_center.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -144,4 +156,90 @@ TEST_F(BackstagePages, SaveAsGoesToTheStandardDialogWhenThePreferencesAskForIt)
     m_view->ShowBackstage(12, 0, 0);
     EXPECT_TRUE(m_view->isVisible());
     EXPECT_EQ(m_view->CurrentPage(), m_view->Page(TSonarixBackstageView::kPageSaveAs));
+}
+
+TEST_F(BackstagePages, TheImportPageShowsTheBrowserPerKindAndImportsTheChosenAudioFile)
+{
+    TScratchFolder folder;
+    const QString path = folder.Path("import.wav");
+    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "44100", "-c", "1", "-b", "16", path, "trim", "0", "0.2"}), 0);
+    m_view->ShowBackstage(TSonarixBackstageView::kPageImport, 0, 0);
+    auto* page = qobject_cast<TBackstageImportPage*>(m_view->CurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->Navigator().CheckedEntry(), nullptr);
+    EXPECT_EQ(page->Navigator().CheckedEntry()->data().toByteArray(), "Video") << "the first show's entry";
+    EXPECT_FALSE(page->Navigator().IsEntryEnabled("Wave")) << "no montage has the focus";
+    TFileBrowser* browser = TFileBrowser::GetSharedBrowser();
+    EXPECT_EQ(page->m_subPages->currentWidget(), browser);
+    EXPECT_EQ(browser->m_fileAction, kFileActionImport);
+
+    page->SelectSubPage(1, 0);
+    EXPECT_EQ(page->Navigator().CheckedEntry()->data().toByteArray(), "Video");
+    page->SelectSubPage(4, 0);
+    EXPECT_EQ(page->Navigator().CheckedEntry()->data().toByteArray(), "FileGroup");
+
+    page->Navigator().Select("UnknownWave", true);
+    EXPECT_TRUE(browser->isEnabled());
+    browser->_ShowDirectory(folder.Path());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        browser->SelectFile(path);
+        return browser->GetSelectedFiles() == QStringList{path};
+    }));
+    const int before = int(Waves().size());
+    browser->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return int(Waves().size()) == before + 1; }));
+    EXPECT_EQ(Waves().last()->GetFileNames().value(0).ToQString(), path);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->isVisible(); })) << "importing closes the view";
+}
+
+TEST_F(BackstagePages, TheExportPageWritesACopyOfTheActiveAudioFileThatOpensAgainSampleExact)
+{
+    if (GetFioPlugins().empty())
+        InitFioPlugins();
+    InitAudioFileFormat();
+    TScratchFolder folder;
+    const QString source = folder.Path("tone.wav");
+    ASSERT_EQ(QProcess::execute(
+                  "sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", source, "synth", "0.2", "sine", "440"}),
+              0);
+    TDocManager::GetInstance()->OpenFile(m_workspace, TFileName(source), TDocViewPlacement::Ordinary(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return TWaveNotificationCenter::Instance().GetActiveWave() != nullptr; }));
+    TWave* wave = TWaveNotificationCenter::Instance().GetActiveWave();
+
+    m_view->ShowBackstage(TSonarixBackstageView::kPageExport, 0, 0);
+    auto* page = qobject_cast<TBackstageExportPage*>(m_view->CurrentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Navigator().CheckedEntry()->data().toByteArray(), "Render");
+    EXPECT_EQ(page->Navigator().CurrentSubEntry().toInt(), int(TBackstageExportPage::kSingle));
+    ASSERT_TRUE(QTest::qWaitFor([page] { return page->m_fileTitle1->GetText() == "tone.wav"; }));
+    TFileBrowser* browser = page->Browser();
+    ASSERT_EQ(browser, TFileBrowser::GetSharedBrowser());
+    EXPECT_EQ(browser->m_fileAction, kFileActionExport);
+    QAbstractButton* save = browser->m_ui->buttonBox->button(QDialogButtonBox::Save);
+    ASSERT_NE(save, nullptr);
+    page->m_fileTitle1->SetText("   ", 1);
+    EXPECT_FALSE(save->isEnabled()) << "a blank name";
+
+    auto* format = dynamic_cast<TAudioFileFormatConfig*>(page->m_audioFormatSelector->GetCurrentPreset());
+    ASSERT_NE(format, nullptr);
+    format->Reset(EFileType::Flac);
+    format->Resolve();
+    page->m_fileTitle1->SetText("tone.wav", 1);
+    emit page->m_audioFormatSelector->signalLoadedPreset(ETypePreset{}, FPresetLoadContexts{});
+    EXPECT_EQ(page->m_fileTitle1->GetText(), "tone.flac");
+    EXPECT_TRUE(save->isEnabled());
+    browser->_ShowDirectory(folder.Path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(browser->GetCurrentFolder()) == QFileInfo(folder.Path()); }));
+    browser->accept();
+
+    const QString copy = folder.Path("tone.flac");
+    ASSERT_TRUE(QTest::qWaitFor([&copy] { return QFile::exists(copy) && QFile(copy).size() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->isVisible(); }));
+    EXPECT_EQ(wave->GetFileNames().value(0).ToQString(), source) << "a copy leaves the document's name";
+    // sox compares the samples of both files.
+    QProcess sox;
+    sox.start("sox", {"-m", "-v", "1", source, "-v", "-1", copy, "-n", "stats"});
+    ASSERT_TRUE(sox.waitForFinished());
+    const QString stats = QString::fromUtf8(sox.readAllStandardError());
+    EXPECT_TRUE(stats.contains(QRegularExpression("Pk lev dB\\s+-inf"))) << stats.toStdString();
 }
