@@ -1,5 +1,9 @@
 #include "audio/metadata/default_metadata.h"
 
+#include "audio/files/registry/audio_file_format.h"
+#include "audio/files/registry/audio_file_format_config.h"
+#include "audio/files/settings/pseudo_config.h"
+
 #include <map>
 
 namespace {
@@ -10,10 +14,13 @@ std::map<EFileType, QByteArray>& Cache()
     return cache;
 }
 
-QByteArray LoadDefaultMetaData(EFileType)
+/// The metadata of the default attribute preset of a format setting of the type.
+QByteArray LoadDefaultMetaData(EFileType fileType)
 {
-    // TODO(audio): read the default attribute preset of the format setting of this file type.
-    return {};
+    TAudioFileFormatConfig setting(TAudioFileFormat(fileType, fileType));
+    TPseudoConfig preset(&setting, TPseudoConfig::kAttributeBlock);
+    preset.SetLocation();
+    return preset.LoadDefault() ? preset.data : QByteArray();
 }
 
 } // namespace

@@ -1,3 +1,6 @@
+#include "audio/files/registry/audio_file_format.h"
+#include "audio/files/registry/audio_file_format_config.h"
+#include "audio/files/settings/pseudo_config.h"
 #include "audio/formats/id3/id3_frame_bodies.h"
 #include "audio/formats/id3/id3_frame_text.h"
 #include "audio/formats/riff/bwf_fields.h"
@@ -6,10 +9,12 @@
 #include "audio/formats/wav/wave_file_info.h"
 #include "audio/formats/wav/wave_reader.h"
 #include "audio/formats/wav/wave_writer.h"
+#include "audio/metadata/default_metadata.h"
 #include "audio/metadata/metadata_variables.h"
 #include "audio/metadata/picture_label.h"
 #include "audio/metadata/riff_info_keys.h"
 #include "audio/metadata/riff_metadata_contents.h"
+#include "audio/metadata/umid_countries.h"
 #include "audio/values/sample_pattern.h"
 #include "base/file_names/file_name.h"
 #include "base/files/file.h"
@@ -396,6 +401,15 @@ TEST(RiffMetaDataContents, KeyTablesAndVariables)
     EXPECT_EQ(bwf.last().first, "Bwf_MaxTruePeak");
     EXPECT_EQ(GetCartVariables().size(), 16);
     EXPECT_EQ(GetExtraVariables(), (TMetaDataVariableList{{"Extra_MD5", "MD5"}}));
+
+    const QStringList& countries = GetUmidCountries();
+    EXPECT_EQ(countries.size(), 249);
+    EXPECT_EQ(countries.first(), "AFG:Afghanistan");
+    EXPECT_EQ(countries[1], "ALA:Aland Islands");
+    EXPECT_EQ(countries.last(), "ZWE:Zimbabwe");
+    for (const char* country : {"CUW:Curacao", "CIV:Cote d'Ivoire", "SSD:South Sudan", "SXM:Sint Maarten (Dutch part)",
+                                "BES:Bonaire, Sint Eustatius and Saba"})
+        EXPECT_TRUE(countries.contains(country)) << country;
 }
 
 TEST(RiffMetaDataContents, FrameRowsAndPictures)
@@ -453,4 +467,28 @@ TEST(PictureLabel, FitsLargePicturesIntoItsArea)
     label->SetPicture(large, false, &area);
     EXPECT_EQ(label->size(), QSize(3000, 3000));
     EXPECT_EQ(label->sizeHint(), QSize(-1, -1));
+}
+
+TEST(DefaultMetaData, EachFileTypeHasItsOwnDefault)
+{
+    const auto store = [](EFileType type, const QByteArray& metadata) {
+        TAudioFileFormatConfig setting(TAudioFileFormat(type, type));
+        TPseudoConfig preset(&setting, TPseudoConfig::kAttributeBlock);
+        preset.SetLocation();
+        preset.data = metadata;
+        return preset.SaveDefault();
+    };
+    const QByteArray wav = Chunk("LIST", QByteArray("INAM\x02\0\0\0w\0", 10), "INFO");
+    const QByteArray aiff = Chunk("LIST", QByteArray("INAM\x02\0\0\0a\0", 10), "INFO");
+    ClearDefaultMetaDataCache();
+    EXPECT_TRUE(GetDefaultMetaData(EFileType::Wav).isEmpty());
+    ASSERT_TRUE(store(EFileType::Wav, wav));
+    ASSERT_TRUE(store(EFileType::Aiff, aiff));
+    EXPECT_TRUE(GetDefaultMetaData(EFileType::Wav).isEmpty()) << "kept until the cache is cleared";
+    ClearDefaultMetaDataCache();
+    EXPECT_EQ(GetDefaultMetaData(EFileType::Wav), wav);
+    EXPECT_EQ(GetDefaultMetaData(EFileType::Aiff), aiff);
+    ASSERT_TRUE(store(EFileType::Wav, {}));
+    ClearDefaultMetaDataCache();
+    EXPECT_TRUE(GetDefaultMetaData(EFileType::Wav).isEmpty());
 }
