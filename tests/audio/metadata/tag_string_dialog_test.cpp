@@ -1,4 +1,5 @@
 #include "audio/metadata/tag_string_dialog.h"
+#include "support/pictures.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -47,6 +48,7 @@ TEST(TagStringDialog, ShowsTheTableAndReturnsChanges)
             EXPECT_EQ(list->item(0, 1)->text(), "Song");
             EXPECT_EQ(list->item(2, 0)->flags(), Qt::NoItemFlags);
             EXPECT_FALSE(list->item(0, 0)->flags() & Qt::ItemIsSelectable);
+            SavePicture(dialog, "tag_string_dialog");
         },
         QDialogButtonBox::Ok));
     EXPECT_TRUE(target.tags.empty());
