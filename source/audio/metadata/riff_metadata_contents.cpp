@@ -274,9 +274,10 @@ void TRiffMetaDataContents::FillId3(TRiffMetaDataFields& fields) const
     for (const TId3v1Field& row : kId3v1Fields)
         fields.*row.member = TrimmedFixedTextToString(record.constData() + row.offset, row.width);
     fields.id3Genre = uint8_t(record[kId3v1Genre]);
+    // A multi-map lists the values of one key newest first: the first frame of the tag comes last.
     const auto text = [this](const char* id) {
-        const auto it = m_id3Tag.CommentFrames.constFind(id);
-        return it == m_id3Tag.CommentFrames.constEnd() ? QString() : Id3FrameText(id, it.value());
+        const QList<QByteArray> bodies = m_id3Tag.CommentFrames.values(id);
+        return bodies.isEmpty() ? QString() : Id3FrameText(id, bodies.last());
     };
     fields.lyrics = text("USLT");
     fields.id3v2Comment = text("COMM");

@@ -286,6 +286,25 @@ TEST(RiffMetaDataContents, UntouchedBuffersGiveBackWhatTheyHold)
     EXPECT_EQ(fields.ixmlRest, "<?xml version=\"1.0\"?>\r\n<BWFXML>\r\n</BWFXML>");
     EXPECT_EQ(fields.id3Genre, 0);
 
+    // Editing only the ID3v1 fields leaves the ID3v2 tag as it was, and the other way round.
+    TId3v2Tag tag(QByteArray{});
+    tag.KnownFrames.replace("TIT2", MakeId3FrameBody("TIT2", {}, "Song"));
+    tag.CommentFrames.replace("USLT", MakeId3CommentBody({}, "first"));
+    const QByteArray id3 = Chunk("ID3 ", tag.ToBytes()) + Chunk("id31", id3v1);
+    const QByteArray v1 = Edit(id3, [](auto& c, auto& f) {
+                              f.id3Title = "Title";
+                              c.SetId3v1Changed();
+                          }).built;
+    EXPECT_EQ(FindRiffChunk(v1, "id3 "), tag.ToBytes());
+    EXPECT_EQ(FindRiffChunk(v1, "id31").mid(3, 5), "Title");
+    const QByteArray v2 = Edit(id3, [](auto& c, auto& f) {
+                              EXPECT_EQ(f.lyrics, "first");
+                              f.lyrics = "second";
+                              c.SetId3v2Changed();
+                          }).built;
+    EXPECT_EQ(FindRiffChunk(v2, "id31"), id3v1);
+    EXPECT_EQ(Id3FrameText("USLT", TId3v2Tag(FindRiffChunk(v2, "id3 ")).CommentFrames.value("USLT")), "second");
+
     // Changing only the date rewrites it and keeps the loaded time text.
     const QByteArray dated =
         Edit(buffer, [](auto&, auto& f) { f.originationDateTime.setDate(QDate(2020, 1, 2)); }).built;
