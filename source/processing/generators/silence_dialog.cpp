@@ -143,6 +143,12 @@ TSilenceDialog::TSilenceDialog(QWidget* parent, bool modal)
     Ui::Silence::m_presetBox->shortcutHelper.commandBarKeys = "MenuBarWave";
     Ui::Silence::m_presetBox->shortcutHelper.registry = TActionRegistry::MainWindowRegistry();
 
+    // Without a view to follow, times are clock times at 44,100 Hz; the fade time always counts milliseconds.
+    TTimeContext metrics;
+    metrics.sampleRate = 44100;
+    metrics.exactFrameRate = metrics.nominalFrameRate = 25;
+    m_silenceLength->_SetTimeFormat(TimeFlags::kClockToMilliseconds, metrics);
+    m_fadeTime->_SetTimeFormat(TimeFlags::kClockToMilliseconds, metrics);
     m_silenceLength->FollowTimeFormat(this);
     TRadioGroupHelper::Create(m_mode, k_replaceSelection)
         ->AddButton(m_replaceSel, k_replaceSelection)

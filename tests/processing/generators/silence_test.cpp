@@ -10,6 +10,7 @@
 #include "qtx/presets/preset_commands.h"
 #include "support/environment.h"
 #include "support/framework/modal_answers.h"
+#include "support/pictures.h"
 #include "support/tools.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
@@ -204,6 +205,8 @@ TEST(SilenceDialog, EnablesOnlyTheDestinationsThatApply)
     EXPECT_FALSE(dialog.m_untilCursor->isEnabled());
     EXPECT_TRUE(dialog.m_insert->isEnabled());
     EXPECT_FALSE(dialog.CanApply());
+    dialog.show();
+    SavePicture(dialog, "silence");
     dialog.m_gain->SetValue(0.0);
     dialog.UiToPreset();
     EXPECT_EQ(dialog.Config().gain, 1.0f);

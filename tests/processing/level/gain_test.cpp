@@ -5,8 +5,11 @@
 #include "processing/level/gain_dialog.h"
 #include "processing/test_waves.h"
 #include "qtx/presets/preset_commands.h"
+#include "support/framework/modal_answers.h"
+#include "support/pictures.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
+#include "wave/edit/find_peaks.h"
 
 #include <gtest/gtest.h>
 
@@ -115,10 +118,23 @@ TEST(GainDialog, ApplyNeedsAWaveAndAGainThatChangesSomething)
     TGainDialog dialog(nullptr, false);
     EXPECT_EQ(dialog.objectName(), "Gain");
     EXPECT_FALSE(dialog.CanApply()) << "no active wave";
+    dialog.show();
+    SavePicture(dialog, "gain");
     TGainDialog embedded(nullptr, true);
     EXPECT_TRUE(embedded.CanApply());
     embedded.Config();
     embedded.m_gain->SetValue(-6.0);
     embedded.UiToPreset();
     EXPECT_EQ(embedded.Config().gain, GainDbToFactor(-6.0));
+}
+
+TEST(GainPeak, ShowsTheHighestPeakOfTheSelectedChannels)
+{
+    TRef<TWave> wave = MakeWave(2, 1000, 44100, [](int c, int i) { return c == 0 ? 0.9 : (i == 500 ? -0.5 : 0.1); });
+    wave->SetSelectedRange(0, 999, 2, false);
+    TModalAnswers user;
+    user.Click(QMessageBox::Ok);
+    ShowPeakLevel(nullptr, *wave, kSamplePeakStored, 0);
+    ASSERT_EQ(user.Texts().size(), 1);
+    EXPECT_TRUE(user.Texts()[0].startsWith("The peak value is -6.021 dB")) << user.Texts()[0].toStdString();
 }

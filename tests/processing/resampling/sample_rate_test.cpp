@@ -4,6 +4,7 @@
 #include "processing/resampling/sample_rate_dialog.h"
 #include "processing/test_waves.h"
 #include "support/framework/modal_answers.h"
+#include "support/pictures.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
 
@@ -78,6 +79,7 @@ TEST(SampleRateDialog, AcceptingAtOnceKeepsTheRateThatWasGiven)
     TModalAnswers user;
     user.Then<TSampleRateDialog>([](TSampleRateDialog& dialog) {
         EXPECT_EQ(dialog.m_label->text(), "Audio File Sample Rate");
+        SavePicture(dialog, "sample_rate");
         dialog.m_sampleRate->setCurrentIndex(dialog.m_sampleRate->findData(96000));
         emit dialog.m_sampleRate->activated(dialog.m_sampleRate->currentIndex());
         dialog.accept();
