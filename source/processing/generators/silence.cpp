@@ -11,6 +11,7 @@
 #include "components/dsp/buffers/channel_buffers.h"
 #include "components/dsp/conversion/sample_format.h"
 #include "qtx/dialogs/message_boxes.h"
+#include "qtx/dialogs/progress/scoped_progress_bar.h"
 #include "qtx/documents/doc_processing_ref.h"
 #include "qtx/documents/document.h"
 #include "qtx/presets/preset_commands.h"
@@ -221,6 +222,8 @@ TChannelBuffers<double> RenderAmbience(const TChannelBuffers<double>& ambience, 
             out[c][i] = a;
         }
         ++p;
+        if ((i & 4095) == 0)
+            ReportProgress(i);
     }
     return out;
 }
@@ -273,7 +276,6 @@ void MoveMarkersAfter(TWave& wave, int64_t position, int64_t delta)
 void RunInsertion(QWidget* parent, TWave& wave, const TSilenceConfig& config, int destination,
                   const TWaveCopyRange& range)
 {
-    Q_UNUSED(parent);
     const int64_t start = range.start;
     const int64_t end = range.end;
     const int64_t length = end - start + 1;
@@ -296,7 +298,7 @@ void RunInsertion(QWidget* parent, TWave& wave, const TSilenceConfig& config, in
     if (config.silenceType == k_ambienceFile) {
         int64_t loaded = 0;
         const TChannelBuffers<double> ambience = LoadAmbience(wave, config, mask, total, fades, loaded);
-        // TODO(qtx): show the progress "Inserting silence" over the parent while the ambience is rendered.
+        const TScopedProgressBar progress(parent, total, Tr("Inserting silence"), false);
         const TChannelBuffers<double> block = RenderAmbience(ambience, loaded, config.gain, total, fades, edges);
         lists = ListsOver(FileOfBuffer(block, total, rate, kFormatFloat32), channels, total);
     } else {

@@ -4,6 +4,7 @@
 #include "processing/passes/process_blocks.h"
 #include "qtx/application/application.h"
 #include "qtx/dialogs/message_boxes.h"
+#include "qtx/dialogs/progress/scoped_progress_bar.h"
 #include "qtx/documents/doc_processing_ref.h"
 #include "qtx/documents/document.h"
 #include "qtx/presets/preset_commands.h"
@@ -88,22 +89,29 @@ int32_t GainBlock(void* context, const TProcessInput& input, TProcessBlock& outp
 
 void GainWaveRange(QWidget* parent, TWave& wave, int channelMode, float factor, const TWaveCopyRange& range)
 {
-    Q_UNUSED(parent);
     const uint64_t file = wave.GetSamplePattern().channels.mask;
     const uint64_t mask = range.channels == 0 || range.channels == ~uint64_t(0) ? file : file & range.channels;
     if (range.end < range.start || mask == 0)
         return;
-    // TODO(processing): show the progress "Change gain", or "Silence" for a factor of 0, once the runner has one.
+    const TScopedProgressBar progress(parent, range.end - range.start + 1,
+                                      factor == 0.0f ? QCoreApplication::translate("TWave", "Silence")
+                                                     : QCoreApplication::translate("TWave", "Change gain"));
     if (channelMode == 1 && wave.GetChannelCount() == 2 && std::has_single_bit(mask & 3)) {
         const bool side = (mask & 3) == 2;
         RewriteRange(wave, {range.start, range.end, 3}, false,
-                     [side, factor](float* const* columns, int, int frames, int64_t) {
+                     [side, factor](float* const* columns, int, int frames, int64_t offset) {
+                         ReportProgress(offset);
                          ScaleMidOrSide(columns, frames, side, factor);
                      });
         return;
     }
     float context = factor;
-    RewriteRange(wave, {range.start, range.end, mask}, false, BlockFunctionRule(GainBlock, &context));
+    const TSampleRule gain = BlockFunctionRule(GainBlock, &context);
+    RewriteRange(wave, {range.start, range.end, mask}, false,
+                 [&gain](float* const* columns, int channels, int frames, int64_t offset) {
+                     ReportProgress(offset);
+                     gain(columns, channels, frames, offset);
+                 });
 }
 
 void ApplyGainToWave(QWidget* parent, TWave& wave, int channelMode, double factor)

@@ -12,6 +12,7 @@
 #include "components/dsp/conversion/sample_format.h"
 #include "components/dsp/resampling/sample_rate_converter.h"
 #include "qtx/dialogs/form.h"
+#include "qtx/dialogs/progress/scoped_progress_bar.h"
 #include "qtx/tool/widgets/combo_boxes.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
@@ -173,7 +174,9 @@ void ConvertWaveSampleRate(TWave& wave, int rate, int quality)
     const TRef<TWaveReadContext> content = wave.VersionControl().CurrentHandle();
     const uint64_t mask = wave.GetSamplePattern().channels.mask;
     TChannelBuffers<float> read;
+    const TScopedProgressBar progress(nullptr, length, QCoreApplication::translate("Audio", "Resample"));
     for (int64_t done = 0; done < length; done += kReadFrames) {
+        ReportProgress(done);
         const int frames = int(std::min<int64_t>(kReadFrames, length - done));
         if (!TWave::ReadRangeIntoBuffer(content, {done, done + frames - 1, mask}, read))
             ThrowUnreadableAudio();
