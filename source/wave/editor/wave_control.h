@@ -169,6 +169,7 @@ public slots:
     void _ActMoveCursorToStartSel(const TActionRegistry* registry);
     void _ActMoveCursorToEndSel(const TActionRegistry* registry);
     void _ActSelectAllWave(const TActionRegistry* registry);
+    void _ActEditWaveSelection(const TActionRegistry* registry);
     void _ActSelectTimeRangeFromCursorTillStart(const TActionRegistry* registry);
     void _ActSelectTimeRangeFromCursorTillEnd(const TActionRegistry* registry);
     void _ActExtendTimeSelectionTillCursor(const TActionRegistry* registry);

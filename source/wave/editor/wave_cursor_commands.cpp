@@ -1,3 +1,5 @@
+#include "audio/widgets/ranges/time_range_dialog.h"
+#include "qtx/commands/action_registry.h"
 #include "wave/document/wave.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
@@ -124,6 +126,25 @@ void TWaveControl::_ActSelectAllWave(const TActionRegistry* registry)
     const bool enabled = m_wave && !SpectralToolActive() && m_wave->GetLength() > 0;
     if (!Updated(registry, enabled) && enabled)
         m_wave->SelectAll();
+}
+
+void TWaveControl::_ActEditWaveSelection(const TActionRegistry* registry)
+{
+    const bool enabled = m_wave && m_wave->GetLength() > 0;
+    if (Updated(registry, enabled) || !enabled)
+        return;
+    TTimeRangeConfig preset;
+    if (!m_wave->GetSelectedRange().IsEmpty()) {
+        preset.startMode = TTimeRangeConfig::kModeSelectionStart;
+        preset.endMode = TTimeRangeConfig::kModeSelectionEnd;
+        preset.snapToZeroCrossing = false;
+        preset.channelMask = int64_t(m_wave->GetSelectedChannels());
+    }
+    // TODO(components): the frequency range of the spectral selection, and the frequency group, while the spectral
+    // display is shown.
+    const TRef<TWave> wave = m_wave;
+    TTimeRangeDialog::Edit(this, wave.get(), TActionRegistry::MainWindowRegistry(), TAString("MenuBarWave"),
+                           m_scene->TimeRulerFormat(), preset, preset, false, false);
 }
 
 void TWaveControl::_ActSelectTimeRangeFromCursorTillStart(const TActionRegistry* registry)

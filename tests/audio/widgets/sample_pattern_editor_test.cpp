@@ -3,6 +3,7 @@
 #include "audio/widgets/properties/sample_pattern_editor.h"
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
+#include "support/pictures.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -37,6 +38,7 @@ TEST(SamplePatternEditor, ShowsThePatternAndWritesChoicesBack)
     EXPECT_EQ(dialog.m_mediaModelComboBox->currentData().toInt(), int(kMediaModelStereo));
     EXPECT_EQ(dialog.m_bitsComboBox->currentData().toInt(), 16);
     EXPECT_EQ(dialog.m_sampleRateComboBox->currentData().toInt(), 44100);
+    SavePicture(dialog, QStringLiteral("audio_properties_dialog"));
 
     dialog.m_bitsComboBox->setCurrentIndex(dialog.m_bitsComboBox->findData(8));
     EXPECT_EQ(dialog.EditedPattern().sampleFormat.format, 0x2108u) << "8 bit is unsigned";
