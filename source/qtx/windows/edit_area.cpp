@@ -96,7 +96,7 @@ void TEditArea::SetupQuickAccessBar()
     if (auto* ribbon = qobject_cast<TRibbon*>(m_ribbon))
         connect(ribbon, &TRibbon::signalMinimizeChanged, this,
                 [this] { QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest)); });
-    // TODO(qtx): the command bar and the file search box of the ribbon.
+    SetupCommandBar();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_currentDockSite = CreateDockSite();
     m_stack = new QStackedWidget(this);
@@ -286,11 +286,6 @@ QByteArray TEditArea::SaveContentData() const
     } catch (...) {
         return {};
     }
-}
-
-void TEditArea::FocusFileSearch()
-{
-    // TODO(qtx): give the focus to the file search box of the command bar.
 }
 
 // File groups

@@ -13,6 +13,7 @@ class QStackedWidget;
 class QTabBar;
 class TAppMainWindow;
 class TDockSpace;
+class TKeywordComboBox;
 struct TDockSiteLayout;
 
 /// Whether the tab groups of a file group are built anew.
@@ -39,8 +40,14 @@ public:
 
     TAppMainWindow* MainWorkspace() const { return m_mainWorkspace; }
     void SetMainWorkspace(TAppMainWindow* window) { m_mainWorkspace = window; }
-    /// Builds the ribbon, the file-group tabs, the first dock site, the stack and the transport bar.
+    /// Builds the ribbon with its command bar, the file-group tabs, the first dock site, the stack and the transport
+    /// bar.
     void SetupQuickAccessBar();
+    /// Selects the tab or activates the file whose name holds the text; a step of 1 or -1 moves to the next or
+    /// previous file whose name holds it, over all file groups. A text that begins with "." is a keyword and is
+    /// left to the box.
+    void SearchFileTab(const QString& text, int step);
+    TKeywordComboBox* SearchBox() const { return m_searchBox; }
 
     TDockSite* GetDockSite() override { return m_currentDockSite; }
     QRect GetHeaderRect() override;
@@ -123,6 +130,12 @@ public slots:
     /// The playback control started or stopped playing the document (null when nothing plays): the tabs of the
     /// previous and the new playing document show or drop their playing mark.
     void _PlaybackStartedOrStopped(QObject* playingDocument);
+    /// The backstage view on its New page, for the kind of the active document or for audio files.
+    void _OpenBackstageNewPage();
+    /// The backstage view on its Open page, for the kind of the active document; nothing without one.
+    void _OpenBackstageOpenPage();
+    /// The backstage view on its Save As page, for the active document; nothing without one.
+    void _QuickSaveAs();
     void _NewAsActiveFileGroup() { NewFileGroup(1); }
     void _NewSingleTabGroup() { NewFileGroup(2); }
     void _NewTwoTabGroupsHorz() { NewFileGroup(3); }
@@ -149,6 +162,12 @@ protected:
 
 private:
     void ConnectProject();
+    void SetupCommandBar();
+    void AddSearchBox(class TQuickAccessBar* bar);
+    void SearchTextEdited(const QString& text);
+    /// The document of the active view, and its kind for the backstage view; null without one.
+    TDocument* BackstageDocument(int* kind) const;
+    void ShowBackstagePage(int page, int kind);
     void NewFileGroup(int kind);
     void FileGroupAdded(const TFileGroupId& key);
     void FileGroupClosed(const TFileGroupId& key);
@@ -182,6 +201,10 @@ private:
     int m_fileGroupTabPosition = 2;
     int m_transportBarPosition = 3;
     QSize m_minimumSize;
+    TKeywordComboBox* m_searchBox = nullptr; ///< Owned by the command bar, or by the edit area without one.
+    TFileItemId m_searchStartItem;
+    QString m_pendingSearchText;
+    bool m_searchConfirmed = false;
 };
 
 /// Hands the edit area to the docking system as the centre of the main workspace's dock space.

@@ -14,6 +14,7 @@
 class QToolBar;
 class TAction;
 class TActionRegistry;
+class TMenu;
 class TMenuCommandBarBuilder;
 class TTaggedInputStream;
 class TTaggedOutputStream;
@@ -65,6 +66,9 @@ public:
     virtual THelpToken GetHelpToken(bool withHtmlSuffix);
     virtual void PopupOpenMenu(const QPoint& globalPos);
     virtual void PopupNewMenu(const QPoint& globalPos);
+    /// The menus of new and of opened files that the window offers; null here.
+    virtual TMenu* GetNewFileMenu() { return nullptr; }
+    virtual TMenu* GetOpenFileMenu() { return nullptr; }
     virtual void MenuCreated(QMenu* menu, const QByteArray& menuKey);
     /// The window's ribbon; null here.
     virtual QWidget* GetRibbon();

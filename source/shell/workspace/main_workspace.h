@@ -74,8 +74,8 @@ public:
     /// Shows the tool window, or hides it when asked again, as far as it serves the active document.
     void HandleToolWindowCommand(const QByteArray& name);
 
-    TMenu* GetNewFileMenu();
-    TMenu* GetOpenFileMenu();
+    TMenu* GetNewFileMenu() override;
+    TMenu* GetOpenFileMenu() override;
     void PopupOpenMenu(const QPoint& globalPos) override;
     void PopupNewMenu(const QPoint& globalPos) override;
     QMenu* CreateDocumentKindMenu(QWidget* parent) override;

@@ -10,6 +10,7 @@
 #include "qtx/commands/action_descriptor.h"
 #include "qtx/commands/action_germs.h"
 #include "qtx/commands/action_registry.h"
+#include "qtx/commands/keyword_combo_box.h"
 #include "qtx/docking/content.h"
 #include "qtx/docking/dock_model.h"
 #include "qtx/docking/dock_site.h"
@@ -24,7 +25,10 @@
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
 #include "qtx/documents/text_document.h"
+#include "qtx/menus/menu.h"
 #include "qtx/project/project.h"
+#include "qtx/ribbon/quick_access_bar.h"
+#include "qtx/ribbon/ribbon.h"
 #include "qtx/style/modern/modern_style.h"
 #include "qtx/style/modern/style_elements.h"
 #include "qtx/windows/edit_area.h"
@@ -215,6 +219,32 @@ TEST_F(MainWorkspaceTest, TheMinimalLayoutKeepsOnlyTheEditAreaAndTheToolWindowsL
     ASSERT_TRUE(alive);
     EXPECT_FALSE(alive->isVisible());
     delete alive.data();
+}
+
+TEST_F(MainWorkspaceTest, TheCommandBarHoldsTheFileCommandsAndEndsWithTheFileSearch)
+{
+    auto* ribbon = qobject_cast<TRibbon*>(m_workspace->GetEditArea()->RibbonControl());
+    ASSERT_NE(ribbon, nullptr);
+    TQuickAccessBar* bar = ribbon->QuickAccessBar();
+    ASSERT_NE(bar, nullptr);
+    QByteArrayList keys;
+    for (QAction* action : bar->actions())
+        if (const QByteArray key = action->property("_cm_QuickActionKey").toByteArray(); !key.isEmpty())
+            keys.append(key);
+    ASSERT_FALSE(keys.isEmpty());
+    EXPECT_EQ(keys.mid(0, 4), (QByteArrayList{"QuickNew", "QuickOpen", "QuickSave", "QuickSaveAs"}));
+    EXPECT_TRUE(keys.contains("QuickUndo"));
+    EXPECT_EQ(keys.last(), "QuickKeywords");
+    EXPECT_EQ(m_workspace->GetEditArea()->SearchBox()->toolTip(), "File Search and Keywords");
+    QToolButton* newButton = bar->findChild<QToolButton*>("qsdfg");
+    ASSERT_NE(newButton, nullptr);
+    EXPECT_EQ(newButton->popupMode(), QToolButton::InstantPopup);
+    EXPECT_EQ(newButton->menu(), static_cast<QMenu*>(m_workspace->GetNewFileMenu()));
+
+    // Without a document, Save As has nothing to save.
+    m_workspace->GetEditArea()->_QuickSaveAs();
+    QWidget* backstage = m_workspace->GetBackstageView();
+    EXPECT_TRUE(!backstage || !backstage->isVisible());
 }
 
 TEST_F(MainWorkspaceTest, FileTabGroupsHaveTheirSelectionBoxAndOptionsInTheCorner)
