@@ -100,6 +100,10 @@ TWaveView::TWaveView(QWidget* parent, TWave* wave, const TWaveViewMemento* memen
     connect(wave, &TWave::signalOperationDone, this, &TWaveView::_OperationDone, Qt::QueuedConnection);
     if (memento && memento->viewsSynced)
         SwitchSync(true);
+    if (memento && memento->hasSpectrumConfig)
+        m_spectrumConfig = memento->spectrumConfig;
+    if (memento && memento->hasLoudnessConfig)
+        m_loudnessConfig = memento->loudnessConfig;
 }
 
 std::unique_ptr<TAbstractViewMemento> TWaveView::CreateMemento()
@@ -113,6 +117,9 @@ std::unique_ptr<TAbstractViewMemento> TWaveView::CreateMemento()
     memento->viewsSynced = m_viewsSynced;
     memento->mainScene = m_mainWaveControl->Scene()->GetMemento();
     memento->overviewScene = m_overviewWaveControl->Scene()->GetMemento();
+    memento->spectrumConfig = m_spectrumConfig;
+    memento->loudnessConfig = m_loudnessConfig;
+    memento->hasSpectrumConfig = memento->hasLoudnessConfig = true;
     return memento;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "documents/audio_object_widget.h"
+#include "wave/editor/loudness_display_config.h"
+#include "wave/editor/spectrum_display_config.h"
 #include "wave/editor/wave_zoom.h"
 
 class QGridLayout;
@@ -68,6 +70,9 @@ public:
     /// Repaints the edit cursor in both views after a mouse tool moved it.
     void RefreshEditCursor();
     bool ViewsSynced() const { return m_viewsSynced; }
+    /// The settings of the spectral and loudness displays of this window.
+    TSpectrumDisplayConfig& SpectrumConfig() { return m_spectrumConfig; }
+    TLoudnessDisplayConfig& LoudnessConfig() { return m_loudnessConfig; }
     /// Couples or uncouples the two views.
     void SwitchSync(bool on);
     QLabel* MouseInfoLabel() const { return m_mouseInfoLabel; }
@@ -113,6 +118,8 @@ private:
     QHBoxLayout* m_statusBarLayout = nullptr;
     TRef<TWave> m_wave;
     bool m_viewsSynced = false;
+    TSpectrumDisplayConfig m_spectrumConfig{2};
+    TLoudnessDisplayConfig m_loudnessConfig{2};
     QLabel* m_mouseInfoLabel = nullptr;
     QToolButton* m_cursorIndicator = nullptr;
     QToolButton* m_selectionIndicator = nullptr;

@@ -17,6 +17,12 @@ void TWaveViewMemento::Write(TTaggedOutputStream& stream, const char* tag) const
         const TChunkScope overview(stream, "avm");
         overviewScene.Write(stream, "wsm");
     }
+    // The spectrogram settings are kept only where they differ from the user's default.
+    if (hasSpectrumConfig &&
+        spectrumConfig.IsDifferent(gSpectrumDisplayDefault ? *gSpectrumDisplayDefault : TSpectrumDisplayConfig()))
+        spectrumConfig.ap_writeContents(stream, 0, "Spe");
+    if (hasLoudnessConfig)
+        loudnessConfig.ap_writeContents(stream, 0, "Lcf");
 }
 
 bool TWaveViewMemento::Read(TTaggedInputStream& stream, const char* tag)
@@ -31,5 +37,7 @@ bool TWaveViewMemento::Read(TTaggedInputStream& stream, const char* tag)
         mainScene.Read(stream, false, "wsm");
     if (const TReadScope overview = stream.Chunk("avm"))
         overviewScene.Read(stream, true, "wsm");
+    hasSpectrumConfig = spectrumConfig.ap_readContents(stream, 0, "Spe");
+    hasLoudnessConfig = loudnessConfig.ap_readContents(stream, 0, "Lcf");
     return true;
 }

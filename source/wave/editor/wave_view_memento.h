@@ -1,6 +1,8 @@
 #pragma once
 
 #include "qtx/documents/doc_memento.h"
+#include "wave/editor/loudness_display_config.h"
+#include "wave/editor/spectrum_display_config.h"
 #include "wave/editor/wave_scene_memento.h"
 
 #include <cstdint>
@@ -17,5 +19,9 @@ public:
     bool viewsSynced = false;
     TWaveSceneMemento mainScene;
     TWaveSceneMemento overviewScene;
-    // TODO(wave): the window's spectrogram ("Spe") and loudness ("Lcf") display settings, once those displays exist.
+    /// The display settings of the window; each counts only when the stored state held it.
+    TSpectrumDisplayConfig spectrumConfig;
+    TLoudnessDisplayConfig loudnessConfig;
+    bool hasSpectrumConfig = false;
+    bool hasLoudnessConfig = false;
 };
