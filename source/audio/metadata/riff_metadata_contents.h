@@ -134,6 +134,8 @@ public:
     TRiffMetaDataFields ClearAll();
     /// The buffer built right after clear-all, to tell "all cleared" apart on commit.
     const QByteArray& ClearedSnapshot() const { return m_clearedSnapshot; }
+    /// Drops the stored MD5 checksum, which the Extra tab's reset leaves to the next save.
+    void ClearMd5() { m_md5.clear(); }
     /// Empties the ID3 data: both payloads and the frame model.
     void ClearId3();
 
