@@ -13,6 +13,7 @@
 #include "wave/document/audio_file_info_cache.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_factory.h"
+#include "wave/panels/metadata_control.h"
 #include "wave/panels/wave_preview_widget.h"
 
 #include <QCursor>
@@ -216,7 +217,7 @@ void TFileBrowser::UpdatePreview()
 {
     if (!IsPreviewShown() || !IsCurrentPlayable()) {
         ClearPreview();
-        // TODO(audio): tell the metadata tool window that no audio object is followed.
+        NotifyMetaDataFileFocus(nullptr, TMetaDataControl::kFileBrowserFile);
         return;
     }
     if (m_fileView->selectionModel()->selectedRows().size() > 1)
@@ -224,12 +225,15 @@ void TFileBrowser::UpdatePreview()
     const QString path = m_proxy->data(m_fileView->currentIndex(), QFileSystemModel::FilePathRole).toString();
     if (path != m_preview->Path())
         m_preview->attachToWave(path);
-    // TODO(audio): point the metadata tool window at the preview's document, with the browser's context.
+    if (m_fileView->hasFocus())
+        NotifyMetaDataFileFocus(m_preview->Wave(), TMetaDataControl::kFileBrowserFile);
 }
 
-void TFileBrowser::FileListFocusChanged(bool)
+void TFileBrowser::FileListFocusChanged(bool focused)
 {
-    // TODO(audio): the metadata tool window follows the preview's document while the file list has the focus.
+    // The metadata window follows the previewed file while the file list has the focus.
+    TWave* wave = focused && m_preview ? m_preview->Wave() : nullptr;
+    NotifyMetaDataFileFocus(wave, TMetaDataControl::kFileBrowserFile);
 }
 
 void TFileBrowser::CheckAudioRegions()

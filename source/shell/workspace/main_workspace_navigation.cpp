@@ -23,6 +23,7 @@
 #include "qtx/windows/edit_area.h"
 #include "shell/backstage/sonarix_backstage_view.h"
 #include "shell/preferences/main_preferences_dialog.h"
+#include "shell/workspace/metadata_commands.h"
 #include "shell/workspace/web_links.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_notification_center.h"
@@ -360,13 +361,10 @@ void TMainWorkspace::_ActShowMontageClipboard()
 void TMainWorkspace::_ActEditMetaData()
 {
     TWave* wave = TWaveNotificationCenter::Instance().GetActiveWave();
-    // TODO(montage): the metadata of the active montage or batch processor.
-    if (!wave) {
-        UpdateState(false);
+    // TODO(montage): the output metadata of the active montage, and then of the active batch processor.
+    if (UpdateState(wave != nullptr) || !wave)
         return;
-    }
-    // The metadata window answers for itself whether it can come.
-    HandleToolWindowCommand("MetaDataWindow");
+    EditWaveMetaData(*this, *wave);
 }
 
 void TMainWorkspace::_ActSaveProjectAs()

@@ -11,6 +11,7 @@
 #include "qtx/windows/edit_area.h"
 #include "qtx/windows/main_window.h"
 #include "shell/filebrowser/file_browser_control.h"
+#include "wave/panels/metadata_control.h"
 #include "wave/panels/sample_attributes_control.h"
 
 #include <QHash>
@@ -39,7 +40,6 @@ QVector<TToolWindowRow> MakeRows()
     // signalMasterSectionCreated follows the new window.
     // TODO(meters): the time-code window, the meters and the scopes.
     // TODO(batch): the watch folders and the plug-ins of the batch processor.
-    // TODO(audio): "MetaDataWindow" in its tool-window mode.
     // TODO(montage): the clip list, CD tracks, montage files, clip groups, navigator, wave matching, video, notes and
     // the inspector.
     return {
@@ -59,7 +59,7 @@ QVector<TToolWindowRow> MakeRows()
         {"WavescopeWindow", {kMeter, kCommon}, {}},
         {"WatchFoldersWindow", {kWave, kMontage, kBatch}, {}},
         {"PluginsWindow", {kBatch}, {}},
-        {"MetaDataWindow", {kWave, kMontage, kBatch}, {}},
+        {"MetaDataWindow", {kWave, kMontage, kBatch}, [] { return new TMetaDataControl(nullptr, true); }},
         {"MarkersWindow", {kWave, kMontage}, [] { return new TMarkersControl; }},
         {"SampleAttributesWindow", {kWave}, [] { return new TSampleAttributesControl; }},
         {"ClipListWindow", {kMontage}, {}},

@@ -390,7 +390,11 @@ void TWave::AdoptFormatOfFirstFile()
     if (!first)
         return;
     m_decodedFormatBlock = first->formatChunk;
-    WritableContent().fileFormat = first->format;
+    TAudioFileFormat& format = WritableContent().fileFormat;
+    format = first->format;
+    // A WAV file's metadata chunks travel with the format, so that editing and saving them is part of the history.
+    if (format.fileType == EFileType::Wav && format.properties.metadataBlock.isEmpty())
+        format.properties.metadataBlock = first->headerChunks;
     if (first->cachedCopy) {
         // TODO(wave): set the document's cached-copy option and clear its custom title.
     }

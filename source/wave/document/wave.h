@@ -372,6 +372,8 @@ public:
     TRef<const TMarkerSequence> GetMarkersHandle() const override { return Content().markers; }
     TMarkerKinds GetNavigationMarkerFilter() const override { return m_markerKindMask; }
     const TQuickMarkers& GetMarkerIndex() const override;
+    /// The metadata chunks and switches of the file format, which its next save writes. Makes the content private.
+    void SetFileMetaData(const QByteArray& chunks, const TMetaDataProcessFlags& switches);
     /// Makes the content private and installs the sampler values, which nobody changes afterwards.
     void SetSamplerMetaData(std::shared_ptr<const TSamplerMetaData> value);
     /// The sample rate and the sampler values, for the text variables of the wave's output files.

@@ -95,6 +95,13 @@ TMarkerSequence& TWave::MutableMarkers()
     return WritableContent().MutableMarkers();
 }
 
+void TWave::SetFileMetaData(const QByteArray& chunks, const TMetaDataProcessFlags& switches)
+{
+    TAudioFileFormat& format = WritableContent().fileFormat;
+    format.properties.metadataBlock = chunks;
+    format.options = switches;
+}
+
 void TWave::SetSamplerMetaData(std::shared_ptr<const TSamplerMetaData> value)
 {
     WritableContent().musicInfo = std::move(value);

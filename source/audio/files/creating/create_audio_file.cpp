@@ -5,6 +5,7 @@
 #include "audio/formats/aiff/aiff_reader.h"
 #include "audio/formats/aiff/aiff_writer.h"
 #include "audio/formats/au/au_header.h"
+#include "audio/formats/riff/riff_chunk_list.h"
 #include "audio/formats/wav/wave_file_info.h"
 #include "audio/formats/wav/wave_reader.h"
 #include "audio/formats/wav/wave_writer.h"
@@ -28,6 +29,28 @@ constexpr int64_t kMemoryLimit = 4000;
 void RemoveQuietly(const TFileName& path)
 {
     TFile::Remove(path, false);
+}
+
+/// The metadata chunks of a chunk list as records in front of the audio, without the program's private switches and
+/// the ID3v1 block, which only MP3 files carry.
+void AppendMetaDataRecords(const QByteArray& metadata, TRiffSubChunks& records)
+{
+    ForEachRiffChunk(metadata, [&](int64_t, const char* header, int32_t size, const char* payload) {
+        const uint32_t id = ReadLittleEndian32(header);
+        if (id == ReadLittleEndian32(kMetaDataProcessChunkId) || id == ReadLittleEndian32(kId3v1ChunkId))
+            return true;
+        TRiffSubChunk record;
+        record.id = id;
+        record.size = size;
+        record.level = 1;
+        record.payload = QByteArray(payload, size);
+        if (size & 1)
+            record.payload.append('\0');
+        if (id == MakeFourCc("LIST") && size >= 4)
+            record.listType = ReadLittleEndian32(payload);
+        records.push_back(std::move(record));
+        return true;
+    });
 }
 
 } // namespace
@@ -120,9 +143,10 @@ std::shared_ptr<TAudioFile> CreateOutputAudioFile(const TFileName& path, const T
                 request.riff64 = gWavePreferences.allowRf64 && !request.wantFact;
                 request.alignData = gWavePreferences.padAudioFiles;
                 TRiffChunkSet chunks;
-                // TODO(audio): prepare the markers and metadata chunks to write and strip the exchange information.
+                AppendMetaDataRecords(metadataChunks, chunks.chunks);
+                // TODO(audio): expand the text variables of the metadata, add the markers and strip the exchange
+                // information.
                 // TODO(audio): a compressed encoding takes its format chunk from its module's GetWaveFormat.
-                Q_UNUSED(metadataChunks);
                 Q_UNUSED(sampleAttributes);
                 const TWaveHeaderResult header = WriteWaveHeader(path, chunks, pattern, frames, request);
                 file->dataSizeFieldPosition = header.dataSizePosition;

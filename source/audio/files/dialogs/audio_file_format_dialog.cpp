@@ -6,6 +6,7 @@
 #include "audio/files/settings/format_selection.h"
 #include "audio/files/settings/multi_format_model.h"
 #include "audio/files/settings/recent_formats.h"
+#include "audio/metadata/editor/riff_metadata_dialog.h"
 #include "audio/values/sample_pattern.h"
 #include "base/settings/auto_setting.h"
 #include "qtx/dialogs/form.h"
@@ -739,7 +740,15 @@ bool TAudioFileFormatDialog::EditSubPreset(bool encoding)
         UpdateSubPresetTitles(false);
         return true;
     }
-    // TODO(audio): the metadata editor of WAV files, once it exists.
+    if (!encoding && m_working.fileType == EFileType::Wav) {
+        if (!TRiffMetaDataDialog::EditMetaData(this, &m_working, m_working.attributeBlock, kMetaDataAllSections,
+                                               false, m_working.chunkFlags,
+                                               m_working.sampleRate ? m_working.sampleRate : 44100, nullptr))
+            return false;
+        m_metadataPreset.data = m_working.attributeBlock;
+        UpdateSubPresetTitles(false);
+        return true;
+    }
     return false;
 }
 

@@ -1,12 +1,16 @@
 #include "audio/formats/mp3/mp3_tags.h"
 
+#include "audio/files/registry/audio_file_format_config.h"
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/formats/id3/id3_frame_scan.h"
 #include "audio/formats/id3/id3_tag.h"
 #include "audio/formats/riff/chunk_lookups.h"
+#include "audio/formats/riff/riff_chunk_list.h"
+#include "audio/metadata/editor/riff_metadata_dialog.h"
 #include "audio/metadata/id3_metadata_text.h"
 
 #include <QHash>
+#include <QWidget>
 
 #include <algorithm>
 #include <climits>
@@ -108,7 +112,7 @@ void SetMp3TextsFromId3v1(TFIO_FileProperties& properties)
             properties.blocks[size_t(index)] = TrimmedFixedTextToByteArray(block.constData() + offset, 30);
 }
 
-int32_t Mp3MetadataSettings(uint64_t, TFIO_FileProperties* properties, EFioAttributeAction action, const char* key,
+int32_t Mp3MetadataSettings(uint64_t window, TFIO_FileProperties* properties, EFioAttributeAction action, const char* key,
                             QString* value)
 {
     if (!properties)
@@ -167,6 +171,13 @@ int32_t Mp3MetadataSettings(uint64_t, TFIO_FileProperties* properties, EFioAttri
         Id3v1ToMetaText(Id3v1BlockOf(metadata), text, reinterpret_cast<QHash<QString, QString>*>(value));
         return 0;
     }
-    // TODO(audio): open the metadata editor on the block once the editor dialog exists.
+    if (action == EFioAttributeAction::ShowDialog) {
+        // The tags of an MP3 file are edited in the ID3 tab of the metadata editor.
+        TAudioFileFormatConfig setting;
+        TMetaDataProcessFlags switches = ReadMetaDataProcessChunk(metadata);
+        TRiffMetaDataDialog::EditMetaData(QWidget::find(WId(window)), &setting, properties->metadataBlock,
+                                          kMetaDataId3, true, switches, 0, nullptr);
+        return 0;
+    }
     return -1;
 }

@@ -142,8 +142,11 @@ TRiffMetaDataDialog::TRiffMetaDataDialog(QWidget* parent, TAudioFileFormatConfig
             m_tabs->setTabEnabled(row.tab, false);
     m_tabs->setTabText(kMetaDataId3Tab, tr("ID3 / iTunes"));
     m_labId3Comment->setText(m_labId3Comment->text() + " (i)");
-    if (m_id3Only)
+    if (m_id3Only) {
+        // The only tab there is to edit, whichever tab the full editor showed last.
+        m_noTabRestore = true;
         m_tabs->setCurrentIndex(kMetaDataId3Tab);
+    }
 
     FillControls(true);
     connect(m_buttonBox->button(QDialogButtonBox::Reset), &QPushButton::clicked, this,

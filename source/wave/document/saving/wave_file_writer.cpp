@@ -192,6 +192,9 @@ bool TWaveFilesWriter::WriteAll()
         request.last = (list ? list->GetLength() : 0) - 1;
         request.output = OutputPatternFor(*m_content, output.channels, m_format.bits, 0);
         request.sampler = output.channel <= 0 ? m_content->musicInfo.get() : nullptr;
+        // TODO(audio): the metadata that the output format setting chooses instead of the document's own.
+        if (output.channel <= 0)
+            request.metadata = m_content->fileFormat.properties.metadataBlock;
         request.progress = [&](int64_t done, int64_t) {
             if (!m_progress) {
                 ReportProgress(before + done);
@@ -347,6 +350,7 @@ void WriteWaveToFiles(const TWave& wave, const TFormatChoice& format, const TFil
     request.last = wave.GetLength() - 1;
     request.output = OutputPatternFor(*request.content, request.channels, format.bits, 0);
     request.sampler = request.content->musicInfo.get();
+    request.metadata = request.content->fileFormat.properties.metadataBlock;
     request.progress = [](int64_t done, int64_t) {
         ReportProgress(done);
         return true;

@@ -92,7 +92,8 @@ bool StreamWaveToWavFile(const TWaveStreamRequest& request, const TFileName& pat
 
     int64_t expected = total;
     const std::shared_ptr<TAudioFile> output = CreateOutputAudioFile(
-        path, TAudioFileFormat(EFileType::Wav, EFileType::Wav), request.output, {}, {}, &expected, request.sampler);
+        path, TAudioFileFormat(EFileType::Wav, EFileType::Wav), request.output, request.metadata, {}, &expected,
+        request.sampler);
     if (!output)
         throw TException(Translate("The file could not be created."));
     output->OpenFileHandle(-1, path, kFileReadWrite | kFileShareDefault | kFileLocked, true);

@@ -19,6 +19,8 @@ struct TWaveStreamRequest {
     int64_t last = -1;
     TSamplePattern output;
     const TSamplerMetaData* sampler = nullptr;
+    /// The metadata chunks that a WAV file gets in front of its audio.
+    QByteArray metadata;
     /// Told the frames done and the total before each block; false stops the writing.
     std::function<bool(int64_t done, int64_t total)> progress;
 };
