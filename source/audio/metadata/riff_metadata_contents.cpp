@@ -235,7 +235,7 @@ void TRiffMetaDataContents::FillBwf(TRiffMetaDataFields& fields) const
     fields.originator = FieldText(fixed, kBextOriginator);
     const QString reference = FieldText(fixed, kBextOriginatorReference);
     fields.usidFormat = LooksLikeUsid(reference);
-    fields.originatorReference = SplitUsid(reference);
+    fields.originatorReference = fields.usidFormat ? SplitUsid(reference) : reference;
     fields.umid = UmidText(fixed.mid(kBextUmid, 64));
     fields.timeReference = ReadTimeReference(fixed);
     const QDate date = ParseDateText(FieldText(fixed, kBextOriginationDate));

@@ -65,8 +65,11 @@ void TRiffMetaDataDialog::LoadId3Controls(bool resizeColumns)
         for (int row = 0; row < rows.size(); ++row)
             FillId3Row(row, rows[row].id, rows[row].payload);
     }
-    if (resizeColumns)
+    if (resizeColumns) {
         m_id3v2Table->resizeColumnsToContents();
+        // Long frame names leave the room to the values.
+        m_id3v2Table->setColumnWidth(1, std::min(m_id3v2Table->columnWidth(1), 150));
+    }
     m_id3ReplayGain->setChecked(m_switches.id3ReplayGain);
     UpdatePictureControls();
     if (!m_contents.Id3Tag().Pictures.isEmpty())
