@@ -46,10 +46,9 @@ QPointer<QObject>& LastFileBrowserObjectPointer()
 
 TContent MetaDataContent(bool toolWindow)
 {
-    return TContent(ContentRegistry().value("MetaDataWindow"),
-                    TMetaDataControl::tr("<color1>META</color1><color2>DATA</color2>"),
-                    GetNamedIcon(QStringLiteral("label 12")),
-                    toolWindow ? kToolWindowContentKind : kEmbeddedContentKind);
+    return TContent(
+        ContentRegistry().value("MetaDataWindow"), TMetaDataControl::tr("<color1>META</color1><color2>DATA</color2>"),
+        GetNamedIcon(QStringLiteral("label 12")), toolWindow ? kToolWindowContentKind : kEmbeddedContentKind);
 }
 
 /// Rounds halves away from zero.
@@ -198,8 +197,7 @@ void TMetaDataControl::ShowContents(int kind, const QString& name, const TAudioF
         } else if (info->module && info->module->EditAttributes) {
             TFIO_FileProperties properties = info->properties;
             QString description;
-            if (info->module->EditAttributes(0, &properties, EFioAttributeAction::Describe, nullptr, &description) ==
-                0)
+            if (info->module->EditAttributes(0, &properties, EFioAttributeAction::Describe, nullptr, &description) == 0)
                 text = ToRichTextHtml(description);
             if ((info->fileType == EFileType::Mp3 || info->fileType == EFileType::Aac) && !metadata.isEmpty())
                 Id3v2ToMetaText(GetId3ChunkData(metadata), text, &m_picture);

@@ -134,7 +134,8 @@ TEST(RiffMetaDataDialog, CancelAndUnchangedOkLeaveTheBufferAsGiven)
     EXPECT_EQ(cancelled.buffer, given);
 
     // A chunk that the editor does not edit makes the rebuilt buffer differ in form only.
-    const TRun unchanged = RunEditor(given, [](TRiffMetaDataDialog&) {}, QDialogButtonBox::Ok);
+    const TRun unchanged = RunEditor(
+        given, [](TRiffMetaDataDialog&) {}, QDialogButtonBox::Ok);
     EXPECT_FALSE(unchanged.changed);
     EXPECT_EQ(unchanged.buffer, given);
 }

@@ -30,9 +30,9 @@ TEST(WaveMetaDataSaving, EditedMetaDataIsOneUndoStepAndReachesTheSavedFile)
 {
     const TScratchFolder folder;
     const QString path = folder.Path("tone.wav");
-    ASSERT_EQ(RunTool("sox", {"-D", "-n", "-r", "8000", "-c", "1", "-b", "16", path, "synth", "0.5", "sine", "440"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        RunTool("sox", {"-D", "-n", "-r", "8000", "-c", "1", "-b", "16", path, "synth", "0.5", "sine", "440"}).exitCode,
+        0);
     const TRef<TWave> wave = TWave::OpenAudioFile(TFileName(path), 0, nullptr, false);
     ASSERT_TRUE(wave);
     EXPECT_TRUE(wave->Content().fileFormat.properties.metadataBlock.isEmpty());

@@ -741,8 +741,8 @@ bool TAudioFileFormatDialog::EditSubPreset(bool encoding)
         return true;
     }
     if (!encoding && m_working.fileType == EFileType::Wav) {
-        if (!TRiffMetaDataDialog::EditMetaData(this, &m_working, m_working.attributeBlock, kMetaDataAllSections,
-                                               false, m_working.chunkFlags,
+        if (!TRiffMetaDataDialog::EditMetaData(this, &m_working, m_working.attributeBlock, kMetaDataAllSections, false,
+                                               m_working.chunkFlags,
                                                m_working.sampleRate ? m_working.sampleRate : 44100, nullptr))
             return false;
         m_metadataPreset.data = m_working.attributeBlock;

@@ -112,8 +112,8 @@ void SetMp3TextsFromId3v1(TFIO_FileProperties& properties)
             properties.blocks[size_t(index)] = TrimmedFixedTextToByteArray(block.constData() + offset, 30);
 }
 
-int32_t Mp3MetadataSettings(uint64_t window, TFIO_FileProperties* properties, EFioAttributeAction action, const char* key,
-                            QString* value)
+int32_t Mp3MetadataSettings(uint64_t window, TFIO_FileProperties* properties, EFioAttributeAction action,
+                            const char* key, QString* value)
 {
     if (!properties)
         return -1;
@@ -175,8 +175,8 @@ int32_t Mp3MetadataSettings(uint64_t window, TFIO_FileProperties* properties, EF
         // The tags of an MP3 file are edited in the ID3 tab of the metadata editor.
         TAudioFileFormatConfig setting;
         TMetaDataProcessFlags switches = ReadMetaDataProcessChunk(metadata);
-        TRiffMetaDataDialog::EditMetaData(QWidget::find(WId(window)), &setting, properties->metadataBlock,
-                                          kMetaDataId3, true, switches, 0, nullptr);
+        TRiffMetaDataDialog::EditMetaData(QWidget::find(WId(window)), &setting, properties->metadataBlock, kMetaDataId3,
+                                          true, switches, 0, nullptr);
         return 0;
     }
     return -1;

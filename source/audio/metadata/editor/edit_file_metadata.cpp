@@ -16,9 +16,8 @@ bool EditFileFormatMetaData(QWidget* parent, TAudioFileFormat* info, int sampleR
     const QByteArray before = info->properties.metadataBlock;
     if (info->fileType == EFileType::Wav) {
         TAudioFileFormatConfig setting(*info);
-        return TRiffMetaDataDialog::EditMetaData(parent, &setting, info->properties.metadataBlock,
-                                                 kMetaDataAllSections, false, info->options, sampleRate,
-                                                 std::move(variables));
+        return TRiffMetaDataDialog::EditMetaData(parent, &setting, info->properties.metadataBlock, kMetaDataAllSections,
+                                                 false, info->options, sampleRate, std::move(variables));
     }
     const FIO_TPluginInfo* module = info->module;
     if (!module || !module->EditAttributes)

@@ -3,8 +3,8 @@
 #include "audio/files/registry/audio_file_format_config.h"
 #include "audio/formats/id3/id3_frame_bodies.h"
 #include "audio/formats/riff/riff_chunk_list.h"
-#include "audio/metadata/id3_metadata_text.h"
 #include "audio/metadata/default_metadata.h"
+#include "audio/metadata/id3_metadata_text.h"
 #include "audio/metadata/picture_label.h"
 #include "audio/variables/contextual_variable_set.h"
 #include "audio/variables/variable_menus.h"
@@ -42,12 +42,36 @@ struct TUpdateGuard {
 
 // The recommended category names of cart chunks; "Sound effects" is listed twice, as the broadcast lists do.
 const char* const kCartCategories[] = {
-    "All",      "Beds",         "Sound bits",  "Commercials",  "Contests",        "Daily play lists",
-    "Emergency broadcast",      "Sound effects", "Fillers",    "Station ID",      "Intros",
-    "Jingles",  "Liners",       "Logos",       "Magic call",   "Music",           "Network delay",
-    "News",     "Promos",       "Public service announcements", "Segues",         "Shows",
-    "Sound effects",            "Spots",       "Sports",       "Stagers",         "Announcer stack",
-    "Sweeps",   "Test tones",   "Temporary",
+    "All",
+    "Beds",
+    "Sound bits",
+    "Commercials",
+    "Contests",
+    "Daily play lists",
+    "Emergency broadcast",
+    "Sound effects",
+    "Fillers",
+    "Station ID",
+    "Intros",
+    "Jingles",
+    "Liners",
+    "Logos",
+    "Magic call",
+    "Music",
+    "Network delay",
+    "News",
+    "Promos",
+    "Public service announcements",
+    "Segues",
+    "Shows",
+    "Sound effects",
+    "Spots",
+    "Sports",
+    "Stagers",
+    "Announcer stack",
+    "Sweeps",
+    "Test tones",
+    "Temporary",
 };
 
 /// The sections whose tab the mask leaves out, in the order in which they are disabled.
@@ -92,8 +116,8 @@ bool& TRiffMetaDataDialog::FitPictureToWindow()
 }
 
 bool TRiffMetaDataDialog::EditMetaData(QWidget* parent, TAudioFileFormatConfig* format, QByteArray& metadata,
-                                       int sectionMask, bool id3Only, TMetaDataProcessFlags& switches,
-                                       int sampleRate, std::shared_ptr<TContextualVariableSet> variables)
+                                       int sectionMask, bool id3Only, TMetaDataProcessFlags& switches, int sampleRate,
+                                       std::shared_ptr<TContextualVariableSet> variables)
 {
     const QByteArray given = metadata;
     bool changed = false;
@@ -111,8 +135,8 @@ bool TRiffMetaDataDialog::EditMetaData(QWidget* parent, TAudioFileFormatConfig* 
 }
 
 TRiffMetaDataDialog::TRiffMetaDataDialog(QWidget* parent, TAudioFileFormatConfig* format, QByteArray& metadata,
-                                         int sectionMask, bool id3Only, TMetaDataProcessFlags& switches,
-                                         int sampleRate, std::shared_ptr<TContextualVariableSet> variables)
+                                         int sectionMask, bool id3Only, TMetaDataProcessFlags& switches, int sampleRate,
+                                         std::shared_ptr<TContextualVariableSet> variables)
     : TDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_format(format), m_metadata(metadata), m_switches(switches), m_id3Only(id3Only),
       m_variables(std::move(variables)), m_presetRecord(format, TPseudoConfig::kAttributeBlock),
@@ -149,14 +173,14 @@ TRiffMetaDataDialog::TRiffMetaDataDialog(QWidget* parent, TAudioFileFormatConfig
     }
 
     FillControls(true);
-    connect(m_buttonBox->button(QDialogButtonBox::Reset), &QPushButton::clicked, this,
-            &TRiffMetaDataDialog::_ClearAll);
+    connect(m_buttonBox->button(QDialogButtonBox::Reset), &QPushButton::clicked, this, &TRiffMetaDataDialog::_ClearAll);
     if (m_contents.HasSection(kMetaDataInfo))
         m_infoTable->setFocus(Qt::OtherFocusReason);
     // The editor always starts from the metadata that it was given.
     m_loadLastPreset = false;
     Ui::MetadataEditor::m_presetBox->SetPreset(this, &m_presetRecord, true);
-    connect(Ui::MetadataEditor::m_presetBox, &TPresetBox::signalAboutToLoadPreset, this, &TRiffMetaDataDialog::_AboutToLoadPreset);
+    connect(Ui::MetadataEditor::m_presetBox, &TPresetBox::signalAboutToLoadPreset, this,
+            &TRiffMetaDataDialog::_AboutToLoadPreset);
 }
 
 TRiffMetaDataDialog::~TRiffMetaDataDialog() = default;
@@ -179,11 +203,11 @@ void TRiffMetaDataDialog::SetUpFullMode(int sampleRate)
     QWidget::setTabOrder(m_usidData, m_ebuCodingHistory);
     QWidget::setTabOrder(m_ebuCodingHistory, m_ebuDate);
     QWidget::setTabOrder(m_ebuDate, m_ebuTimeRef);
-    const QWidget* const cartOrder[] = {m_cartTitle,          m_cartArtist,          m_cartCutNumber, m_cartClientId,
-                                        m_cartCategory,       m_cartClassification,  m_cartOutCue,    m_cartStartDate,
-                                        m_cartStartTime,      m_cartEndDate,         m_cartEndTime,   m_cartProducerId,
-                                        m_cartProducerVersion, m_cartUserText,       m_cartUrl,       m_generateCartMarkers,
-                                        m_cartTags};
+    const QWidget* const cartOrder[] = {
+        m_cartTitle,           m_cartArtist,     m_cartCutNumber,       m_cartClientId,  m_cartCategory,
+        m_cartClassification,  m_cartOutCue,     m_cartStartDate,       m_cartStartTime, m_cartEndDate,
+        m_cartEndTime,         m_cartProducerId, m_cartProducerVersion, m_cartUserText,  m_cartUrl,
+        m_generateCartMarkers, m_cartTags};
     for (size_t i = 1; i < std::size(cartOrder); ++i)
         QWidget::setTabOrder(const_cast<QWidget*>(cartOrder[i - 1]), const_cast<QWidget*>(cartOrder[i]));
 
@@ -254,8 +278,7 @@ void TRiffMetaDataDialog::SetUpId3Controls()
     }
     connect(m_pictureLabel, &TPictureLabel::signalResized, this, &TRiffMetaDataDialog::_UpdatePixmap);
     connect(m_pictureLabel, &TPictureLabel::signalDoubleClick, this, &TRiffMetaDataDialog::_SwapPicture);
-    connect(m_id3v2Comment, &QWidget::customContextMenuRequested, this,
-            &TRiffMetaDataDialog::_VariableMenuId3Comment);
+    connect(m_id3v2Comment, &QWidget::customContextMenuRequested, this, &TRiffMetaDataDialog::_VariableMenuId3Comment);
 }
 
 QByteArray TRiffMetaDataDialog::FrameIdOfRow(QTableWidget* table, int row)

@@ -91,9 +91,9 @@ bool StreamWaveToWavFile(const TWaveStreamRequest& request, const TFileName& pat
     const int64_t total = std::max<int64_t>(request.last - request.first + 1, 0);
 
     int64_t expected = total;
-    const std::shared_ptr<TAudioFile> output = CreateOutputAudioFile(
-        path, TAudioFileFormat(EFileType::Wav, EFileType::Wav), request.output, request.metadata, {}, &expected,
-        request.sampler);
+    const std::shared_ptr<TAudioFile> output =
+        CreateOutputAudioFile(path, TAudioFileFormat(EFileType::Wav, EFileType::Wav), request.output, request.metadata,
+                              {}, &expected, request.sampler);
     if (!output)
         throw TException(Translate("The file could not be created."));
     output->OpenFileHandle(-1, path, kFileReadWrite | kFileShareDefault | kFileLocked, true);
