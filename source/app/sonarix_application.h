@@ -40,6 +40,8 @@ public:
     static TSonarixApplication* GetInstance() { return s_sonarixInstance; }
 
     void PostCtorInit() override;
+    /// Copies the files of an older version's settings folder into this version's; see older_versions.h.
+    void ImportOldAppSettings(const TFileName& fromFolder, const TFileName& toFolder) override;
     void PreDtorDeinit() override;
     bool notify(QObject* receiver, QEvent* event) override;
     void RebuildCursors() override;

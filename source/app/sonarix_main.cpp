@@ -1,4 +1,6 @@
 #include "app/sonarix_main.h"
+
+#include "app/older_versions.h"
 #include "shell/preferences/setting_sync_options.h"
 
 #include "app/command_line/product_command_line.h"
@@ -188,8 +190,8 @@ void TSonarixMain::PrepareToolkit()
     m_startupInfo = MakeProductStartupInfo();
     m_startupInfo.ApplyIdentity();
     RenameFirstReleaseSettingsFolder();
-    // TODO(app): ImportOlderStartupFile: bring "Startup.ini" over from the newest older version when this version's
-    // settings folder has none, and set m_startupInfo.startupFileImported.
+    ImportOlderStartupFile(GetVersionSettingsFolder(kUserSettingsFolder, QCoreApplication::applicationName()),
+                           m_startupInfo);
     m_startupInfo.highDpiPassThrough = ReadHighDpiPassThrough();
 
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
@@ -287,8 +289,7 @@ void TSonarixMain::BringUpWithWindows()
     {
         const TLogScope scope(LogCategoryStartup(), "TSonarixMain::initWithGui");
         m_application->SplahScreen();
-        // TODO(app): pass OlderVersionAppNames, the names of the older versions whose settings can be imported.
-        m_application->PossiblyImportOldAppSettings({}, m_startupInfo.displayName);
+        m_application->PossiblyImportOldAppSettings(GetOlderVersionNames(), m_startupInfo.displayName);
         SyncSettings();
         // TODO(app): SetupFactoryDocTemplates.
         initGlobalObjects();
