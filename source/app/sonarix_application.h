@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <map>
 #include <memory>
 
 class QHelpEvent;
@@ -43,6 +44,11 @@ public:
     /// Copies the files of an older version's settings folder into this version's; see older_versions.h.
     void ImportOldAppSettings(const TFileName& fromFolder, const TFileName& toFolder) override;
     void PreDtorDeinit() override;
+    /// Copies the factory templates into the user's templates folder at the first start of this version on it, and
+    /// records the factory order of each kind's templates. Called once by the start-up driver.
+    void SetupFactoryDocTemplates();
+    /// The factory templates of the kind with their places in factory order; empty for a kind without any.
+    TTemplateItemTexts TemplateItemTexts(int documentKind) override;
     bool notify(QObject* receiver, QEvent* event) override;
     void RebuildCursors() override;
 
@@ -202,6 +208,8 @@ private:
     QPointer<QWidget> m_transientPopup;
     /// The document whose playback position was delivered last.
     QPointer<QObject> m_followedDocument;
+    /// Per document kind, the names of its factory templates with their places in factory order.
+    std::map<uint32_t, std::vector<std::pair<QString, int>>> m_factoryTemplateOrder;
     int m_popupKeep = 0;
     bool m_popupPressedInside = false;
     bool m_popupEntered = false;

@@ -291,7 +291,7 @@ void TSonarixMain::BringUpWithWindows()
         m_application->SplahScreen();
         m_application->PossiblyImportOldAppSettings(GetOlderVersionNames(), m_startupInfo.displayName);
         SyncSettings();
-        // TODO(app): SetupFactoryDocTemplates.
+        m_application->SetupFactoryDocTemplates();
         initGlobalObjects();
         m_application->PostCtorInit();
         // The workspace runs its start-up procedure from the event loop: it restores its layout, shows itself,

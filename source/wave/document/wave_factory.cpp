@@ -80,6 +80,7 @@ TWaveFactory::TWaveFactory() : TDocFactory("Wave", kDocWave, "100")
     flags.flagI = true;
     flags.flagM = true;
     flags.addToProject = true;
+    flags.newFromTemplateFile = true;
 }
 
 TRef<TDocument> TWaveFactory::OpenDocument(QWidget* parent, const TFileName& file,
@@ -103,6 +104,22 @@ TRef<TDocument> TWaveFactory::NewDocument(QWidget* parent, const TSamplePattern*
     if (offerTemplates)
         return TCreateFromTemplateDialog::Run(parent, *this, false, nullptr, properties, false, 0, nullptr);
     return TRef<TDocument>(new TWave(properties ? *properties : kDefaultSamplePattern, false, {}));
+}
+
+TRef<TDocument> TWaveFactory::NewFromTemplateFile(QWidget* parent, const TFileName& templateFile, int, bool)
+{
+    TSamplePattern pattern;
+    try {
+        const TRef<TWave> model = OpenWaveFromAudioFile(parent, templateFile, 0, true, nullptr, false);
+        if (!model)
+            return {};
+        pattern = model->GetSamplePattern();
+    } catch (const TException& exception) {
+        qCWarning(LogCategoryException).noquote() << exception.message;
+        return {};
+    }
+    // TODO(wave): take over the template's audio, markers and metadata as well.
+    return TRef<TDocument>(new TWave(pattern, false, {}));
 }
 
 TDocView* TWaveFactory::CreateView(QObject* parent, TDocument* document)

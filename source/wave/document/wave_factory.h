@@ -12,6 +12,9 @@ public:
                                  bool openOption, int option, bool forceNew, void* kindOptions, bool* outFlag,
                                  bool lastFlag) override;
     TRef<TDocument> NewDocument(QWidget* parent, const TSamplePattern* properties, bool flag, int option) override;
+    /// An untitled audio file of the template's sample format, rate and channels; the template stays untouched.
+    TRef<TDocument> NewFromTemplateFile(QWidget* parent, const TFileName& templateFile, int openMode,
+                                        bool flag) override;
     /// The wave view window of the wave.
     TDocView* CreateView(QObject* parent, TDocument* document) override;
     /// An empty wave memento, to read a stored one into.
