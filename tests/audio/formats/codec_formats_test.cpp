@@ -1,6 +1,8 @@
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/formats/flac/flac_format.h"
 #include "audio/formats/module_streamer.h"
+#include "audio/formats/mp2/mp2_encoding_dialog.h"
+#include "audio/formats/mp2/mp2_format.h"
 #include "audio/formats/mp3/mp3_encoding_dialog.h"
 #include "audio/formats/mp3/mp3_format.h"
 #include "audio/formats/vorbis/ogg_vorbis_format.h"
@@ -810,13 +812,14 @@ TEST_F(CodecFormats, TruncatedAndRandomFilesAreRefusedCleanly)
         {Flac_InitPlugin, "flac", "flac", {"-s", "-f", "-o"}},
         {Mp3_InitPlugin, "mp3", "lame", {"--quiet", "-b", "128", wave}},
         {Ogg_InitPlugin, "ogg", "oggenc", {"-Q", "-o"}},
+        {Mp2_InitPlugin, "mp2", "twolame", {"--quiet", "-b", "192", wave}},
     };
     for (const TRow& row : rows) {
         const FIO_TPluginInfo module = MakeRecord(row.init);
         const QString encoded = folder.Path("whole." + row.extension);
         QStringList arguments = row.arguments;
         arguments << encoded;
-        if (row.program != "lame")
+        if (row.program != "lame" && row.program != "twolame")
             arguments << wave;
         ASSERT_EQ(RunTool(row.program, arguments).exitCode, 0);
         const QByteArray bytes = folder.Read("whole." + row.extension);
@@ -915,3 +918,265 @@ TEST_F(CodecFormats, TagsSurviveFlacAndVorbisFiles)
 }
 
 } // namespace
+
+namespace {
+
+/// Upward zero crossings of the first channel per second, over the middle half, where no codec delay or padding
+/// reaches.
+double MiddleFrequency(const std::vector<double>& samples, int channels, int rate)
+{
+    const size_t frames = samples.size() / size_t(channels);
+    int crossings = 0;
+    for (size_t i = frames / 4 + 1; i < frames * 3 / 4; ++i)
+        if (samples[(i - 1) * size_t(channels)] < 0 && samples[i * size_t(channels)] >= 0)
+            ++crossings;
+    return frames ? crossings * double(rate) / double(frames * 3 / 4 - frames / 4 - 1) : 0;
+}
+
+QByteArray Mp2Block(const TMp2Settings& settings)
+{
+    return QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings);
+}
+
+} // namespace
+
+TEST_F(CodecFormats, Mp2FilesOfOtherEncodersDecodeWithRateLengthAndTone)
+{
+    const FIO_TPluginInfo mp2 = MakeRecord(Mp2_InitPlugin);
+    struct TRow {
+        int rate;
+        int channels;
+        QString program;
+        QStringList options;
+    };
+    const TRow rows[] = {
+        {44100, 2, "ffmpeg", {"-c:a", "mp2", "-b:a", "192k"}},
+        {48000, 1, "ffmpeg", {"-c:a", "mp2", "-b:a", "96k"}},
+        {32000, 2, "twolame", {"--quiet", "-b", "128", "-m", "j"}},
+    };
+    for (const TRow& row : rows) {
+        const QString wave = MakeWave("source.wav", row.channels, 16, row.rate);
+        const QString encoded = folder.Path("theirs.mp2");
+        QStringList arguments = row.program == "ffmpeg" ? QStringList{"-v", "error", "-y", "-i", wave} + row.options
+                                                        : row.options + QStringList{wave};
+        arguments << encoded;
+        ASSERT_EQ(RunTool(row.program, arguments).exitCode, 0) << row.program.toStdString();
+        const TDecoded ours = DecodeWith(mp2, encoded);
+        ASSERT_EQ(ours.result, 0) << row.rate;
+        EXPECT_FALSE(ours.failed);
+        EXPECT_EQ(ours.properties.channels, row.channels);
+        EXPECT_EQ(ours.properties.sampleRate, row.rate);
+        EXPECT_EQ(ours.properties.bits, 16);
+        const int64_t frames = int64_t(ours.samples.size()) / row.channels;
+        EXPECT_EQ(frames, ours.properties.length) << row.rate;
+        EXPECT_NEAR(double(frames), row.rate, 1152 * 2) << row.rate;
+        EXPECT_NEAR(MiddleFrequency(ours.samples, row.channels, row.rate), 440, 3) << row.rate;
+    }
+}
+
+TEST_F(CodecFormats, Mp2FilesThatWeWriteDecodeElsewhereWithTheirLengthAndTone)
+{
+    const FIO_TPluginInfo mp2 = MakeRecord(Mp2_InitPlugin);
+    struct TRow {
+        int rate;
+        int channels;
+        int bitRate;
+        int mode;
+        uint8_t checksum;
+    };
+    const TRow rows[] = {{44100, 2, 192, 0, 0}, {48000, 2, 128, 1, 1}, {32000, 1, 64, 3, 0}};
+    for (const TRow& row : rows) {
+        TMp2Settings settings;
+        settings.bitRate = row.bitRate;
+        settings.channelMode = row.mode;
+        settings.checksum = row.checksum;
+        TFIO_FileProperties properties;
+        properties.channels = row.channels;
+        properties.sampleRate = row.rate;
+        properties.encoderBlock = Mp2Block(settings);
+        const QString path = folder.Path("ours.mp2");
+        {
+            TFileStreamer stream(path);
+            int32_t result = -1;
+            EncodeThroughHost(mp2, properties, stream, false, &result);
+            ASSERT_EQ(result, 0);
+        }
+        EXPECT_EQ(properties.bitRate, row.bitRate * 1000);
+        const TToolResult checked = RunTool("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"});
+        EXPECT_EQ(checked.exitCode, 0);
+        EXPECT_TRUE(checked.errors.isEmpty()) << checked.errors.constData();
+        EXPECT_NEAR(ProbedDuration(path), 1.0, 0.06) << row.rate;
+        EXPECT_EQ(ProbedBitRate(path), row.bitRate * 1000);
+        const TToolResult theirs = RunTool("ffmpeg", {"-v", "error", "-i", path, "-f", "f64le", "-"});
+        std::vector<double> samples(size_t(theirs.output.size()) / sizeof(double));
+        std::memcpy(samples.data(), theirs.output.constData(), samples.size() * sizeof(double));
+        EXPECT_NEAR(MiddleFrequency(samples, row.channels, row.rate), 220, 3) << row.rate;
+        // The level of the sine comes through within a decibel.
+        double peak = 0;
+        for (size_t i = samples.size() / 4; i < samples.size() * 3 / 4; i += size_t(row.channels))
+            peak = std::max(peak, std::abs(samples[i]));
+        EXPECT_NEAR(20 * std::log10(peak / 0.5), 0.0, 1.0) << row.rate;
+
+        const TDecoded ours = DecodeWith(mp2, path);
+        ASSERT_EQ(ours.result, 0);
+        EXPECT_EQ(ours.properties.channels, row.channels);
+        EXPECT_EQ(ours.properties.length, (row.rate + 1151) / 1152 * 1152);
+        EXPECT_NEAR(MiddleFrequency(ours.samples, row.channels, row.rate), 220, 3);
+    }
+}
+
+TEST_F(CodecFormats, Mp2RecordAnswersAsDocumented)
+{
+    const FIO_TPluginInfo mp2 = MakeRecord(Mp2_InitPlugin);
+    EXPECT_EQ(mp2.typeId, EFileType::Mp2);
+    EXPECT_EQ(mp2.flags, 0x2C03u);
+    const char* none = nullptr;
+    const char sync[] = "\x00\xFF\xFD\x90";
+    const char layer3[] = "\xFF\xFB\x90\x00";
+    EXPECT_TRUE(mp2.Probe(none, sync, 4, "MP2"));
+    EXPECT_FALSE(mp2.Probe(none, sync, 4, "mp3"));
+    EXPECT_TRUE(mp2.Probe(none, "ID3\x04", 4, "mp2"));
+    EXPECT_FALSE(mp2.Probe(none, "ID3\x04", 4, "mpa"));
+    EXPECT_FALSE(mp2.Probe(none, layer3, 4, "mpa"));
+    EXPECT_TRUE(mp2.Probe(none, "\xE3\xC5MUSICAM\xFF\xFD", 11, "dat"));
+
+    TFIO_FileProperties properties;
+    properties.channels = 2;
+    properties.sampleRate = 44100;
+    properties.bits = 16;
+    EXPECT_EQ(mp2.GetValue(EFioValue::CompressionRatio, &properties), 0.0);
+    QString text = "unchanged";
+    EXPECT_EQ(mp2.EditEncoding(0, &properties, EFioEncodingAction::Describe, &text), 0);
+    EXPECT_EQ(text, "unchanged");
+    EXPECT_EQ(mp2.EditEncoding(0, &properties, EFioEncodingAction::EnsureValid, nullptr), 0);
+    EXPECT_EQ(properties.encoderBlock, Mp2Block(TMp2Settings()));
+    EXPECT_EQ(properties.encoderBlock.left(8), QByteArray("\xC0\0\0\0\x01\0\0\0", 8));
+    EXPECT_EQ(mp2.EditEncoding(0, &properties, EFioEncodingAction::Describe, &text), 0);
+    EXPECT_EQ(text, "192 kbps");
+    EXPECT_DOUBLE_EQ(mp2.GetValue(EFioValue::CompressionRatio, &properties), 192 * 125 / 176400.0);
+    properties.bits = 24;
+    EXPECT_DOUBLE_EQ(mp2.GetValue(EFioValue::CompressionRatio, &properties), 192 * 125 / 264600.0);
+
+    const auto word = [](const TWaveFormatEx* record, int offset, int size) {
+        uint32_t value = 0;
+        std::memcpy(&value, reinterpret_cast<const char*>(record) + offset, size_t(size));
+        return value;
+    };
+    TWaveFormatEx* record = mp2.GetWaveFormat(&properties);
+    EXPECT_EQ(word(record, 0, 2), 0x50u);
+    EXPECT_EQ(word(record, 8, 4), 24000u);
+    EXPECT_EQ(word(record, 12, 2), 626u);
+    EXPECT_EQ(word(record, 20, 4), 192000u);
+    EXPECT_EQ(word(record, 24, 2), 1u);
+    EXPECT_EQ(word(record, 30, 2), 0x10u);
+    FioFree(record);
+    TMp2Settings joint;
+    joint.channelMode = 1;
+    joint.checksum = 1;
+    properties.encoderBlock = Mp2Block(joint);
+    record = mp2.GetWaveFormat(&properties);
+    EXPECT_EQ(word(record, 24, 2), 2u);
+    EXPECT_EQ(word(record, 26, 2), 15u);
+    EXPECT_EQ(word(record, 30, 2), 0x18u);
+    FioFree(record);
+
+    int32_t rate = 22050, channels = 6;
+    EXPECT_EQ(mp2.EncoderCan(&rate, &channels), 0);
+    EXPECT_EQ(rate, 44100);
+    EXPECT_EQ(channels, 2);
+    rate = 48000;
+    channels = 1;
+    EXPECT_EQ(mp2.EncoderCan(&rate, &channels), 1);
+}
+
+TEST_F(CodecFormats, Mp2ShortEncodingGivesOnePaddedFrameAndItsSizeOnlyWithFrames)
+{
+    const FIO_TPluginInfo mp2 = MakeRecord(Mp2_InitPlugin);
+    TFIO_FileProperties properties;
+    properties.channels = 2;
+    properties.sampleRate = 48000;
+    properties.encoderBlock = QByteArray(10, '\0'); // counts as no block: the defaults apply
+    const QString path = folder.Path("short.mp2");
+    TFileStreamer stream(path);
+    QString error;
+    void* encoder = mp2.InitEncoding(&stream, &properties, &error, nullptr);
+    ASSERT_TRUE(encoder);
+    const std::vector<float> samples = Sine(2, 48000, 500, 440);
+    ASSERT_EQ(mp2.Encode(encoder, samples.data(), 500, nullptr, nullptr, &error), 0);
+    int64_t bytes = -1;
+    ASSERT_EQ(mp2.EndEncoding(encoder, 0, &bytes, &error), 0);
+    EXPECT_EQ(bytes, 0);
+    stream.CloseFile();
+    EXPECT_EQ(QFileInfo(path).size(), 576);
+    EXPECT_EQ(DecodeWith(mp2, path).samples.size(), 1152u * 2);
+
+    properties.encoderBlock = QByteArray();
+    EXPECT_EQ(mp2.InitEncoding(&stream, &properties, &error, nullptr), nullptr);
+}
+
+TEST_F(CodecFormats, Mp2SettingsComeFromTheirDialog)
+{
+    const FIO_TPluginInfo mp2 = MakeRecord(Mp2_InitPlugin);
+    {
+        TMp2Settings block;
+        TSamplePattern stereo;
+        stereo.sampleRate = 44100;
+        stereo.channels = TChannelConfig::OfCount(2);
+        TMp2Export dialog(nullptr, stereo, block);
+        EXPECT_TRUE(dialog.m_mp2StereoGroup->isEnabled());
+        EXPECT_EQ(dialog.objectName(), "Mp2Encoding");
+        EXPECT_EQ(dialog.windowTitle(), "MPEG-1 Layer 2 Encoding");
+        EXPECT_EQ(dialog.m_bitRate->currentText(), "192 kbps");
+        EXPECT_EQ(dialog.m_bitRate->count(), 14);
+        EXPECT_TRUE(dialog.m_stereo1->isChecked());
+        EXPECT_TRUE(dialog.m_peaks->isChecked());
+        EXPECT_FALSE(dialog.m_original->isChecked() || dialog.m_private->isChecked() ||
+                     dialog.m_copyright->isChecked() || dialog.m_checksum->isChecked());
+    }
+    TFIO_FileProperties properties;
+    properties.channels = 2;
+    properties.sampleRate = 44100;
+    TMp2Settings stored;
+    stored.channelMode = 2;
+    stored.bitRate = 40;
+    stored.reserved[123] = 'r';
+    properties.encoderBlock = Mp2Block(stored);
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<TMp2Export*>(widget); dialog && dialog->isVisible())
+                dialog->reject();
+    });
+    EXPECT_EQ(mp2.EditEncoding(0, &properties, EFioEncodingAction::ShowDialog, nullptr), -1);
+    EXPECT_EQ(properties.encoderBlock, Mp2Block(stored));
+
+    // A bit rate that the list lacks selects nothing and is stored as 0.
+    AcceptNextDialog<TMp2Export>([](TMp2Export& dialog) {
+        EXPECT_EQ(dialog.m_bitRate->currentIndex(), -1);
+        EXPECT_TRUE(dialog.m_stereo3->isChecked());
+        dialog.m_stereo2->setChecked(true);
+        dialog.m_copyright->setChecked(true);
+        dialog.m_checksum->setChecked(true);
+    });
+    ASSERT_EQ(mp2.EditEncoding(0, &properties, EFioEncodingAction::ShowDialog, nullptr), 0);
+    TMp2Settings chosen;
+    std::memcpy(&chosen, properties.encoderBlock.constData(), sizeof chosen);
+    EXPECT_EQ(chosen.bitRate, 0);
+    EXPECT_EQ(chosen.channelMode, 1);
+    EXPECT_EQ(chosen.copyright, 1);
+    EXPECT_EQ(chosen.checksum, 1);
+    EXPECT_EQ(chosen.reserved[123], 'r');
+
+    // A mono source has no stereo choice and always stores single channel; without a block the dialog starts from
+    // the block accepted last.
+    properties.channels = 1;
+    properties.encoderBlock.clear();
+    AcceptNextDialog<TMp2Export>([](TMp2Export& dialog) {
+        EXPECT_FALSE(dialog.m_mp2StereoGroup->isEnabled());
+        EXPECT_TRUE(dialog.m_copyright->isChecked());
+        dialog.m_bitRate->setCurrentIndex(dialog.m_bitRate->findText("96 kbps"));
+    });
+    ASSERT_EQ(mp2.EditEncoding(0, &properties, EFioEncodingAction::ShowDialog, nullptr), 0);
+    std::memcpy(&chosen, properties.encoderBlock.constData(), sizeof chosen);
+    EXPECT_EQ(chosen.channelMode, 3);
+    EXPECT_EQ(chosen.bitRate, 96);
+}

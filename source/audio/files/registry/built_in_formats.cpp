@@ -2,6 +2,7 @@
 
 #include "audio/formats/adpcm/adpcm_format.h"
 #include "audio/formats/flac/flac_format.h"
+#include "audio/formats/mp2/mp2_format.h"
 #include "audio/formats/mp3/mp3_format.h"
 #include "audio/formats/sd2/sd2_format.h"
 #include "audio/formats/text/text_format.h"
@@ -15,9 +16,7 @@ std::vector<TFioInitFunction> GetBuiltInFormats()
 {
     return {
         // TODO(audio): the Ensoniq Paris format module.
-        SD2_InitPlugin, Mp3_InitPlugin, Ogg_InitPlugin, Flac_InitPlugin,
-        // TODO(audio): the MP2 format module.
-        WAVPACK_InitPlugin,
+        SD2_InitPlugin, Mp3_InitPlugin, Ogg_InitPlugin, Flac_InitPlugin, Mp2_InitPlugin, WAVPACK_InitPlugin,
         // TODO(audio): the AAC format module.
         // TODO(audio): the ALAC format module.
         Aiv_InitPlugin, Ascii_InitPlugin, W64_InitPlugin, Adpcm_InitPlugin, Vox_InitPlugin,
