@@ -386,7 +386,10 @@ void TRibbonControl::ConfigureSectionGroup(TDocument* document, int tabGroup)
     case 0:
         SetSectionVisible(3, wave);
         SetSectionVisible(4, montage);
-        // TODO(audio): attach the snapshot buttons of the kind to the document once view snapshots exist.
+        if (wave || montage) {
+            m_snapshotDocument = document;
+            AttachSnapshotButtons(document, wave ? m_waveSnapshotButtons : m_montageSnapshotButtons);
+        }
         SetSectionVisible(2, !wave && !montage && !hide);
         break;
     case 1: {

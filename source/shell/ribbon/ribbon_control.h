@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/widgets/snapshots/snapshot_buttons.h"
 #include "qtx/controls/edits/line_edit_menu.h"
 #include "qtx/ribbon/ribbon.h"
 
@@ -24,16 +25,6 @@ class TTaggedInputStream;
 
 /// The kind of audio object whose marker names are asked for.
 enum EAudioObject : int { kAudioObjectWave = 0, kAudioObjectMontage = 1 };
-
-/// The buttons of one view-snapshot panel: four slots (three of the active file, one global), the recorder that
-/// turns a slot click into a store, and the menu of the parts that a recall restores.
-struct TSnapshotControls {
-    QList<QAction*> presets;
-    QAction* recorder = nullptr;
-    QMenu* options = nullptr;
-    QPointer<QObject> flasher; ///< Flashes the recorder button while recording.
-    bool connected = false;
-};
 
 /// The application's ribbon at the top of the edit area. Ten tab groups (View, Edit, Insert, Process, Fade, Envelope,
 /// Correction, Spectrum, Analyze, Render) each own one section per document type they serve and a disabled void
@@ -78,14 +69,18 @@ public:
     /// The name fields of the Markers panel of a kind, for the code that reads them.
     TLineEdit* MarkerNameField(EAudioObject kind, bool endName) const;
     QCheckBox* DifferentEndNameBox(EAudioObject kind) const;
+    /// The view-snapshot panels of the audio-file tab and of the montage tab.
+    TSnapshotButtonGroup& WaveSnapshotButtons() { return m_waveSnapshotButtons; }
+    TSnapshotButtonGroup& MontageSnapshotButtons() { return m_montageSnapshotButtons; }
 
     /// The persisted memory of the section last used per document type: "dts" with "cnt", "key" and "val" entries.
     static QMap<QByteArray, int>& PersistedSections();
     static void ReadRememberedSections(TTaggedInputStream& stream);
     static void WriteRememberedSections(TTaggedOutputStream& stream);
 
-    TSnapshotControls m_waveSnapshotControls;
-    TSnapshotControls m_montageSnapshotControls;
+    QPointer<QObject> m_snapshotDocument; ///< The document whose snapshots the panels show.
+    TSnapshotButtonGroup m_waveSnapshotButtons;
+    TSnapshotButtonGroup m_montageSnapshotButtons;
 
     /// Binds the text variables of the ribbon's edit boxes to the active document anew.
     void RenewContextVariables() const;

@@ -174,14 +174,14 @@ void TRibbonControl::CreatePeaksPanel(TRibbonSection* section)
 
 void TRibbonControl::CreateSnapshotsPanel(TRibbonSection* section, int docKind)
 {
-    TSnapshotControls& controls = docKind == 1 ? m_waveSnapshotControls : m_montageSnapshotControls;
+    TSnapshotButtonGroup& controls = docKind == 1 ? m_waveSnapshotButtons : m_montageSnapshotButtons;
     auto* panel = new TRibbonPanel(nullptr, tr("Snapshots"), kRibbonGroupsInRows);
     section->AddPanel(-1, panel);
     const char* const icons[] = {"number_round_1 16", "number_round_2 16", "number_round_3 16", "number_round_any 16"};
     for (const char* icon : icons)
-        controls.presets.append(panel->AddNewAction(GetNamedIcon(icon), QString(), Qt::ToolButtonIconOnly));
+        controls.slotActions.append(panel->AddNewAction(GetNamedIcon(icon), QString(), Qt::ToolButtonIconOnly));
     for (int slot = 0; slot < 4; ++slot) {
-        QAction* action = controls.presets[slot];
+        QAction* action = controls.slotActions[slot];
         action->setText(slot < 3 ? tr("Preset") : tr("Global Preset"));
         const QString description = slot < 3       ? tr("One of the three presets associated with the active file.")
                                     : docKind == 1 ? tr("This preset is shared among all Audio Files.")
@@ -195,25 +195,24 @@ void TRibbonControl::CreateSnapshotsPanel(TRibbonSection* section, int docKind)
         action->setToolTip(description + "<br><br>" + QCoreApplication::translate("UI", "Record Shortcut:") + " " +
                            bold(record) + "<br>" + QCoreApplication::translate("UI", "Recall Shortcut:") + " " +
                            bold(recall));
-        // TODO(audio): the slots store and recall view snapshots once the snapshot service exists; until then
-        // they are disabled.
         action->setEnabled(false);
     }
     AddPanelSeparator(panel);
     QToolButton* recorderButton = nullptr;
-    controls.recorder = panel->AddNewAction(GetNamedIcon("snapshot_ribbon 16"), QString(), Qt::ToolButtonIconOnly,
-                                            nullptr, QToolButton::MenuButtonPopup, &recorderButton);
-    controls.recorder->setCheckable(true);
-    controls.recorder->setToolTip(tr("Take Snapshot"));
-    controls.recorder->setWhatsThis(tr("Activate/Deactivate the snapshot recorder. When activated, click on the "
-                                       "desired preset button to store the snapshot."));
+    controls.recordToggle = panel->AddNewAction(GetNamedIcon("snapshot_ribbon 16"), QString(), Qt::ToolButtonIconOnly,
+                                                nullptr, QToolButton::MenuButtonPopup, &recorderButton);
+    controls.recordToggle->setCheckable(true);
+    controls.recordToggle->setToolTip(tr("Take Snapshot"));
+    controls.recordToggle->setWhatsThis(tr("Activate/Deactivate the snapshot recorder. When activated, click on the "
+                                           "desired preset button to store the snapshot."));
     if (recorderButton)
         recorderButton->setProperty("CheckStateWithIcon", true);
-    // TODO(audio): the recorder switches the slots to storing through the snapshot service.
-    controls.recorder->setEnabled(false);
+    connect(controls.recordToggle, &QAction::toggled, this,
+            [this, &controls] { UpdateSnapshotButtons(m_snapshotDocument, controls); });
     AddPanelSeparator(panel);
     controls.options = panel->AddMenuButton(QIcon(), tr("Options"), Qt::ToolButtonTextOnly);
     controls.options->menuAction()->setWhatsThis(TRibbonPanel::tr("Set what parts are restored with the snapshot."));
-    // TODO(audio): fill the restore options from the snapshot settings when the menu is about to show.
-    controls.options->menuAction()->setEnabled(false);
+    const int menuKind = docKind == 1 ? 1 : kMontageSnapshotMenu;
+    connect(controls.options, &QMenu::aboutToShow, this,
+            [&controls, menuKind] { BuildSnapshotRestoreMenu(controls, menuKind); });
 }

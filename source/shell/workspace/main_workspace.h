@@ -103,6 +103,9 @@ public:
     std::function<void(int)> GetActivateFileTabFunctor();
     std::function<void(int)> GetActivateFileGroupFunctor();
     std::function<void(int)> GetActivateRibbonTabFunctor();
+    /// Recall and record the view snapshot of a slot (0 to 2 the document's, 3 the global one) in the current view.
+    std::function<void(int)> GetRecallViewPresetFunctor();
+    std::function<void(int)> GetRecordViewPresetFunctor();
     void DoBeforeRestoreLayout() override;
     void doAfterRestoreLayout() override;
     void ApplyFactoryDefaultLayout() override;

@@ -2,10 +2,14 @@
 
 #include "shell/workspace/main_workspace.h"
 
+#include "audio/values/view_snapshots.h"
 #include "qtx/backstage/backstage_view.h"
 #include "qtx/docking/file_tab_group.h"
 #include "qtx/windows/edit_area.h"
 #include "shell/ribbon/ribbon_control.h"
+#include "wave/document/wave.h"
+#include "wave/document/wave_notification_center.h"
+#include "wave/editor/wave_view.h"
 
 #include <QPointer>
 #include <QTabBar>
@@ -82,5 +86,29 @@ std::function<void(int)> TMainWorkspace::GetActivateRibbonTabFunctor()
         const int tab = position >= 1 && position <= 10 ? position - 1 : 0;
         if (TRibbonControl* ribbon = TRibbonControl::Instance())
             ribbon->ActivateTabGroup(tab, true);
+    };
+}
+
+std::function<void(int)> TMainWorkspace::GetRecallViewPresetFunctor()
+{
+    return [](int slot) {
+        // TODO(montage): the current montage view takes precedence, once montage views take snapshots.
+        if (auto* view = qobject_cast<TWaveView*>(TWaveNotificationCenter::Instance().GetActiveView()))
+            RecallWaveSnapshot(slot, *view);
+    };
+}
+
+std::function<void(int)> TMainWorkspace::GetRecordViewPresetFunctor()
+{
+    QPointer<TMainWorkspace> window(this);
+    return [window](int slot) {
+        // TODO(montage): the current montage view takes precedence, once montage views take snapshots.
+        auto* view = qobject_cast<TWaveView*>(TWaveNotificationCenter::Instance().GetActiveView());
+        TWave* wave = view ? view->GetWave() : nullptr;
+        if (!window || !wave)
+            return;
+        RecordWaveSnapshot(slot, *wave, nullptr);
+        if (TRibbonControl* ribbon = TRibbonControl::Instance())
+            AttachSnapshotButtons(wave, ribbon->WaveSnapshotButtons());
     };
 }

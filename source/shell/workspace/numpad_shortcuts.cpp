@@ -106,8 +106,8 @@ void InstallNumPadShortcuts(QWidget* window)
 {
     auto* workspace = qobject_cast<TMainWorkspace*>(window);
     const std::pair<const char*, std::function<void(int)>> families[] = {
-        // TODO(wave): "ActNumShortcutRecallViewPreset" and "ActNumShortcutRecordViewPreset", once the editors keep
-        // numbered view snapshots.
+        {"ActNumShortcutRecallViewPreset", workspace ? workspace->GetRecallViewPresetFunctor() : nullptr},
+        {"ActNumShortcutRecordViewPreset", workspace ? workspace->GetRecordViewPresetFunctor() : nullptr},
         {"ActNumShortcutFileTab", workspace ? workspace->GetActivateFileTabFunctor() : nullptr},
         {"ActNumShortcutFileGroup", workspace ? workspace->GetActivateFileGroupFunctor() : nullptr},
         // TODO(montage): "ActNumShortcutMuteTrack" and "ActNumShortcutSoloTrack".

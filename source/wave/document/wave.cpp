@@ -1,4 +1,5 @@
 #include "wave/document/wave.h"
+#include "wave/editor/wave_view_snapshot.h"
 
 #include "audio/files/creating/create_audio_file.h"
 #include "audio/files/objects/audio_file.h"

@@ -3,12 +3,14 @@
 #include "audio/files/marks/edit_marks.h"
 #include "audio/markers/editing/marker_selection.h"
 #include "audio/markers/index/quick_markers.h"
+#include "audio/values/cow_ptr.h"
 #include "base/undo/scoped_mutation_tracker.h"
 #include "documents/audio_object.h"
 #include "qtx/documents/client_of_documents_proxy.h"
 #include "wave/document/wave_version_control.h"
 
 #include <QVarLengthArray>
+#include <QVector>
 
 #include <memory>
 #include <mutex>
@@ -21,6 +23,7 @@ class TChannelBuffers;
 class TWaveMemento;
 class TAudioFile;
 class TEditableMarkers;
+struct TWaveViewSnapshot;
 
 class TWave;
 
@@ -314,6 +317,9 @@ public:
     const TMarkerSelection& GetMarkerSelection() const { return m_markerSelection; }
     /// For the marker tools; whoever changes it emits signalMarkerSelection.
     TMarkerSelection& MutableMarkerSelection() { return m_markerSelection; }
+    /// The user's view snapshots, in slot order: slot 1 first. Recording past the end appends, so there are no gaps.
+    const QVector<TCowPtr<TWaveViewSnapshot>>& GetViewSnapshots() const { return m_viewSnapshots; }
+    QVector<TCowPtr<TWaveViewSnapshot>>& MutableViewSnapshots() { return m_viewSnapshots; }
     bool IsClipboard() const { return m_clipboard; }
     void SetClipboard(bool clipboard) { m_clipboard = clipboard; }
     bool IsRecording() const { return m_recording; }
@@ -445,6 +451,7 @@ private:
     int64_t m_cursorPosition = 0;
     uint64_t m_selectedChannels = ~uint64_t(0);
     TMarkerSelection m_markerSelection;
+    QVector<TCowPtr<TWaveViewSnapshot>> m_viewSnapshots;
     TMarkerKinds m_markerKindMask = kUnfilteredKinds;
     // TODO(wave): the cache of read iterators per reader key, once the cached segment reading exists.
     std::vector<TEditMarks> m_editMarks;

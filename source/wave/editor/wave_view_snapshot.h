@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class TTaggedInputStream;
+class TTaggedOutputStream;
 class TWaveControl;
 
 /// The parts of a view state, as a bit set.
@@ -40,4 +42,9 @@ struct TWaveViewSnapshot {
     static TWaveViewSnapshot Capture(const TWaveControl& control, int context);
     /// The parts in which the two states differ.
     int Differences(const TWaveViewSnapshot& other) const;
+
+    /// A chunk of the tag. Reading keeps the values of missing children, except that a missing rate reads as 0, a
+    /// missing context as 1 and a missing name as empty.
+    void Write(TTaggedOutputStream& stream, const char* tag) const;
+    bool Read(TTaggedInputStream& stream, const char* tag);
 };
