@@ -72,6 +72,7 @@ void InstallFileTabGroupCorner(TFileTabGroup& group)
     box->setTristate(true);
     box->setAutoExclusive(false);
     box->setFocusPolicy(Qt::NoFocus);
+    box->setFixedSize(16, 16);
     box->setToolTip(
         QCoreApplication::translate("UI", "Multiple File Tab Selection (for Audio Files and Audio Montages)"));
     QObject::connect(box, &QCheckBox::clicked, &group, &TFileTabGroup::_TabBarCheckBoxClicked);

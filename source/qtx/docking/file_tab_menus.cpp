@@ -156,7 +156,9 @@ void TFileTabGroupContextMenuHandler::ExecMenu(QWidget* owner, QTabBar* tabBar, 
     TDocument* document = item->Document();
     TDocument* withFile = DocumentWithFile(*item);
     QPointer<TFileTabGroup> target(group);
-    const QString kindName = factory ? factory->displayName : QString();
+    const QString kindName = !factory                               ? QString()
+                             : factory->pluralDisplayName.isEmpty() ? factory->displayName
+                                                                    : factory->pluralDisplayName;
 
     TMenu menu(TMenuLook::kOrdinaryMenu, owner);
     if (tabBar->isHidden()) {
@@ -207,9 +209,8 @@ void TFileTabGroupContextMenuHandler::ExecMenu(QWidget* owner, QTabBar* tabBar, 
             static_cast<TDocument*>(doc.data())->RevealFile();
     })->setEnabled(withFile != nullptr);
     AddCopyEntries(menu, withFile);
-    AddEntry(menu, GetNamedIcon("help 16"), DocText("Help"), [] {
-        // TODO(qtx): show the help page of the document kind once the help assistant exists.
-    });
+    // TODO(qtx): show the help page of the document kind through the help assistant, and enable the entry.
+    AddEntry(menu, GetNamedIcon("help 16"), DocText("Help"), [] {})->setEnabled(false);
     menu.addSeparator();
     if (factory) {
         TMenu* recent =

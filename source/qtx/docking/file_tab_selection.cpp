@@ -14,6 +14,7 @@
 namespace {
 
 constexpr const char* kUuidProperty = "_cm_Uuid";
+constexpr int kTabCheckBoxSize = 16;
 
 void ShowTemporaryMessage(const QString& text)
 {
@@ -79,6 +80,8 @@ void TFileTabGroup::UpdateTabCheckBoxes()
         if (!box) {
             box = new QCheckBox(TabBar());
             box->setFocusPolicy(Qt::NoFocus);
+            // A box without text takes the size of its indicator, whatever the style's label spacing.
+            box->setFixedSize(kTabCheckBoxSize, kTabCheckBoxSize);
             box->setProperty(kUuidProperty, TabUuid(i));
             connect(box, &QCheckBox::clicked, this, &TFileTabGroup::_FileItemCheckBoxClicked);
             TabBar()->setTabButton(i, QTabBar::LeftSide, box);

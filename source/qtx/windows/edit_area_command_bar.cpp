@@ -1,6 +1,7 @@
 #include "qtx/application/gui_application.h"
 #include "qtx/backstage/backstage_view.h"
 #include "qtx/commands/action.h"
+#include "qtx/commands/action_germs.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/commands/keyword_combo_box.h"
 #include "qtx/commands/registry_helpers.h"
@@ -85,7 +86,8 @@ void TEditArea::SetupCommandBar()
         }
     TActionRegistry* registry = m_mainWorkspace ? m_mainWorkspace->Registry() : nullptr;
     const auto addCommand = [&](const char* entryKey, const char* commandKey, bool separatorBefore) -> TAction* {
-        TAction* command = registry ? registry->CreateAction(TActionKey(commandKey)) : nullptr;
+        const TActionKey key(commandKey);
+        TAction* command = registry && FindActionDescriptor(key) ? registry->CreateAction(key) : nullptr;
         if (command)
             bar->AddQuickAction(command, entryKey, separatorBefore);
         return command;

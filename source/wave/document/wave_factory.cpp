@@ -76,6 +76,7 @@ TWaveFactory::TWaveFactory() : TDocFactory("Wave", kDocWave, "100")
     allTypesLabel = FileText("All known file types");
     acceptedKinds.append("Wave");
     flags.multipleSelection = true;
+    flags.checkableTabs = true;
     flags.flagE = true;
     flags.flagI = true;
     flags.flagM = true;

@@ -285,6 +285,7 @@ TEST_F(FileTabGroupTest, TheTabMenuOffersWhatTheTabAllows)
     ASSERT_TRUE(FindEntry(entries, "Close All But This"));
     EXPECT_FALSE(FindEntry(entries, "Close All But This")->enabled);
     ASSERT_TRUE(FindEntry(entries, "Close All Text File"));
+    EXPECT_FALSE(FindEntry(entries, "Help")->enabled);
     ASSERT_TRUE(FindEntry(entries, "Keep in Project after Closing"));
     EXPECT_TRUE(FindEntry(entries, "Keep in Project after Closing")->enabled);
     EXPECT_TRUE(FindEntry(entries, "Keep in Project after Closing")->checked);
