@@ -79,17 +79,15 @@ void TMetaDataPreview::PlaceEditButton()
 {
     if (!editButton)
         return;
+    editButton->resize(editButton->sizeHint());
     if (empty) {
         editButton->move(4, 4);
     } else {
-        int x = width() - editButton->width() - 4;
-        int y = height() - editButton->height() - 4;
-        if (verticalScrollBar()->isVisible())
-            x -= verticalScrollBar()->width();
-        if (horizontalScrollBar()->isVisible())
-            y -= horizontalScrollBar()->height();
-        editButton->move(x, y);
+        // The viewport's corner stays clear of whichever scroll bars are shown.
+        const QRect text = viewport()->geometry();
+        editButton->move(text.right() + 1 - editButton->width() - 4, text.bottom() + 1 - editButton->height() - 4);
     }
+    editButton->raise();
     editButton->setEnabled(HasEditTarget());
 }
 
@@ -100,10 +98,19 @@ void TMetaDataPreview::mouseDoubleClickEvent(QMouseEvent*)
         TriggerEditMetaData();
 }
 
+bool TMetaDataPreview::viewportEvent(QEvent* event)
+{
+    const bool handled = QPlainTextEdit::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        PlaceEditButton();
+    return handled;
+}
+
 void TMetaDataPreview::resizeEvent(QResizeEvent* event)
 {
-    PlaceEditButton();
     QPlainTextEdit::resizeEvent(event);
+    // After the base, which decides the scroll bars that the button keeps clear of.
+    PlaceEditButton();
 }
 
 TMetaDataControl::TMetaDataControl(QWidget* parent, bool toolWindow)
@@ -216,6 +223,8 @@ void TMetaDataControl::ShowContents(int kind, const QString& name, const TAudioF
     }
     m_preview->appendHtml(text);
     m_preview->moveCursor(QTextCursor::Start);
+    // The text may have brought the scroll bars, which the button keeps clear of.
+    m_preview->PlaceEditButton();
     m_pictureLabel->SetPicture(m_picture, true);
     _UpdateSizes();
 }

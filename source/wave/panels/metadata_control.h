@@ -28,6 +28,7 @@ public:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 };
 
 /// Shows the metadata of the focused document, or of the file focused in the file browser, as a read-only summary
