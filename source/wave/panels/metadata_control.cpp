@@ -162,6 +162,9 @@ TMetaDataControl::TMetaDataControl(QWidget* parent, bool toolWindow)
     if (QWidget* workspace = application ? application->GetMainWindow() : nullptr;
         workspace && workspace->metaObject()->indexOfSignal("signalMetaDataChanged()") >= 0)
         connect(workspace, SIGNAL(signalMetaDataChanged()), this, SLOT(_UpdateCurrentContents()));
+    // An undo or redo changes the metadata too.
+    connect(&TWaveNotificationCenter::Instance(), &TWaveNotificationCenter::signalUpdatedWave, this,
+            &TMetaDataControl::_UpdateCurrentContents);
     connect(m_pictureLabel, &TPictureLabel::signalResized, this, &TMetaDataControl::_UpdatePixmap);
     if (toolWindow)
         connect(m_pictureLabel, &TPictureLabel::signalDoubleClick, this, &TMetaDataControl::_EditMetaData,
