@@ -1247,6 +1247,7 @@ const TMenuSeedEntry kMainMenuBarSeed[] = {
                 {"ActExploreMultiLayoutPresets"},
             {nullptr, kSeedEnd},
             {"ActLockWorkspaceLayout"},
+            {"ActRenameControlWindows"},
             {"Sep1", kSeedSeparator},
             {"SubMenuNewFileGroup", kSeedSubMenu},
                 {"ActNewFileGroupAsActiveFileGroup"},

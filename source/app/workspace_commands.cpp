@@ -106,6 +106,8 @@ const TActionDescriptor kWorkspaceCommands[] = {
     {.key = "ActShowMontageClipboard", .context = kContextWorkspace, .group = kGroupEdit, .text = "Show Montage Clipboard", .flags = F::MainWindowCommand},
     {.key = "ActEditMetaData", .context = kContextWorkspace, .group = kGroupFile, .text = "Metadata...",
      .description = "Edit the metadata associated with the active file.", .flags = F::MainWindowCommand},
+    {.key = "ActRenameControlWindows", .context = kContextWorkspace, .group = kGroupWindows, .text = "Rename Control Windows...",
+     .description = "Edit the names of the control windows.", .flags = F::MainWindowCommand},
     // Preferences.
     {.key = "ActEditPreferences", .context = kContextWorkspace, .group = kGroupOptions, .text = "Preferences",
      .description = "Opens the preference pages.", .flags = F::MainWindowCommand},

@@ -17,6 +17,7 @@
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/windows/anti_flicker.h"
 #include "qtx/windows/app_main_window.h"
+#include "qtx/windows/control_window.h"
 #include "qtx/windows/docker.h"
 
 #include <QApplication>
@@ -128,8 +129,24 @@ QList<TWorkspace*> TWindowManager::GetWorkspaces() const
     QList<TWorkspace*> workspaces;
     if (m_mainWindow)
         workspaces.append(m_mainWindow);
-    // TODO(qtx): append the control windows that exist, in index order.
+    for (const QPointer<QWidget>& window : m_controlWindows)
+        if (auto* control = qobject_cast<TControlWindow*>(window.data()))
+            workspaces.append(control);
     return workspaces;
+}
+
+TControlWindow* TWindowManager::GetControlWindow(int index, bool create)
+{
+    if (index < 0 || index >= int(std::size(m_controlWindows)))
+        return nullptr;
+    auto* window = qobject_cast<TControlWindow*>(m_controlWindows[index].data());
+    if (!window && create) {
+        const QSet<QByteArray> tags = m_mainDockSite ? m_mainDockSite->ControlWindowTags() : QSet<QByteArray>();
+        window = new TControlWindow(m_mainWindow, index, tags);
+        window->hide();
+        m_controlWindows[index] = window;
+    }
+    return window;
 }
 
 void TWindowManager::SetControlWindowNames(const QStringList& names)
@@ -137,11 +154,14 @@ void TWindowManager::SetControlWindowNames(const QStringList& names)
     m_controlWindowNames = names.mid(0, 4);
     while (m_controlWindowNames.size() < 4)
         m_controlWindowNames.append(m_defaultControlWindowNames.value(int(m_controlWindowNames.size())));
-    for (int index = 0; index < 4; ++index)
+    for (int index = 0; index < 4; ++index) {
         if (QAction* command = m_commands.value(16 + index)) {
             command->setText(m_controlWindowNames.at(index));
             command->setVisible(true);
         }
+        if (TControlWindow* window = GetControlWindow(index, false))
+            window->setWindowTitle(m_controlWindowNames.at(index));
+    }
     emit signalUpdatedControlWindowNames();
 }
 

@@ -19,6 +19,7 @@ class QRect;
 class QTimeLine;
 class QToolButton;
 class TAppMainWindow;
+class TControlWindow;
 class TDocker;
 class TDockSite;
 class TDockSpace;
@@ -68,9 +69,13 @@ public:
     TAbstractTabPanel* FindRegisteredToolPanel(const QByteArray& key) const;
     QList<QWidget*> GetRegisteredToolPanelWidgets() const;
 
-    /// The main window; the control windows follow once they exist.
+    /// The main window, then the control windows that exist, in index order.
     QList<TWorkspace*> GetWorkspaces() const;
+    /// The control window of the index (0 to 3); with `create` it is made, hidden, when it does not exist yet.
+    TControlWindow* GetControlWindow(int index, bool create);
     const QStringList& ControlWindowNames() const { return m_controlWindowNames; }
+    /// "Control Window #1" to "Control Window #4".
+    QString DefaultControlWindowName(int index) const { return m_defaultControlWindowNames.value(index); }
     /// Completes the names from the defaults up to four.
     void SetControlWindowNames(const QStringList& names);
 
@@ -197,6 +202,7 @@ private:
     std::shared_ptr<TDockLocation> m_appliedLocation;
     TAbstractDockable* m_dockableBeingDocked = nullptr;
     QStringList m_controlWindowNames;
+    QPointer<QWidget> m_controlWindows[4]; ///< TControlWindows, owned by the main window.
     QStringList m_defaultControlWindowNames;
     int m_broadcastDepth = 0;
     int m_afterClosingTab = 0;

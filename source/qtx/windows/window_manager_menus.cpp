@@ -16,6 +16,8 @@
 #include "qtx/windows/docker.h"
 #include "qtx/windows/window_manager.h"
 
+#include "qtx/windows/control_window.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
@@ -181,8 +183,7 @@ QMenu* TWindowManager::CreateDockMenu(QWidget* parent, int kind)
                 if (QAction* command = m_commands.value(kControlWindow1 + index)) {
                     sub->addAction(command);
                     command->setVisible(true);
-                    // TODO(qtx): enable moving to a control window once control windows exist.
-                    command->setEnabled(false);
+                    command->setEnabled(true);
                 }
             continue;
         }
@@ -361,10 +362,16 @@ void TWindowManager::_Close()
     HidePanel(MenuTargetPanel());
 }
 
-void TWindowManager::DockToControlWindow(int)
+void TWindowManager::DockToControlWindow(int index)
 {
-    // TODO(qtx): move the menu's dockable to the control window, directly into an empty one, else with its
-    // stickers.
+    TAbstractDockable* dockable = MenuTargetDockable();
+    TControlWindow* window = dockable && dockable->Widget() ? GetControlWindow(index, true) : nullptr;
+    if (!window)
+        return;
+    window->show();
+    ActivateWindowOf(window, true);
+    // The stickers of the control window alone show where the dockable may go; an empty one offers its centre.
+    LetUserSetDockLocation(window->DockSite()->DockSpace(), dockable, 2, window->DockSite(), 1, nullptr);
 }
 
 void TWindowManager::LetUserSetDockLocation(TDockSpace* dockSpace, TAbstractDockable* dockable, EDockingMode mode,

@@ -344,6 +344,7 @@ public slots:
 
     void _ActEditPreferences() { ShowGeneralPreferences(); }
     void _ActEditGlobalPreferences() { ShowGeneralPreferences(); }
+    void _ActRenameControlWindows();
     void _ActEditAudioConnectionsConfig();
     void _ActEditAudioDeviceInputConfig();
     void _ActAudioPluginSettings() { ShowOptionsPage(15); }

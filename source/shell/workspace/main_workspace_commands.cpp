@@ -23,7 +23,7 @@ const char* const kFirstKeys[] = {"ActOpenClipboardFiles", "ActToggleRibbonFoldi
 
 const char* const kGeneralKeys[] = {
     "ActCopyPathAndName", "ActCopyPath", "ActCopyName", "ActCopyNameNoExt", "ActImportFromAudioCd", "ActEditMetaData",
-    "ActBatchFileRenaming", "ActWriteAudioCdFromDdp", "ActEditPreferences", "ActEditGlobalPreferences",
+    "ActBatchFileRenaming", "ActWriteAudioCdFromDdp", "ActEditPreferences", "ActEditGlobalPreferences", "ActRenameControlWindows",
     "ActAddFavouriteFile", "ActToggleFloatingMeters", "ActToggleBackstageView", "ActBatchFileConversion", "ActDataCd",
     "ActDeleteDoc", "ActOpenDocFolder", "ActNewFileGroupAsActiveFileGroup", "ActNewFileGroupSingleTabGroup",
     "ActNewFileGroupTwoTabGroupsHorz", "ActNewFileGroupTwoTabGroupsVert", "ActNewFileGroupThreeTabGroupsHorz",

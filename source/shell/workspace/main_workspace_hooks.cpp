@@ -9,6 +9,7 @@
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
+#include "qtx/windows/rename_control_windows_dialog.h"
 #include "qtx/windows/window_manager.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_notification_center.h"
@@ -94,6 +95,13 @@ void TMainWorkspace::OnGeneralLayoutRestored()
     }
     if (TActionRegistry* registry = Registry())
         registry->UpdateAction(TActionKey("ActToggleFloatingMeters"));
+}
+
+void TMainWorkspace::_ActRenameControlWindows()
+{
+    if (UpdateState(TWindowManager::Instance() != nullptr))
+        return;
+    RunRenameControlWindowsDialog(TWindowManager::Instance());
 }
 
 void TMainWorkspace::_UpdatedControlWindowNames()
