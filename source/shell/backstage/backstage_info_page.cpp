@@ -23,6 +23,7 @@
 #include "wave/document/wave.h"
 #include "wave/document/wave_content.h"
 #include "wave/document/wave_notification_center.h"
+#include "wave/panels/metadata_control.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -244,7 +245,14 @@ void Ui::Backstage_Info::setupUi(QWidget* page)
 
     m_rightSideStack = new QStackedWidget(page);
     m_rightSideStack->setObjectName(QStringLiteral("m_rightSideStack"));
-    // TODO(audio): the metadata editor panel of the document as the first page.
+    m_metaDataContainer = new QWidget;
+    m_metaDataContainer->setObjectName(QStringLiteral("m_metaDataContainer"));
+    auto* metaDataGrid = new QGridLayout(m_metaDataContainer);
+    metaDataGrid->setObjectName(QStringLiteral("gridLayout"));
+    metaDataGrid->setContentsMargins(0, 0, 0, 0);
+    m_metaData = new TMetaDataControl(nullptr, false);
+    metaDataGrid->addWidget(m_metaData, 0, 0);
+    m_rightSideStack->addWidget(m_metaDataContainer);
     auto* empty = new QWidget;
     empty->setObjectName(QStringLiteral("page_4"));
     m_rightSideStack->addWidget(empty);
@@ -334,7 +342,8 @@ void TBackstageInfoPage::SetTarget(QObject* target, int mode)
         m_targetMode = 1;
         DocKindChanged(kDocWave);
         SetupWaveAudioProperties(*wave);
-        // TODO(audio): let the metadata editor panel show the target.
+        m_metaData->ShowDocument(wave, TMetaDataControl::kFileBrowserFile);
+        m_rightSideStack->setCurrentIndex(0);
         UpdateNameControls(wave);
         UpdateSampleAttributes(wave);
     } else if (mode != 1) {
@@ -342,6 +351,7 @@ void TBackstageInfoPage::SetTarget(QObject* target, int mode)
         TDocument* active = ActiveDocument();
         const int activeKind = active && active->GetFactory() ? active->GetFactory()->GetKindId() : 0;
         DocKindChanged(m_kindKnown ? m_lastKind : activeKind);
+        ShowMetaDataOf(active);
     }
     EnableControls(target);
 }
@@ -377,6 +387,15 @@ void TBackstageInfoPage::ShowDocument(TDocument* document)
         m_audioProperties->hide();
     --m_busy;
     UpdateSampleAttributes(document);
+    ShowMetaDataOf(document);
+}
+
+void TBackstageInfoPage::ShowMetaDataOf(TDocument* document)
+{
+    // TODO(montage): the panel describes the output metadata of montages and batch processors too.
+    const bool shown = qobject_cast<TWave*>(document) != nullptr;
+    m_metaData->ShowDocument(document, TMetaDataControl::kFocusedDocument);
+    m_rightSideStack->setCurrentIndex(shown ? 0 : 1);
 }
 
 void TBackstageInfoPage::FillFileProperties(TDocument* document)

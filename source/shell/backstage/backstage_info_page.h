@@ -9,6 +9,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
+class TMetaDataControl;
 class TFileName;
 class TFolderNameEditBox;
 class TLineEdit;
@@ -45,6 +46,8 @@ struct Backstage_Info {
     QPushButton* m_exploreTo = nullptr;
     QPushButton* m_butDelete = nullptr;
     QStackedWidget* m_rightSideStack = nullptr;
+    QWidget* m_metaDataContainer = nullptr;
+    TMetaDataControl* m_metaData = nullptr;
 
     void setupUi(QWidget* page);
 };
@@ -87,6 +90,8 @@ protected:
 
 private:
     void ShowDocument(TDocument* document);
+    /// The metadata panel on the right describes the document; the right side is empty for other kinds.
+    void ShowMetaDataOf(TDocument* document);
     void FillFileProperties(TDocument* document);
     TDocument* ActiveDocument() const;
 

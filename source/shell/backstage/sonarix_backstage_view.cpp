@@ -16,8 +16,11 @@
 #include "shell/backstage/backstage_pages.h"
 #include "shell/workspace/main_workspace.h"
 #include "wave/document/wave_notification_center.h"
+#include "wave/panels/metadata_control.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
 
 #include <array>
 
@@ -231,10 +234,15 @@ void TSonarixBackstageView::_EnableSaveAllAction(const TDocSessionId& changedDoc
 
 void TSonarixBackstageView::showEvent(QShowEvent* event)
 {
-    // TODO(audio): let the metadata editor hand over its remembered target once it exists.
     m_useExplicitDocument = 0;
     m_explicitDocument.clear();
     TBackstageView::showEvent(event);
+    // The file that the file browser focused last is described once the view is up.
+    if (QPointer<QObject> browsed = LastFileBrowserObject())
+        QTimer::singleShot(0, this, [browsed] {
+            if (browsed)
+                NotifyMetaDataFileFocus(browsed, TMetaDataControl::kFileBrowserFile);
+        });
 }
 
 int BackstagePageTypeOf(QObject* object)

@@ -14,6 +14,7 @@
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/html/html_text.h"
 #include "qtx/tool/widgets/widget_texts.h"
+#include "shell/backstage/backstage_info_page.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_notification_center.h"
 
@@ -297,16 +298,22 @@ QSize TMetaDataControl::minimumSizeHint() const
 
 void NotifyMetaDataFileFocus(QObject* object, int kind)
 {
+    TBackstageInfoPage* page = TBackstageInfoPage::Instance();
+    const bool pageShown = page && page->isVisible();
     if (object) {
         if (TMetaDataControl* control = TMetaDataControl::Registered())
             control->ShowDocument(object, kind);
-        // TODO(shell): let a shown backstage information page follow the file of the file browser.
+        // TODO(shell): the backstage view remembers the file as its explicit document.
+        if (pageShown)
+            page->SetTarget(object, kind == TMetaDataControl::kFileBrowserFile ? 1 : 2);
         LastFileBrowserObjectPointer() = object;
         return;
     }
     LastFileBrowserObjectPointer() = nullptr;
     if (TMetaDataControl* control = TMetaDataControl::Registered())
         control->_UpdateCurrentContents();
+    if (pageShown)
+        page->SetTarget(nullptr, 2);
 }
 
 QObject* LastFileBrowserObject()

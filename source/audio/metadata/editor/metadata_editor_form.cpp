@@ -196,7 +196,7 @@ Form::TItem Ui::MetadataEditor::SetupBwfBasics()
                           CONTROL(m_autoCreateUsid)
                               .Text(tr("Auto Create"))
                               .WhatsThis(tr("If this option is activated, $APP_NAME$ generates a Unique "
-                                            "Source Identifier automatically. This happens on saving, needs "
+                                            "Sourcel Identifier automatically. This happens on saving, needs "
                                             "the first 3 sections filled in, and also sets the origination "
                                             "time to the time of saving."))
                               .Span(2)},
@@ -398,7 +398,7 @@ Form::TItem Ui::MetadataEditor::SetupCartTab()
                           .Text(tr("Generate Time Markers"))
                           .WhatsThis(
                               tr("If this option is activated, $APP_NAME$ will write up to 8 markers in this CART "
-                                 "chunk, by interpreting the names of the $APP_NAME$ markers, based on the IDs "
+                                 "chunk, by interpreting the $APP_NAME$ markers' names, based on the IDs "
                                  "defined in the AES46-2002 standard."))
                           .At(5, 1)
                           .Span(2)},
