@@ -6,6 +6,9 @@
 
 namespace {
 
+/// Stands for no base: the folder is stored and read in its absolute form only.
+const TFileName kNoBase;
+
 QByteArray KindNameOf(int kindId)
 {
     TDocManager* manager = TDocManager::GetInstance();
@@ -31,7 +34,7 @@ void WriteItem(TTaggedOutputStream& stream, const TFileItem& item, const TFileNa
     const auto chunk = stream.Chunk("itm", index);
     if (item.fileNames.folder.IsEmpty())
         return;
-    item.fileNames.WriteToStream(stream, base, "Fnu");
+    item.fileNames.WriteToStream(stream, base ? base : &kNoBase, "Fnu");
     stream.WriteBool(item.inTab, "vis");
     stream.WriteBool(item.temporary, "out");
     stream.WriteString(TAString(KindNameOf(item.docType).constData()), "typ");
@@ -42,7 +45,7 @@ void WriteItem(TTaggedOutputStream& stream, const TFileItem& item, const TFileNa
 /// Inside the item's chunk. False when the item names no known kind or no files.
 bool ReadItem(TTaggedInputStream& stream, TFileItem& item, const TFileName* base)
 {
-    item.fileNames.ReadFromStream(stream, base, "Fnu");
+    item.fileNames.ReadFromStream(stream, base ? base : &kNoBase, "Fnu");
     item.inTab = stream.ReadBool(item.inTab, "vis");
     item.temporary = stream.ReadBool(item.temporary, "out");
     item.docType = KindIdOf(QByteArray(stream.ReadString("", "typ").c_str()));
@@ -61,11 +64,17 @@ void TFileGroup::WriteContents(TTaggedOutputStream& stream, const TFileName* bas
     stream.WriteQUuid(m_key, "key");
     m_layout.Write(stream, "lay", 0);
     stream.WriteQUuid(m_currentItem, "api");
+    // A template without files keeps only the group's frame.
+    if (TProject* project = TProject::GetInstance(); project && project->IdRemappingMode() == 3)
+        return;
+    // A group with a file of its own stores its paths relative to that file's folder.
+    const TFileName ownFolder = m_fileName.GetParent();
+    const TFileName* base = m_fileName.IsEmpty() ? baseFolder : &ownFolder;
     const auto elements = stream.Chunk("ele");
     int written = 0;
     for (const std::unique_ptr<TFileItem>& item : m_items)
         if (item->storable)
-            WriteItem(stream, *item, baseFolder, written++);
+            WriteItem(stream, *item, base, written++);
 }
 
 bool TFileGroup::ReadContents(TTaggedInputStream& stream, const TFileName* baseFolder, const char* chunkName, int index)

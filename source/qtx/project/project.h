@@ -53,6 +53,12 @@ struct TFileItem {
     QString ToolTip() const;
 };
 
+class TFileGroup;
+
+/// Reads an old master project into the group: its file nodes become items, and the group is named after the file.
+/// False when the file is not such a project.
+bool ImportOldMasterProject(const TFileName& file, TFileGroup& group);
+
 /// A set of open files with its own arrangement of file tab groups. Owned by the project.
 class TFileGroup {
 public:
@@ -86,9 +92,30 @@ public:
     /// False when the chunk is missing. Items of an unknown kind or without files are dropped.
     bool ReadContents(TTaggedInputStream& stream, const TFileName* baseFolder, const char* chunkName, int index = 0);
 
+    /// The group file it is linked to; empty for a group that lives inside the project file.
+    const TFileName& FileName() const { return m_fileName; }
+    void SetFileName(const TFileName& file) { m_fileName = file; }
+    /// The whole group as a tagged document with the contents in "sta". False when it could not be written.
+    bool WriteToFile(const TFileName& file, const char* rootName = kFileGroupRoot,
+                     const TFileName* baseFolder = nullptr) const;
+    /// Reads a group file ("sta", or "cfg" in old file lists) and links the group to it. False for a missing,
+    /// damaged or foreign file; the group may then be half-read and is to be thrown away.
+    bool ReadFromFile(const TFileName& file);
+    /// Every file of every item as one full path a line, UTF-8 with a byte-order mark. The file gets the extension
+    /// "txt".
+    bool ExportText(TFileName& file) const;
+    /// Appends an item that was built aside; gives it a new id when it has none.
+    void AppendItem(std::unique_ptr<TFileItem> item);
+    /// The items that are open in the edit area, or those that are not.
+    QList<TFileItem*> OpenFileItems() const;
+    QList<TFileItem*> ClosedFileItems() const;
+
+    static constexpr char kFileGroupRoot[] = "SFileGroup";
+
 private:
     TFileGroupId m_key;
     QString m_name;
+    TFileName m_fileName;
     TDockSiteLayout m_layout;
     TFileItemId m_currentItem;
     int m_initialKind = 0;
@@ -149,6 +176,7 @@ public:
     /// While id remapping is on, each id read is replaced by a new one, the same new one for the same old one.
     QUuid MapId(const QUuid& id);
     void SetIdRemappingMode(int mode);
+    int IdRemappingMode() const { return m_idRemappingMode; }
 
     const std::vector<std::unique_ptr<TFileGroup>>& FileGroups() const { return m_groups; }
     TFileGroup* FindFileGroup(const TFileGroupId& key) const;
