@@ -7,6 +7,8 @@
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
 
+#include <QItemSelectionModel>
+
 #include <algorithm>
 
 namespace {
@@ -112,8 +114,21 @@ bool TFileGroup::HasModifiedFiles() const
     });
 }
 
-TProject::TProject(QObject* parent) : QObject(parent), m_displayName(tr("Default Project"))
+TProject::TProject(QObject* parent)
+    : TStandardItemModel(parent), m_displayName(tr("Default Project")),
+      m_selectionModel(new QItemSelectionModel(this, this))
 {
+    setColumnCount(kColumnCount);
+    for (auto signal : {&TProject::signalAddedFileGroup, &TProject::signalClosedFileGroup})
+        connect(this, signal, this, &TProject::_RebuildLater);
+    connect(this, &TProject::signalInsertedFileItem, this, &TProject::_RebuildLater);
+    connect(this, &TProject::signalClosedFileGroupItem, this, &TProject::_RebuildLater);
+    connect(this, &TProject::signalRecreatedFileGroupKey, this, &TProject::_RebuildLater);
+    connect(this, &TProject::signalProjectReset, this, &TProject::_RebuildLater);
+    connect(this, &TProject::signalActivatedFileGroup, this, &TProject::_ActiveItemChanged);
+    connect(this, &TProject::signalActivatedFileItem, this, &TProject::_ActiveItemChanged);
+    if (TDocManager* manager = TDocManager::GetInstance())
+        connect(manager, &TDocManager::signalDocumentUpdatedChangeStatus, this, &TProject::_ActiveItemChanged);
     if (!s_instance)
         s_instance = this;
     qRegisterMetaType<TDocViewPlacement>();
@@ -369,8 +384,11 @@ TDocView* TProject::OpenFileItem(TTabGroup* group, const TFileItemId& key)
 
 void TProject::SetItemInTab(TFileItem* item, bool inTab)
 {
-    if (item)
-        item->inTab = inTab;
+    if (!item || item->inTab == inTab)
+        return;
+    item->inTab = inTab;
+    // The permanence cell can be changed only while the file is open.
+    _RebuildLater();
 }
 
 void TProject::MoveFileItemToPlacement(TFileItem* item, const TDocViewPlacement& target)

@@ -3,10 +3,10 @@
 #include "base/file_names/file_name_union.h"
 #include "qtx/docking/dock_site_layout.h"
 #include "qtx/documents/doc_view_placement.h"
+#include "qtx/views/models/item_models.h"
 
 #include <QHash>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QUuid>
 
@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QItemSelectionModel;
 class QWidget;
 class TDocument;
 class TDocView;
@@ -28,6 +29,10 @@ using BTakeFocus = bool;
 
 /// One open document as a member of a file group. Owned by its file group.
 struct TFileItem {
+    /// The cells of the item's row in the project tree.
+    class TModelItem;
+    class TStatusItem;
+
     TFileItemId key;
     TFileGroupId groupKey;
     QUuid documentId;
@@ -51,6 +56,8 @@ struct TFileItem {
     void SetFiles(const QVector<TFileName>& files);
     QString Caption() const;
     QString ToolTip() const;
+    /// The document's name when it is open, else the file names without folder and extension, " | " between them.
+    QString GetDisplayName() const;
 };
 
 class TFileGroup;
@@ -62,6 +69,9 @@ bool ImportOldMasterProject(const TFileName& file, TFileGroup& group);
 /// A set of open files with its own arrangement of file tab groups. Owned by the project.
 class TFileGroup {
 public:
+    /// The cell of the group's row in the project tree.
+    class TModelItem;
+
     explicit TFileGroup(const TFileGroupId& key) : m_key(key) {}
 
     const TFileGroupId& Key() const { return m_key; }
@@ -123,12 +133,29 @@ private:
 };
 
 /// The open files of the application in file groups, one of which is active. It tells the edit area through its
-/// signals which items were inserted, activated and closed; the edit area shows them as tabs. Owned by the GUI
-/// application. Main thread.
-class TProject : public QObject {
+/// signals which items were inserted, activated and closed; the edit area shows them as tabs. It is also the item
+/// model of the project window: one row a group, below it the group's files, in folders per document kind in display
+/// mode 1. The rows are built anew after each change of the groups and their items. Owned by the GUI application.
+/// Main thread.
+class TProject : public TStandardItemModel {
     Q_OBJECT
 
 public:
+    /// The kinds of the model's cells.
+    enum ECellType : int {
+        kVoidCell = 1001,
+        kGroupCell = 1002,
+        kFolderCell = 1003,
+        kFileCell = 1004,
+        kOpenCell = 1005,
+        kPermanentCell = 1006,
+        kModifiedCell = 1007,
+    };
+    enum EColumn : int { kNameColumn, kOpenColumn, kPermanentColumn, kModifiedColumn, kColumnCount };
+    /// True on file name cells, and on check-box cells.
+    static constexpr int kFileNameRole = 265;
+    static constexpr int kCheckBoxRole = 270;
+
     explicit TProject(QObject* parent = nullptr);
     ~TProject() override;
 
@@ -214,9 +241,47 @@ public:
     /// Moves the item of the current placement's group to the target placement.
     void MoveFileItemToPlacement(TFileItem* item, const TDocViewPlacement& target);
 
+    QItemSelectionModel* SelectionModel() const { return m_selectionModel; }
+    bool IsMultiSelectionMode() const { return m_multiSelection; }
+    /// Builds every row anew and selects the active group's current item.
+    void RebuildModel();
+    /// The row of the group, or of the item; invalid when it has none.
+    QModelIndex ModelIndexOfFileGroup(const TFileGroupId& key) const;
+    QModelIndex ModelIndexOfFileItem(const TFileItemId& key) const;
+    /// The group, or the file item, behind a cell of the model; null for other cells.
+    TFileGroup* FileGroupOfIndex(const QModelIndex& index) const;
+    TFileItem* FileItemOfIndex(const QModelIndex& index) const;
+    /// A click on a group activates it, on a file the file. Nothing happens in multi-selection mode.
+    void SelectIndex(const QModelIndex& index, BTakeFocus takeFocus);
+    /// A click on the open cell: an open file is closed, a closed one activated.
+    void ToggleFileItemOpen(const QModelIndex& index);
+    /// Makes the item temporary and closes its view, so that it leaves the project; it keeps its permanence when the
+    /// close is refused.
+    void RemoveFileItem(const TFileItemId& key);
+    void SetFileItemTemporary(const TFileItemId& key, bool temporary);
+    /// The selected name cells of file rows.
+    QModelIndexList GetSelectedFileItemIndexes() const;
+    /// Makes the current item of the active group the selection's current index, outside multi-selection mode.
+    void SyncSelection();
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    /// Drops are the tree's: the model takes every drop and changes nothing.
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
 public slots:
     /// Writes the groups' changes into the project file.
     void _SaveAll();
+    /// 1 shows the files in folders per document kind, 0 in one list.
+    void _SortByFileType(bool byType);
+    void _SetMultiSelectionMode(bool on);
+    /// Asks for a new name of the active group.
+    void _LetUserRenameCurrentFileGroup();
+    void _MoveFileGroup(int from, int to);
+    void _UserWantsToCloseFileItemView(TFileItemId fileItemKey, TFileItemId nextFileItemToActivate);
 
 signals:
     void signalInsertedFileItem(TFileItemId item, TDocViewPlacement placement, bool setAsCurrentTab);
@@ -234,9 +299,15 @@ signals:
     void signalActivatedFileItem(TFileItemId newFileItemKey, BTakeFocus takeFocus);
     void signalReplacingFileItem();
     void signalProjectReset();
+    void signalUpdatedFileGroupTitle(TFileGroupId uuid);
+    void signalRebuiltModel();
+    /// A file, or with a null item the group, wants to be shown in the project window.
+    void signalFileGroupInsertion(TFileGroupId fileGroupKey, TFileItemId fileItemKey);
 
 private slots:
     void _RenamedDocument(TDocument* document);
+    void _RebuildLater();
+    void _ActiveItemChanged();
 
 private:
     void RemoveItem(TFileGroup& group, const TFileItemId& key, bool preserveDocAndView);
@@ -244,6 +315,9 @@ private:
     bool ReadProjectFile(const TFileName& file);
     void RemoveAllFileGroups();
     void EnsureActiveFileGroup();
+    QList<QStandardItem*> BuildFileGroupRow(TFileGroup& group) const;
+    QList<QStandardItem*> BuildFileItemRow(const TFileItem& item) const;
+    QList<QStandardItem*> BuildFileTypeFolderRow(const TFileGroup& group, int docType) const;
 
     TFileName m_projectFile;
     /// A file that existed but could not be read as a project; it is left as it is.
@@ -263,4 +337,9 @@ private:
     QString m_displayName;
     int m_loadCounter = 0;
     bool m_open = false;
+
+    QItemSelectionModel* m_selectionModel = nullptr;
+    bool m_multiSelection = false;
+    bool m_rebuildPending = false;
+    QVector<TFileItemId> m_savedMultiSelection;
 };

@@ -17,6 +17,7 @@
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
 #include "qtx/project/project.h"
+#include "qtx/project/selective_close_dialog.h"
 #include "qtx/style/cursors/wait_cursor.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/desktop/system_queries.h"
@@ -463,7 +464,11 @@ void TDocWorkspace::_ActAddFavouriteFile()
 
 void TDocWorkspace::_ActSelectiveClose()
 {
-    UpdateState(ActiveDocument() != nullptr);
+    TProject* project = TProject::GetInstance();
+    TFileGroup* group = project ? project->ActiveFileGroup() : nullptr;
+    if (UpdateState(group && !group->OpenFileItems().isEmpty()) || !group)
+        return;
+    SelectFileGroupItemsToClose(this, group);
 }
 
 void TDocWorkspace::_ActDocumentPickList()

@@ -7,6 +7,8 @@
 #include "qtx/docking/content.h"
 #include "qtx/docking/dock_site.h"
 #include "qtx/docking/dock_space.h"
+#include "qtx/project/project.h"
+#include "qtx/project/project_view.h"
 #include "qtx/tool/background_tasks/background_task_window.h"
 #include "qtx/windows/edit_area.h"
 #include "qtx/windows/main_window.h"
@@ -44,6 +46,7 @@ QVector<TToolWindowRow> MakeRows()
     // the inspector.
     return {
         {"MasterSectionWindow", {kCommon}, {}},
+        {"ProjectWindow", {kCommon}, [] { return new TProjectView(nullptr, TProject::GetInstance()); }},
         {"LogWindow", {kCommon}, [] { return new TLogPanel; }},
         {"BackgroundTaskWindow", {kCommon}, [] { return new TBackgroundTaskWindow; }},
         {"FileBrowserWindow", {kCommon}, [] { return new TFileBrowserControl(nullptr, MainWorkspaceWindow()); }},

@@ -1,0 +1,161 @@
+#include "qtx/documents/doc_manager.h"
+#include "qtx/documents/text_document.h"
+#include "qtx/project/project.h"
+#include "qtx/project/project_model_items.h"
+#include "qtx/project/project_view.h"
+#include "qtx/project/selective_close_dialog.h"
+#include "support/environment.h"
+
+#include <QDialogButtonBox>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProjectWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_project.LoadFromFile({}, true, true);
+        m_group = m_project.ActiveFileGroup();
+        for (const char* name : {"b.txt", "a.txt", "c.txt"}) {
+            const TRef<TDocument> document =
+                m_manager.OpenFile(nullptr, TFileName(m_folder.Write(name, "text")), TDocViewPlacement::Ordinary(), 0);
+            TFileItem* item = m_project.InsertDoc(document.get(), 2, TDocViewPlacement::Ordinary(), false);
+            m_project.SetItemInTab(item, true);
+            m_documents.append(document);
+        }
+        m_project.RebuildModel();
+    }
+    void TearDown() override { m_project.EndProject(); }
+
+    QModelIndex GroupRow() const { return m_project.ModelIndexOfFileGroup(m_group->Key()); }
+
+    TDocManager& m_manager = *TDocManager::GetInstance();
+    TScratchFolder m_folder;
+    TTextFactory m_factory;
+    TProject& m_project = *TProject::GetInstance();
+    TFileGroup* m_group = nullptr;
+    QVector<TRef<TDocument>> m_documents;
+};
+
+TEST_F(ProjectWindow, TheTreeShowsGroupsFoldersAndSortedFiles)
+{
+    ASSERT_EQ(m_project.rowCount(), 1);
+    EXPECT_EQ(m_project.columnCount(), 4);
+    EXPECT_EQ(m_project.itemFromIndex(GroupRow())->type(), TProject::kGroupCell);
+    EXPECT_EQ(GroupRow().siblingAtColumn(1).data(Qt::DisplayRole), QVariant());
+    // Display mode 1: one folder per kind, holding the files by name.
+    ASSERT_EQ(m_project.rowCount(GroupRow()), 1);
+    const QModelIndex folder = m_project.index(0, 0, GroupRow());
+    EXPECT_EQ(m_project.itemFromIndex(folder)->type(), TProject::kFolderCell);
+    ASSERT_EQ(m_project.rowCount(folder), 3);
+    QStringList names;
+    for (int row = 0; row < 3; ++row)
+        names.append(m_project.index(row, 0, folder).data().toString());
+    EXPECT_EQ(names.join(','), "a,b,c");
+    EXPECT_EQ(m_project.index(0, 1, folder).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+
+    m_project._SortByFileType(false);
+    EXPECT_EQ(m_project.rowCount(GroupRow()), 3);
+    EXPECT_EQ(m_project.itemFromIndex(m_project.index(0, 0, GroupRow()))->type(), TProject::kFileCell);
+
+    EXPECT_EQ(m_project.headerData(0, Qt::Horizontal).toString(), "Name");
+    EXPECT_TRUE(m_project.headerData(2, Qt::Horizontal).toString().isEmpty());
+    EXPECT_EQ(m_project.headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(), "Modification Status");
+    EXPECT_EQ(m_project.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+}
+
+TEST_F(ProjectWindow, ThePermanenceCellMakesAFileTemporary)
+{
+    m_project._SortByFileType(false);
+    const QModelIndex file = m_project.index(0, 0, GroupRow());
+    const QModelIndex permanence = file.siblingAtColumn(2);
+    EXPECT_EQ(m_project.data(permanence, Qt::ToolTipRole).toString(), "Permanently in Project");
+    ASSERT_TRUE(m_project.setData(permanence, Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_TRUE(m_project.FileItemOfIndex(file)->temporary);
+    EXPECT_EQ(m_project.data(permanence, Qt::ToolTipRole).toString(), "Temporarily in Project");
+    // The modified cell has nothing to say about a document without changes.
+    EXPECT_TRUE(m_project.data(file.siblingAtColumn(3), Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_FALSE(m_project.itemFromIndex(file.siblingAtColumn(3))->isEnabled());
+}
+
+TEST_F(ProjectWindow, DragDataCarriesTheFilesAndTheirGroup)
+{
+    m_project._SortByFileType(false);
+    const QModelIndex file = m_project.index(0, 0, GroupRow());
+    std::unique_ptr<QMimeData> single(m_project.mimeData({file}));
+    ASSERT_TRUE(single);
+    EXPECT_TRUE(single->hasUrls());
+    EXPECT_TRUE(single->hasFormat("application/doc"));
+    EXPECT_TRUE(single->hasFormat("application/filegroup"));
+    EXPECT_EQ(single->urls().front().toLocalFile(), m_folder.Path("a.txt"));
+
+    std::unique_ptr<QMimeData> group(m_project.mimeData({GroupRow()}));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->urls().size(), 3);
+
+    m_project._SetMultiSelectionMode(true);
+    std::unique_ptr<QMimeData> several(
+        m_project.mimeData({file, m_project.index(1, 0, GroupRow()), m_project.index(2, 0, GroupRow())}));
+    auto* items = qobject_cast<TFileItemMimeData*>(several.get());
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->m_items.size(), 3);
+    EXPECT_EQ(items->urls().size(), 3);
+    m_project._SetMultiSelectionMode(false);
+    EXPECT_TRUE(m_project.dropMimeData(single.get(), Qt::CopyAction, 0, 0, {}));
+}
+
+TEST_F(ProjectWindow, AClickOnAFileActivatesIt)
+{
+    TProjectView view(nullptr, &m_project);
+    m_project._SortByFileType(false);
+    const QModelIndex file = m_project.index(2, 0, GroupRow());
+    m_project.SelectIndex(file, false);
+    EXPECT_EQ(m_group->CurrentItem(), m_project.FileItemOfIndex(file)->key);
+    EXPECT_EQ(m_project.SelectionModel()->currentIndex(), file);
+    EXPECT_GE(view.minimumSizeHint().width(), 200);
+    EXPECT_EQ(view.sizeHint(), QSize(250, 300));
+}
+
+TEST_F(ProjectWindow, TheSelectiveCloseDialogChoosesFiles)
+{
+    m_group->Items()[1]->temporary = true;
+    TSelectiveCloseDialog dialog(nullptr, m_group->OpenFileItems());
+    Ui::SelectiveClose& form = dialog.Form();
+    QPushButton* close = form.m_buttonBox->button(QDialogButtonBox::Close);
+    EXPECT_EQ(close->text(), "Close Files");
+    EXPECT_FALSE(close->isEnabled());
+    EXPECT_FALSE(form.m_selectNone->isEnabled());
+    ASSERT_EQ(form.m_fileItemList->rowCount(), 3);
+
+    dialog._SelectTemp();
+    EXPECT_EQ(dialog.Chosen().size(), 1);
+    EXPECT_TRUE(close->isEnabled());
+    dialog._SelectPermanent();
+    EXPECT_EQ(dialog.Chosen().size(), 3);
+    EXPECT_FALSE(form.m_selectAll->isEnabled());
+    // A click anywhere on a row toggles its check mark.
+    dialog._CellClicked(0, 2);
+    EXPECT_EQ(form.m_fileItemList->item(0, 0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(dialog.Chosen().size(), 2);
+    dialog._SelectNone();
+    EXPECT_TRUE(dialog.Chosen().isEmpty());
+    EXPECT_FALSE(close->isEnabled());
+
+    TSelectiveCloseDialog permanentOnly(nullptr, {m_group->Items()[0].get()});
+    EXPECT_FALSE(permanentOnly.Form().m_selectTemp->isEnabled());
+}
+
+TEST_F(ProjectWindow, ClosingUnmodifiedFilesAsksNothing)
+{
+    QList<TFileItem*> items = m_group->OpenFileItems();
+    items.removeAt(0);
+    CloseFileGroupItems(nullptr, m_group, items);
+    EXPECT_EQ(m_group->Items().size(), 1u);
+}
+
+} // namespace
