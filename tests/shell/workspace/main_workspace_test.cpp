@@ -99,7 +99,8 @@ TEST_F(MainWorkspaceTest, IsTheOneInstanceWhileItLivesAndHoldsTheEditArea)
 
 TEST_F(MainWorkspaceTest, RegistersTheToolWindowsWithTheirTagsAndTabPriorities)
 {
-    EXPECT_EQ(ToolWindowRows().size(), 29);
+    EXPECT_EQ(ToolWindowRows().size(), 30);
+    EXPECT_TRUE(TTabPanelFactory::CanProvide("ProjectWindow"));
     const auto tags = [](const char* name) { return ContentRegistry().value(name).id.tags; };
     EXPECT_EQ(tags("MasterSectionWindow"), QSet<QByteArray>({"Common"}));
     EXPECT_EQ(tags("LiveSpectrogram"), QSet<QByteArray>({"Meter", "Common"}));
