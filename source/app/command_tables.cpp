@@ -721,9 +721,9 @@ const TActionDescriptor kWaveEditCommands[] = {
      .description = "Insert an audio file at the edit cursor.", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
     {.key = "ActCallExternalEditor", .context = kContextAudioFile, .group = kGroupEdit, .text = "External Editors",
      .description = "Open the selection in an external audio editor.", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
-    // TODO(wave): the selection range dialog, the optimized vertical zoom, the peak rebuild and the cursor snap.
+    // TODO(wave): the optimized vertical zoom, the peak rebuild and the cursor snap.
     {.key = "ActEditWaveSelection", .context = kContextAudioFile, .group = kGroupView, .text = "Edit Selection Range...",
-     .description = "Set the selected time range by its start, end or length.", .icon = "wave_selection", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
+     .description = "Set the selected time range by its start, end or length.", .icon = "wave_selection", .flags = EActionFlag::UpdatingSlot},
     {.key = "ActToggleWaveSelection", .context = kContextAudioFile, .group = kGroupView, .text = "Toggle Selection",
      .description = "Clear the selection, or restore the last one when nothing is selected.", .icon = "wave_selection_extend", .flags = EActionFlag::UpdatingSlot | EActionFlag::InitiallyDisabled},
     {.key = "ActZoomOptimizeVertical", .context = kContextAudioFile, .group = kGroupView, .text = "Optimize Vertical Zoom",
