@@ -93,7 +93,8 @@ void RecordWaveSnapshot(int slot, TWave& wave, QAction* recordToggle)
             list[slot] = snapshot;
         else
             list.append(snapshot);
-        // TODO(wave): write the wave's memento, which stores the list, once mementos keep the view snapshots.
+        // The memento keeps the list for the next opening of the file.
+        wave.SaveState();
     }
     if (recordToggle)
         recordToggle->setChecked(false);

@@ -5,6 +5,7 @@
 #include "qtx/documents/doc_view.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_memento.h"
+#include "wave/editor/wave_view_snapshot.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -20,6 +21,7 @@ std::shared_ptr<TDocMemento> TWave::SaveState()
     memento->selectionEnd = m_selectedRange.end;
     memento->channels = GetEffectiveChannelMask();
     memento->cursor = m_cursorPosition;
+    memento->viewSnapshots = m_viewSnapshots;
     m_memento = memento;
     return memento;
 }
@@ -39,6 +41,7 @@ bool TWave::RestoreState(const std::shared_ptr<TDocMemento>& state)
         emit signalNewCursorChannel();
     }
     m_cursorPosition = memento->cursor;
+    m_viewSnapshots = memento->viewSnapshots;
     return true;
 }
 

@@ -25,9 +25,9 @@ void ReadRange(TTaggedInputStream& stream, int64_t& start, int64_t& end, const c
 
 } // namespace
 
-void TWaveViewSnapshot::Write(TTaggedOutputStream& stream, const char* tag) const
+void TWaveViewSnapshot::Write(TTaggedOutputStream& stream, const char* tag, int index) const
 {
-    const auto chunk = stream.Chunk(tag);
+    const auto chunk = stream.Chunk(tag, index);
     stream.WriteInt32(sampleRate, "sr");
     stream.WriteInt32(displayType, "dty");
     stream.WriteInt64(cursor, "car");
@@ -43,9 +43,9 @@ void TWaveViewSnapshot::Write(TTaggedOutputStream& stream, const char* tag) cons
     stream.WriteInt32(context, "con");
 }
 
-bool TWaveViewSnapshot::Read(TTaggedInputStream& stream, const char* tag)
+bool TWaveViewSnapshot::Read(TTaggedInputStream& stream, const char* tag, int index)
 {
-    const auto chunk = stream.Chunk(tag);
+    const auto chunk = stream.Chunk(tag, index);
     if (!chunk)
         return false;
     sampleRate = stream.ReadInt32(0, "sr");

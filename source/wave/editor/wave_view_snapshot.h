@@ -45,6 +45,6 @@ struct TWaveViewSnapshot {
 
     /// A chunk of the tag. Reading keeps the values of missing children, except that a missing rate reads as 0, a
     /// missing context as 1 and a missing name as empty.
-    void Write(TTaggedOutputStream& stream, const char* tag) const;
-    bool Read(TTaggedInputStream& stream, const char* tag);
+    void Write(TTaggedOutputStream& stream, const char* tag, int index = 0) const;
+    bool Read(TTaggedInputStream& stream, const char* tag, int index = 0);
 };

@@ -4,6 +4,7 @@
 #include "base/streams/tagged_output_stream.h"
 #include "support/waiting.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_memento.h"
 #include "wave/editor/wave_control.h"
 #include "wave/editor/wave_scene.h"
 #include "wave/editor/wave_view.h"
@@ -76,6 +77,30 @@ TEST_F(ViewSnapshots_, RecordingAppendsAndRecallRestoresWithTheCurrentOptions)
     RecordWaveSnapshot(kGlobalSnapshotSlot, *wave, nullptr);
     EXPECT_TRUE(ViewSnapshots().waveGlobalValid);
     EXPECT_EQ(wave->GetViewSnapshots().size(), 1);
+}
+
+TEST_F(ViewSnapshots_, TheMementoKeepsTheDocumentSlots)
+{
+    wave->SetSelectedRange(100, 199, 3, true);
+    RecordWaveSnapshot(0, *wave, nullptr);
+    wave->SetSelectedRange(300, 399, 3, true);
+    RecordWaveSnapshot(1, *wave, nullptr);
+    RecordWaveSnapshot(0, *wave, nullptr);
+    ASSERT_EQ(wave->GetViewSnapshots().size(), 2) << "recording over a slot replaces it";
+
+    TTaggedOutputStream out(ETaggedEncoding::Binary, "Memento");
+    ASSERT_TRUE(wave->GetMemento());
+    wave->GetMemento()->WriteTo(out, "mem");
+    TTaggedInputStream in(ETaggedEncoding::Binary, out.ToByteArray());
+    auto read = std::make_shared<TWaveMemento>();
+    ASSERT_TRUE(read->ReadFrom(in, "mem"));
+    ASSERT_EQ(read->viewSnapshots.size(), 2);
+    EXPECT_EQ(read->viewSnapshots[0]->selectionStart, 300);
+    EXPECT_EQ(read->viewSnapshots[1]->selectionEnd, 399);
+
+    const TRef<TWave> other = TWave::CreateTemporary({}, 0, 441000, 2, 44100, 16);
+    other->RestoreState(read);
+    EXPECT_EQ(other->GetViewSnapshots().size(), 2);
 }
 
 QByteArray WriteSetting()
