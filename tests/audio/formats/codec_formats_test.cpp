@@ -1,4 +1,7 @@
 #include "audio/files/registry/fio_plugin.h"
+#include "audio/formats/aac/aac_encoding_dialog.h"
+#include "audio/formats/aac/aac_format.h"
+#include "audio/formats/alac/alac_format.h"
 #include "audio/formats/flac/flac_format.h"
 #include "audio/formats/module_streamer.h"
 #include "audio/formats/mp2/mp2_encoding_dialog.h"
@@ -1179,4 +1182,246 @@ TEST_F(CodecFormats, Mp2SettingsComeFromTheirDialog)
     std::memcpy(&chosen, properties.encoderBlock.constData(), sizeof chosen);
     EXPECT_EQ(chosen.channelMode, 3);
     EXPECT_EQ(chosen.bitRate, 96);
+}
+
+namespace {
+
+/// Makes a file of a second of a 440 Hz sine with ffmpeg; the options follow the input.
+QString MakeWithFfmpeg(const QString& wave, const QString& path, const QStringList& options)
+{
+    const TToolResult made =
+        RunTool("ffmpeg", QStringList{"-v", "error", "-y", "-i", wave} + options + QStringList{path});
+    EXPECT_EQ(made.exitCode, 0) << made.errors.constData();
+    return path;
+}
+
+/// Decodes a file with ffmpeg to interleaved doubles.
+std::vector<double> FfmpegSamples(const QString& path)
+{
+    const TToolResult decoded = RunTool("ffmpeg", {"-v", "error", "-i", path, "-f", "f64le", "-"});
+    EXPECT_EQ(decoded.exitCode, 0) << decoded.errors.constData();
+    EXPECT_TRUE(decoded.errors.isEmpty()) << decoded.errors.constData();
+    std::vector<double> samples(size_t(decoded.output.size()) / sizeof(double));
+    std::memcpy(samples.data(), decoded.output.constData(), samples.size() * sizeof(double));
+    return samples;
+}
+
+double MiddlePeakDecibels(const std::vector<double>& samples, int channels, double reference)
+{
+    double peak = 0;
+    for (size_t i = samples.size() / 4 / size_t(channels) * size_t(channels); i < samples.size() * 3 / 4;
+         i += size_t(channels))
+        peak = std::max(peak, std::abs(samples[i]));
+    return 20 * std::log10(peak / reference);
+}
+
+} // namespace
+
+TEST_F(CodecFormats, AacFilesOfTheEncoderDecodeWithRateLengthAndTone)
+{
+    const FIO_TPluginInfo aac = MakeRecord(Aac_InitPlugin);
+    struct TRow {
+        int rate;
+        int channels;
+        QString extension;
+    };
+    for (const TRow& row : {TRow{44100, 2, "m4a"}, TRow{48000, 1, "m4a"}, TRow{32000, 2, "aac"}}) {
+        const QString wave = MakeWave("source.wav", row.channels, 16, row.rate);
+        const QString path =
+            MakeWithFfmpeg(wave, folder.Path("theirs." + row.extension), {"-c:a", "aac", "-b:a", "128k"});
+        EXPECT_TRUE(aac.Probe(static_cast<IFile*>(nullptr), nullptr, 0, "M4A") == 0);
+        const TDecoded ours = DecodeWith(aac, path);
+        ASSERT_EQ(ours.result, 0) << row.extension.toStdString();
+        EXPECT_FALSE(ours.failed);
+        EXPECT_EQ(ours.properties.channels, row.channels);
+        EXPECT_EQ(ours.properties.sampleRate, row.rate);
+        EXPECT_EQ(ours.properties.bits, -32);
+        const int64_t frames = int64_t(ours.samples.size()) / row.channels;
+        EXPECT_NEAR(double(frames), row.rate, 2048) << row.rate;
+        if (row.extension == "m4a")
+            EXPECT_NEAR(double(ours.properties.length), row.rate, 1024) << row.rate;
+        EXPECT_NEAR(MiddleFrequency(ours.samples, row.channels, row.rate), 440, 3) << row.rate;
+        EXPECT_NEAR(MiddlePeakDecibels(ours.samples, row.channels, std::pow(10, -3 / 20.0)), 0.0, 1.0);
+    }
+}
+
+TEST_F(CodecFormats, AacFilesThatWeWriteDecodeElsewhereWithTheirLengthAndTone)
+{
+    const FIO_TPluginInfo aac = MakeRecord(Aac_InitPlugin);
+    for (const bool mp4 : {true, false}) {
+        for (const int channels : {1, 2}) {
+            TAacSettings settings;
+            TFIO_FileProperties properties;
+            properties.channels = channels;
+            properties.sampleRate = 44100;
+            if (mp4)
+                properties.encoderBlock = QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings);
+            EXPECT_EQ(bool(aac.FlagsFor(properties) & kFioOwnContainer), mp4);
+            const QString path = folder.Path(mp4 ? "ours.m4a" : "ours.aac");
+            QString error;
+            const QByteArray utf8 = path.toUtf8();
+            TFileStreamer stream(path);
+            void* encoder = mp4 ? aac.InitEncoding(utf8.constData(), &properties, &error, nullptr)
+                                : aac.InitEncoding(&stream, &properties, &error, nullptr);
+            ASSERT_TRUE(encoder) << error.toStdString();
+            const std::vector<float> samples = Sine(channels, 44100, 44100, 220.0);
+            int32_t taken = 0;
+            ASSERT_EQ(aac.Encode(encoder, samples.data(), 30000, &taken, nullptr, &error), 0);
+            EXPECT_EQ(taken, 30000);
+            ASSERT_EQ(aac.Encode(encoder, samples.data() + 30000 * channels, 14100, nullptr, nullptr, &error), 0);
+            int64_t bytes = 0;
+            ASSERT_EQ(aac.EndEncoding(encoder, 44100, &bytes, &error), 0) << error.toStdString();
+            stream.CloseFile();
+            EXPECT_EQ(bytes, QFileInfo(path).size());
+
+            const std::vector<double> theirs = FfmpegSamples(path);
+            EXPECT_NEAR(double(theirs.size()) / channels, 44100, 2048) << mp4;
+            if (mp4)
+                EXPECT_NEAR(ProbedDuration(path), 1.0, 0.03);
+            EXPECT_NEAR(MiddleFrequency(theirs, channels, 44100), 220, 3);
+            EXPECT_NEAR(MiddlePeakDecibels(theirs, channels, 0.5), 0.0, 1.0);
+            const TDecoded ours = DecodeWith(aac, path);
+            ASSERT_EQ(ours.result, 0);
+            EXPECT_NEAR(MiddleFrequency(ours.samples, channels, 44100), 220, 3);
+        }
+    }
+}
+
+TEST_F(CodecFormats, AlacFilesOfTheEncoderDecodeSampleExactAndAacDeclinesThem)
+{
+    const FIO_TPluginInfo alac = MakeRecord(Alac_InitPlugin);
+    const FIO_TPluginInfo aac = MakeRecord(Aac_InitPlugin);
+    EXPECT_EQ(alac.flags, 0x3095u);
+    struct TRow {
+        int bits;
+        int channels;
+        bool moovFirst;
+    };
+    for (const TRow& row : {TRow{16, 2, false}, TRow{24, 2, true}, TRow{16, 1, true}, TRow{24, 6, false}}) {
+        SCOPED_TRACE(testing::Message() << row.bits << " bits, " << row.channels << " channels");
+        const QString wave = MakeWave("source.wav", row.channels, row.bits, 48000, 0.7);
+        QStringList options{"-c:a", "alac"};
+        if (row.moovFirst)
+            options << "-movflags"
+                    << "+faststart";
+        const QString path = MakeWithFfmpeg(wave, folder.Path("theirs.m4a"), options);
+        const QByteArray utf8 = path.toUtf8();
+        EXPECT_EQ(alac.Probe(utf8.constData(), nullptr, 0, "M4A"), 1);
+        EXPECT_EQ(alac.Probe(utf8.constData(), nullptr, 0, "mp4"), 0);
+        const TDecoded ours = DecodeWith(alac, path);
+        ASSERT_EQ(ours.result, 0);
+        EXPECT_FALSE(ours.failed);
+        EXPECT_EQ(ours.properties.channels, row.channels);
+        EXPECT_EQ(ours.properties.sampleRate, 48000);
+        EXPECT_EQ(ours.properties.bits, row.bits);
+        EXPECT_EQ(ours.properties.exactLength, 33600);
+        EXPECT_EQ(ours.samples, SoxSamples(wave));
+
+        TFile file(TFileName(path), kFileRead | kFileShareDefault);
+        EXPECT_EQ(aac.Probe(&file, nullptr, 0, "m4a"), 0);
+    }
+    // An AAC track is not Apple Lossless.
+    const QString lossy = MakeWithFfmpeg(MakeWave("source.wav", 2, 16), folder.Path("lossy.m4a"), {"-c:a", "aac"});
+    EXPECT_EQ(alac.Probe(lossy.toUtf8().constData(), nullptr, 0, "m4p"), 0);
+    EXPECT_NE(DecodeWith(alac, lossy).result, 0);
+}
+
+TEST_F(CodecFormats, DamagedAacAndAlacFilesAreRefusedCleanly)
+{
+    const QString wave = MakeWave("source.wav", 2, 16);
+    for (const bool lossless : {false, true}) {
+        const FIO_TPluginInfo module = MakeRecord(lossless ? Alac_InitPlugin : Aac_InitPlugin);
+        const QString whole = MakeWithFfmpeg(wave, folder.Path("whole.m4a"),
+                                             {"-c:a", lossless ? "alac" : "aac", "-movflags", "+faststart"});
+        const QByteArray bytes = folder.Read("whole.m4a");
+        const TDecoded decoded = DecodeWith(module, whole);
+        ASSERT_EQ(decoded.result, 0);
+        for (int keep : {0, 3, 40, 300, int(bytes.size() / 2), int(bytes.size() - 10)}) {
+            const TDecoded cut = DecodeWith(module, folder.Write("cut.m4a", bytes.left(keep)));
+            if (cut.result == 0)
+                EXPECT_LE(cut.samples.size(), decoded.samples.size()) << lossless << ' ' << keep;
+        }
+        // Sizes and counts that claim more than the file holds.
+        QByteArray damaged = bytes;
+        for (const char* box : {"stsz", "stts", "alac", "moov", "trak"}) {
+            const int at = int(damaged.indexOf(box, 8));
+            if (at >= 4)
+                std::memset(damaged.data() + at - 4, 0xFF, 4);
+            if (int count = int(damaged.indexOf("stsz")); count > 0)
+                std::memset(damaged.data() + count + 12, 0x7F, 4);
+            DecodeWith(module, folder.Write("damaged.m4a", damaged));
+        }
+        QByteArray noise(100000, '\0');
+        QRandomGenerator generator(11);
+        generator.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        EXPECT_NE(DecodeWith(module, folder.Write("noise.m4a", noise)).result, 0);
+    }
+}
+
+TEST_F(CodecFormats, AacSettingsComeFromTheirDialog)
+{
+    const FIO_TPluginInfo aac = MakeRecord(Aac_InitPlugin);
+    TFIO_FileProperties properties;
+    properties.channels = 2;
+    properties.sampleRate = 44100;
+    QString text = "unchanged";
+    EXPECT_EQ(aac.FlagsFor(properties), 0x2C03u);
+    EXPECT_EQ(aac.EditEncoding(0, &properties, EFioEncodingAction::Describe, &text), 0);
+    EXPECT_EQ(text, "unchanged");
+    EXPECT_EQ(aac.EditEncoding(0, &properties, EFioEncodingAction::EnsureValid, nullptr), 0);
+    EXPECT_EQ(aac.FlagsFor(properties), 0x2C0Bu);
+    EXPECT_EQ(aac.EditEncoding(0, &properties, EFioEncodingAction::Describe, &text), 0);
+    EXPECT_EQ(text, "MP4 AAC-LC CBR 128 kbps");
+    EXPECT_EQ(aac.GetValue(EFioValue::CompressionRatio, &properties), 0.0);
+
+    TAacSettings stored;
+    stored.container = 6;
+    stored.bitRate = 127999;
+    stored.vbrQuality = 1;
+    properties.encoderBlock = QByteArray(reinterpret_cast<const char*>(&stored), sizeof stored);
+    EXPECT_EQ(aac.EditEncoding(0, &properties, EFioEncodingAction::Describe, &text), 0);
+    EXPECT_EQ(text, "MP4 AAC-LC CBR 127 kbps");
+    TWaveFormatEx* record = aac.GetWaveFormat(&properties);
+    uint16_t payload = 0;
+    std::memcpy(&payload, reinterpret_cast<const char*>(record) + 18, 2);
+    EXPECT_EQ(payload, 3);
+    FioFree(record);
+
+    // A rate that is not offered gives way to the last one offered; the container is always MP4.
+    AcceptNextDialog<TAacEncodingDialog>([](TAacEncodingDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "AAC Encoding");
+        EXPECT_EQ(dialog.m_containerFrame, nullptr);
+        EXPECT_EQ(dialog.m_type->currentText(), "LC (iTunes Standard)");
+        EXPECT_TRUE(dialog.m_cbr->isChecked());
+        EXPECT_TRUE(dialog.m_cbrType->isEnabled());
+        EXPECT_FALSE(dialog.m_vbrType->isEnabled());
+        EXPECT_EQ(dialog.m_vbrType->count(), 4);
+        EXPECT_EQ(dialog.m_cbrType->currentIndex(), dialog.m_cbrType->count() - 1);
+    });
+    ASSERT_EQ(aac.EditEncoding(0, &properties, EFioEncodingAction::ShowDialog, nullptr), 0);
+    TAacSettings chosen;
+    std::memcpy(&chosen, properties.encoderBlock.constData(), sizeof chosen);
+    EXPECT_EQ(chosen.container, 1);
+    EXPECT_EQ(chosen.bitRate, PossibleBitRates(AacLowComplexity, 44100, 2).last());
+
+    AcceptNextDialog<TAacEncodingDialog>([](TAacEncodingDialog& dialog) {
+        dialog.m_vbr->click();
+        EXPECT_TRUE(dialog.m_vbrType->isEnabled());
+        dialog.m_vbrType->setCurrentIndex(2);
+    });
+    ASSERT_EQ(aac.EditEncoding(0, &properties, EFioEncodingAction::ShowDialog, nullptr), 0);
+    std::memcpy(&chosen, properties.encoderBlock.constData(), sizeof chosen);
+    EXPECT_EQ(chosen.bitRateMode, 1);
+    EXPECT_EQ(chosen.vbrQuality, 2);
+    EXPECT_EQ(aac.EditEncoding(0, &properties, EFioEncodingAction::Describe, &text), 0);
+    EXPECT_EQ(text, "MP4 AAC-LC VBR");
+
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<TAacEncodingDialog*>(widget); dialog && dialog->isVisible())
+                dialog->reject();
+    });
+    const QByteArray before = properties.encoderBlock;
+    EXPECT_EQ(aac.EditEncoding(0, &properties, EFioEncodingAction::ShowDialog, nullptr), -1);
+    EXPECT_EQ(properties.encoderBlock, before);
 }

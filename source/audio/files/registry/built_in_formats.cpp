@@ -1,6 +1,8 @@
 #include "audio/files/registry/built_in_formats.h"
 
+#include "audio/formats/aac/aac_format.h"
 #include "audio/formats/adpcm/adpcm_format.h"
+#include "audio/formats/alac/alac_format.h"
 #include "audio/formats/flac/flac_format.h"
 #include "audio/formats/mp2/mp2_format.h"
 #include "audio/formats/mp3/mp3_format.h"
@@ -16,10 +18,9 @@ std::vector<TFioInitFunction> GetBuiltInFormats()
 {
     return {
         // TODO(audio): the Ensoniq Paris format module.
-        SD2_InitPlugin, Mp3_InitPlugin, Ogg_InitPlugin, Flac_InitPlugin, Mp2_InitPlugin, WAVPACK_InitPlugin,
-        // TODO(audio): the AAC format module.
-        // TODO(audio): the ALAC format module.
-        Aiv_InitPlugin, Ascii_InitPlugin, W64_InitPlugin, Adpcm_InitPlugin, Vox_InitPlugin,
+        SD2_InitPlugin,     Mp3_InitPlugin,   Ogg_InitPlugin,  Flac_InitPlugin, Mp2_InitPlugin,
+        WAVPACK_InitPlugin, Aac_InitPlugin,   Alac_InitPlugin, Aiv_InitPlugin,  Ascii_InitPlugin,
+        W64_InitPlugin,     Adpcm_InitPlugin, Vox_InitPlugin,
         // TODO(audio): the ZIR format module.
     };
 }
