@@ -1,8 +1,12 @@
+#include "audio/files/registry/audio_file_format.h"
 #include "audio/files/registry/audio_file_format_config.h"
+#include "audio/files/registry/fio_plugin.h"
+#include "audio/files/registry/fio_registry.h"
 #include "audio/formats/id3/id3_frame_bodies.h"
 #include "audio/formats/id3/id3_tag.h"
 #include "audio/formats/riff/chunk_lookups.h"
 #include "audio/formats/riff/riff_chunk_list.h"
+#include "audio/metadata/editor/edit_file_metadata.h"
 #include "audio/metadata/editor/riff_metadata_dialog.h"
 #include "qtx/controls/edits/line_edit.h"
 #include "support/pictures.h"
@@ -267,6 +271,32 @@ TEST(RiffMetaDataDialog, PicturesOfEveryTab)
             SavePicture(dialog, "metadata_editor_bwf_umid");
         },
         QDialogButtonBox::Cancel);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditFileFormatMetaData, AnMp3FileIsEditedInTheId3TabAndOnlyTagChangesCount)
+{
+    if (!FindFioPluginById(EFileType::Mp3))
+        InitFioPlugins();
+    TAudioFileFormat info(EFileType::Mp3, FindFioPluginById(EFileType::Mp3));
+    ASSERT_TRUE(info.module && info.module->EditAttributes);
+    info.properties.metadataBlock = Id3WithPictures(0);
+    const auto edit = [&](const std::function<void(TRiffMetaDataDialog&)>& act) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TRiffMetaDataDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->m_tabs->currentIndex(), kMetaDataId3Tab);
+            act(*dialog);
+            dialog->m_buttonBox->button(QDialogButtonBox::Ok)->click();
+        });
+        return EditFileFormatMetaData(nullptr, &info, 44100, nullptr);
+    };
+    EXPECT_FALSE(edit([](TRiffMetaDataDialog&) {}));
+    EXPECT_TRUE(edit([](TRiffMetaDataDialog& dialog) { dialog.m_artist->SetText("Singer"); }));
+    EXPECT_TRUE(FindRiffChunk(info.properties.metadataBlock, kId3v1ChunkId).contains("Singer"));
 }
 
 } // namespace
