@@ -6,6 +6,7 @@
 #include "audio/formats/id3/id3_tag.h"
 #include "audio/formats/riff/chunk_lookups.h"
 #include "audio/formats/riff/riff_chunk_list.h"
+#include "audio/metadata/default_metadata.h"
 #include "audio/metadata/editor/edit_file_metadata.h"
 #include "audio/metadata/editor/riff_metadata_dialog.h"
 #include "qtx/controls/edits/line_edit.h"
@@ -297,6 +298,37 @@ TEST(EditFileFormatMetaData, AnMp3FileIsEditedInTheId3TabAndOnlyTagChangesCount)
     EXPECT_FALSE(edit([](TRiffMetaDataDialog&) {}));
     EXPECT_TRUE(edit([](TRiffMetaDataDialog& dialog) { dialog.m_artist->SetText("Singer"); }));
     EXPECT_TRUE(FindRiffChunk(info.properties.metadataBlock, kId3v1ChunkId).contains("Singer"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RiffMetaDataDialog, TheDefaultServesNewWavFilesAndLoadsBack)
+{
+    RunEditor(
+        InfoBuffer("Default title"),
+        [](TRiffMetaDataDialog& dialog) {
+            AnswerNextQuestion(QMessageBox::Ok);
+            dialog._UseAsDefault();
+        },
+        QDialogButtonBox::Cancel);
+    TInfoMap info;
+    ParseInfoListData(FindRiffChunk(GetDefaultMetaData(EFileType::Wav), "LIST", "INFO"), info);
+    EXPECT_EQ(info["INAM"], "Default title");
+
+    const TRun loaded = RunEditor(
+        QByteArray(), [](TRiffMetaDataDialog& dialog) { dialog._LoadDefault(); }, QDialogButtonBox::Ok);
+    EXPECT_TRUE(loaded.changed);
+    info.clear();
+    ParseInfoListData(FindRiffChunk(loaded.buffer, "LIST", "INFO"), info);
+    EXPECT_EQ(info["INAM"], "Default title");
+
+    // The other tests of this run write files without a default.
+    TAudioFileFormatConfig setting;
+    TPseudoConfig(&setting, TPseudoConfig::kAttributeBlock).RemoveDefault();
+    ClearDefaultMetaDataCache();
+    EXPECT_TRUE(GetDefaultMetaData(EFileType::Wav).isEmpty());
 }
 
 } // namespace
