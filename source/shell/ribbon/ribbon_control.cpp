@@ -279,6 +279,11 @@ TRibbonControl::TRibbonControl(TEditArea* editArea, QWidget* backstageHost) : TR
 TRibbonControl::~TRibbonControl()
 {
     PersistedSections() = m_rememberedSections;
+    // A blinker that ends with its button unchecks the record toggle, whose handler must not reach the panels' groups
+    // once they are gone.
+    for (const TSnapshotButtonGroup* group : {&m_waveSnapshotButtons, &m_montageSnapshotButtons})
+        if (group->recordToggle)
+            disconnect(group->recordToggle, nullptr, this, nullptr);
 }
 
 void TRibbonControl::InitSectionTables()
