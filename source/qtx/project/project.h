@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -61,6 +62,30 @@ struct TFileItem {
 };
 
 class TFileGroup;
+
+/// Which file items a query of the project accepts.
+struct TFileItemFilter {
+    /// Kind names of document factories; empty accepts every kind.
+    QSet<QByteArray> kinds;
+    /// The only group to search; null searches every group.
+    TFileGroupId fileGroup;
+    /// Only items whose document is open and modified.
+    bool onlyModified = false;
+    bool withOpen = true;
+    bool withClosed = true;
+};
+
+/// A file item of a group, with a check mark for the lists that offer files to choose.
+struct TFileEntry {
+    TFileItemId fileItem;
+    bool checked = false;
+};
+
+/// A file group and some of its items.
+struct TFileGroupEntry {
+    TFileGroupId fileGroup;
+    QList<TFileEntry> files;
+};
 
 /// Reads an old master project into the group: its file nodes become items, and the group is named after the file.
 /// False when the file is not such a project.
@@ -259,8 +284,23 @@ public:
     /// close is refused.
     void RemoveFileItem(const TFileItemId& key);
     void SetFileItemTemporary(const TFileItemId& key, bool temporary);
-    /// The selected name cells of file rows.
+    /// The selected name cells of file rows, in multi-selection mode only.
     QModelIndexList GetSelectedFileItemIndexes() const;
+
+    /// The accepted items, by group in project order. With anyFound the search stops at the first accepted item,
+    /// sets the flag and answers nothing.
+    QList<TFileGroupEntry> CollectFileItems(const TFileItemFilter& filter, bool* anyFound = nullptr) const;
+    /// Items whose display name contains the text.
+    QList<TFileItem*> FindFileItemsByName(const QString& text, bool openOnly) const;
+    QList<TFileItem*> FileItemsWithIds(const QSet<TFileItemId>& ids) const;
+    static QVector<TFileName> GetFileNamesOfFileItems(const QList<TFileItem*>& items);
+    /// The open documents of the items, each once.
+    QList<TDocument*> GetOpenDocumentsOfFileItems(const QVector<TFileItemId>& ids) const;
+    /// While id remapping is on, an id in text or 16-byte form is replaced by its new id in the same form; other
+    /// bytes pass unchanged.
+    QByteArray MapSerializedId(const QByteArray& bytes);
+    /// Asks for a new name of the group; true when it changed. The group then lives inside the project file.
+    bool RenameFileGroup(QWidget* parent, TFileGroup* group);
     /// Makes the current item of the active group the selection's current index, outside multi-selection mode.
     void SyncSelection();
 

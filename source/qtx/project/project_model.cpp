@@ -7,7 +7,6 @@
 #include "qtx/style/icons/named_icons.h"
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QPalette>
 #include <QTimer>
@@ -398,6 +397,8 @@ void TProject::SetFileItemTemporary(const TFileItemId& key, bool temporary)
 QModelIndexList TProject::GetSelectedFileItemIndexes() const
 {
     QModelIndexList indexes;
+    if (!m_multiSelection)
+        return indexes;
     for (const QModelIndex& index : m_selectionModel->selectedIndexes())
         if (index.column() == kNameColumn && FileItemOfIndex(index))
             indexes.append(index);
@@ -435,20 +436,7 @@ void TProject::_SetMultiSelectionMode(bool on)
 
 void TProject::_LetUserRenameCurrentFileGroup()
 {
-    TFileGroup* group = ActiveFileGroup();
-    if (!group)
-        return;
-    bool ok = false;
-    const QString name = QInputDialog::getText(QApplication::activeWindow(), tr("Rename File Group"), tr("Name:"),
-                                               QLineEdit::Normal, group->Name(), &ok)
-                             .trimmed();
-    if (!ok || name.isEmpty() || name == group->Name())
-        return;
-    group->SetName(name);
-    SetModified();
-    if (const QModelIndex index = ModelIndexOfFileGroup(group->Key()); index.isValid())
-        emit dataChanged(index, index);
-    emit signalUpdatedFileGroupTitle(group->Key());
+    RenameFileGroup(QApplication::activeWindow(), ActiveFileGroup());
 }
 
 void TProject::_MoveFileGroup(int from, int to)

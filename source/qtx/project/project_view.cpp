@@ -88,10 +88,8 @@ TProjectTree::TProjectTree(QWidget* parent, TProject* project) : TTreeView(paren
 void TProjectTree::ShowContextMenu(const QPoint& position)
 {
     const QModelIndex index = indexAt(position);
-    if (TFileGroup* group = m_project->FileGroupOfIndex(index)) {
-        // TODO(shell): the file-group menu of the edit area, once the main workspace installs it as the project's
-        // hook.
-        Q_UNUSED(group)
+    if (m_project->FileGroupOfIndex(index)) {
+        // TODO(qtx): pop up the edit area's file-group menu for the group, once the edit area has one.
         return;
     }
     TFileItem* item = m_project->FileItemOfIndex(index);

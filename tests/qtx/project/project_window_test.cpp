@@ -158,4 +158,55 @@ TEST_F(ProjectWindow, ClosingUnmodifiedFilesAsksNothing)
     EXPECT_EQ(m_group->Items().size(), 1u);
 }
 
+TEST_F(ProjectWindow, QueriesFindItemsByKindStateAndName)
+{
+    TFileGroup* other = m_project.NewFileGroup(2, QUuid::createUuid(), false);
+    const TRef<TDocument> document =
+        m_manager.OpenFile(nullptr, TFileName(m_folder.Write("d.txt", "text")), TDocViewPlacement::Ordinary(), 0);
+    TDocViewPlacement placement(other->Key());
+    placement.kind = TDocViewPlacement::kInTabGroup;
+    TFileItem* closed = m_project.InsertDoc(document.get(), 2, placement, false);
+    ASSERT_TRUE(closed);
+    ASSERT_EQ(closed->groupKey, other->Key());
+
+    TFileItemFilter filter;
+    filter.kinds = {"Batch"};
+    QList<TFileGroupEntry> entries = m_project.CollectFileItems(filter);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].files.size(), 3);
+    EXPECT_EQ(entries[1].fileGroup, other->Key());
+    filter.withClosed = false;
+    EXPECT_EQ(m_project.CollectFileItems(filter).size(), 1);
+    filter.kinds = {"Wave"};
+    bool any = true;
+    EXPECT_TRUE(m_project.CollectFileItems(filter, &any).isEmpty());
+    EXPECT_FALSE(any);
+    filter = {};
+    filter.onlyModified = true;
+    EXPECT_TRUE(m_project.CollectFileItems(filter).isEmpty());
+
+    EXPECT_EQ(m_project.FindFileItemsByName("B", false).size(), 1);
+    EXPECT_EQ(m_project.FindFileItemsByName("d", true).size(), 0);
+    const QVector<TFileItemId> ids = {m_group->Items()[0]->key, m_group->Items()[0]->key, closed->key};
+    EXPECT_EQ(m_project.GetOpenDocumentsOfFileItems(ids).size(), 2);
+    EXPECT_EQ(TProject::GetFileNamesOfFileItems(m_project.FileItemsWithIds({closed->key})).value(0).ToQString(),
+              m_folder.Path("d.txt"));
+}
+
+TEST_F(ProjectWindow, SerializedIdsAreRemappedInTheirOwnForm)
+{
+    const QUuid old = QUuid::createUuid();
+    EXPECT_EQ(m_project.MapSerializedId(old.toByteArray()), old.toByteArray());
+    m_project.SetIdRemappingMode(2);
+    const QByteArray text = m_project.MapSerializedId(old.toByteArray());
+    EXPECT_NE(text, old.toByteArray());
+    EXPECT_EQ(m_project.MapSerializedId(old.toByteArray()), text);
+    // The binary form of the same id gets the same new id, and an id inserted in a group follows.
+    EXPECT_EQ(QUuid::fromRfc4122(m_project.MapSerializedId(old.toRfc4122())), QUuid::fromString(QLatin1String(text)));
+    EXPECT_EQ(m_project.MapId(old), QUuid::fromString(QLatin1String(text)));
+    EXPECT_EQ(m_project.MapSerializedId("no id"), "no id");
+    m_project.SetIdRemappingMode(0);
+    EXPECT_EQ(m_project.MapSerializedId(old.toByteArray()), old.toByteArray());
+}
+
 } // namespace
