@@ -290,7 +290,22 @@ TFileItem* TProject::InsertDoc(TDocument* document, int insertMode, const TDocVi
             ActivateFileItem(item->key, true);
         return item;
     }
-    item = group->AddItem(document);
+    // A closed entry of the same files takes the document and keeps its permanence.
+    const QVector<TFileName> files = document->GetFileNames();
+    if (!files.isEmpty()) {
+        TFileItem probe;
+        probe.SetFiles(files);
+        for (const std::unique_ptr<TFileItem>& entry : group->Items())
+            if (!entry->inTab && !entry->HasOpenDocument() && !entry->fileNames.folder.IsEmpty() &&
+                entry->fileNames == probe.fileNames) {
+                item = entry.get();
+                break;
+            }
+    }
+    if (item)
+        item->documentId = document->GetId();
+    else
+        item = group->AddItem(document);
     SetModified();
     TDocViewPlacement announced = placement;
     announced.documentId = document->GetId();

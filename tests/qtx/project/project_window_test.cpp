@@ -193,6 +193,24 @@ TEST_F(ProjectWindow, QueriesFindItemsByKindStateAndName)
               m_folder.Path("d.txt"));
 }
 
+TEST_F(ProjectWindow, OpeningAFileOfAClosedEntryReusesTheEntry)
+{
+    auto entry = std::make_unique<TFileItem>();
+    entry->docType = m_factory.GetKindId();
+    entry->fileNames = TFileNameUnion(TFileName(m_folder.Write("e.txt", "text")));
+    entry->temporary = true;
+    m_group->AppendItem(std::move(entry));
+    const TFileItemId key = m_group->Items().back()->key;
+    const TRef<TDocument> document =
+        m_manager.OpenFile(nullptr, TFileName(m_folder.Path("e.txt")), TDocViewPlacement::Ordinary(), 0);
+    TFileItem* item = m_project.InsertDoc(document.get(), 2, TDocViewPlacement::Ordinary(), false);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->key, key);
+    EXPECT_TRUE(item->temporary);
+    EXPECT_EQ(m_group->Items().size(), 4u);
+    EXPECT_EQ(item->Document(), document.get());
+}
+
 TEST_F(ProjectWindow, SerializedIdsAreRemappedInTheirOwnForm)
 {
     const QUuid old = QUuid::createUuid();
