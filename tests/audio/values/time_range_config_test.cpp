@@ -5,6 +5,7 @@
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
 #include "base/texts/base64.h"
+#include "support/environment.h"
 #include "wave/document/wave.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,24 @@ TEST(TimeRangeConfig, ApplyingSelectsTheRangeAndChannels)
     ApplyTimeRange(wave.get(), preset);
     EXPECT_TRUE(wave->GetSelectedRange().IsEmpty()) << "an empty range clears the selection";
     ApplyTimeRange(nullptr, preset);
+}
+
+TEST(TimeRangeConfig, AppliesStoredPresetFiles)
+{
+    const TScratchFolder folder;
+    const QString file = folder.Path(QStringLiteral("Tail.dat"));
+    TTimeRangeConfig stored;
+    stored.startMode = TTimeRangeConfig::kModeLength;
+    stored.specificLength = 100;
+    ASSERT_TRUE(stored.ap_writeFile(nullptr, TFileName(file), false, false));
+
+    const TRef<TWave> wave = WaveOf(1000, 44100);
+    ApplyTimeRangePresetFile(wave.get(), file, kLoadByCommand);
+    EXPECT_EQ(wave->GetSelectedRange(), TFrameRange(900, 999));
+
+    wave->SetSelectedRange(1, 2, 3, true);
+    ApplyTimeRangePresetFile(wave.get(), folder.Path(QStringLiteral("Missing.dat")), kLoadByCommand);
+    EXPECT_EQ(wave->GetSelectedRange(), TFrameRange(1, 2)) << "a file that does not open changes nothing";
 }
 
 } // namespace
