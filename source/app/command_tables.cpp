@@ -229,8 +229,10 @@ const TActionDescriptor kGeneralCommands[] = {
      .flags = EActionFlag::Developer},
     {.key = "ActAudioQueueMonitoring", .context = kContextWorkspace, .group = kGroupHelp,
      .text = "Audio Queue Monitoring...", .flags = EActionFlag::Developer},
-    // TODO(app): the script reference generator, the MIDI protocol tester, the value monitor, the
-    // palette colour editor and the acceptance-testing dialog, once their windows exist.
+    {.key = "ActEditColors", .context = kContextWorkspace, .group = kGroupTools, .text = "Edit Palette Colors...",
+     .flags = EActionFlag::Developer},
+    // TODO(app): the script reference generator, the MIDI protocol tester, the value monitor and the
+    // acceptance-testing dialog, once their windows exist.
     {.key = "ActEditShortcuts", .context = kContextApplication, .group = kGroupGeneral, .text = "Shortcuts",
      .icon = "customize", .flags = EActionFlag::MainWindowCommand},
     {.key = "ActKeepUndoneVersions", .context = kContextAudioObject, .group = kGroupOptions,

@@ -4,6 +4,7 @@
 #include "shell/workspace/main_workspace.h"
 
 #include "base/undo/version_repository.h"
+#include "qtx/controls/colors/color_editor_dialog.h"
 #include "shell/workspace/audio_queue_monitor_window.h"
 #include "shell/workspace/web_links.h"
 #include "wave/document/wave_notification_center.h"
@@ -69,4 +70,11 @@ void TMainWorkspace::_ActDumpActiveEnvelopeInfo()
 void TMainWorkspace::_ActAudioQueueMonitoring()
 {
     ShowAudioQueueMonitorWindows();
+}
+
+void TMainWorkspace::_ActEditColors()
+{
+    if (UpdateState(true))
+        return;
+    ShowColorEditor(this);
 }
