@@ -28,6 +28,7 @@
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/style/texts/common_texts.h"
 #include "qtx/style/texts/translator.h"
+#include "qtx/windows/help/assistant.h"
 #include "wave/document/wave.h"
 
 #include <QAction>
@@ -169,8 +170,13 @@ void TSonarixApplication::PostCtorInit()
     InitFioPlugins();
     InitAudioFileFormat();
     // TODO(qtx): append "Wave" to the document manager's list of document type names.
-    // TODO(qtx): create the TAssistant with the help site's address, "sonarix_zenit",
-    // "sonarix-manuals/sonarix-zenit/sonarix-zenit-11/", "sonarix_zenit_plug_in_reference" and "v11".
+    {
+        // The manual's site is a setting, empty until one is set.
+        const QByteArray helpSite = GetActiveSettings().value("HelpSite").toString().toLatin1();
+        SetAssistant(new TAssistant(helpSite.constData(), "sonarix_zenit",
+                                    "sonarix-manuals/sonarix-zenit/sonarix-zenit-11/",
+                                    "sonarix_zenit_plug_in_reference", "v11"));
+    }
     {
         // This system has no task roles: a service runs at the priority it was started with.
         const TLogScope priority(LogCategoryStartup(), "UpdateSystemPriority");

@@ -25,6 +25,7 @@
 #include "qtx/tool/background_tasks/thread_controller_model.h"
 #include "qtx/tool/desktop/system_queries.h"
 #include "qtx/tool/widgets/widget_texts.h"
+#include "qtx/windows/help/assistant.h"
 #include "qtx/windows/window_manager.h"
 
 #include <QClipboard>
@@ -133,7 +134,8 @@ void TGuiApplication::PreDtorDeinit()
     if (m_gui->docManager)
         m_gui->docManager->GetHistorian().SaveHistory(true);
     TApplication::PreDtorDeinit();
-    // TODO(qtx): delete the TAssistant.
+    delete m_gui->assistant;
+    m_gui->assistant = nullptr;
     // TODO(qtx): close the parentless top-level windows of the tool-window descriptions, delete those that lack
     // Qt::WA_DeleteOnClose.
     delete m_gui->windowManager;

@@ -11,6 +11,7 @@
 #include "qtx/style/cursors/wait_cursor.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/windows/popup_arrow.h"
+#include "qtx/windows/help/assistant.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -326,7 +327,10 @@ QString TDialogBase::GetHelpName() const
 
 void TDialogBase::_Help()
 {
-    // TODO(qtx): unless m_helpDisabled, let the application's TAssistant, if any, ShowHelpPage(GetHelpName()).
+    if (m_helpDisabled)
+        return;
+    if (TGuiApplication* application = TGuiApplication::GetInstance(); application && application->GetAssistant())
+        application->GetAssistant()->ShowPage(GetHelpName(), m_dialog);
 }
 
 void TDialogBase::_EnterWhatsThis()

@@ -10,6 +10,7 @@
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/style/texts/translation_contexts.h"
 #include "qtx/tool/html/message_html.h"
+#include "qtx/windows/help/assistant.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -145,7 +146,9 @@ void AttachHelpPageButton(QMessageBox& box, const QString& pageName)
 
     QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
     QObject::connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
-    // TODO(qtx): connect the action's triggered() to _ShowPageFromMessageBox of the application's TAssistant.
+    if (TGuiApplication* application = TGuiApplication::GetInstance(); application && application->GetAssistant())
+        QObject::connect(action, &QAction::triggered, application->GetAssistant(),
+                         &TAssistant::_ShowPageFromMessageBox);
 }
 
 void FillBox(QMessageBox& box, const TBoxRequest& request)

@@ -17,6 +17,9 @@
 #include "qtx/menus/menu_command_bar_builder.h"
 #include "qtx/tool/window_activation.h"
 #include "qtx/windows/app_main_window.h"
+#include "qtx/windows/help/assistant.h"
+#include "qtx/windows/help/help_mapper.h"
+#include "qtx/windows/help/widget_help.h"
 #include "qtx/windows/window_layout_config.h"
 #include "qtx/windows/workspace.h"
 
@@ -329,10 +332,17 @@ void TMainWindow::_ActFolderPref()
 
 void TMainWindow::_Help()
 {
-    // TODO(qtx): show the help page of GetHelpToken(false) through the application's help assistant.
+    TGuiApplication* application = TGuiApplication::GetInstance();
+    if (TAssistant* assistant = application ? application->GetAssistant() : nullptr)
+        assistant->ShowPage(QString::fromUtf8(GetHelpToken(false).page), this);
 }
 
-void TMainWindow::_ActCheckHelpLink() {}
+void TMainWindow::_ActCheckHelpLink()
+{
+    if (UpdateState(true))
+        return;
+    CheckHelpLinks();
+}
 
 void TMainWindow::_ActCallDevelopmentFunction1() {}
 
@@ -359,7 +369,7 @@ void TMainWindow::_ActHelpAboutCurrentWindow()
     TGuiApplication* application = TGuiApplication::GetInstance();
     if (DumpWidgetUnderMouseForHelp(application ? application->GetMainWindow() : nullptr))
         return;
-    _Help();
+    ShowHelpForWidget(this);
 }
 
 void TMainWindow::_ActHelpAboutWindow()

@@ -233,13 +233,11 @@ TEST(ColorEditorTable, TheNearestPaletteColourPrefersTheLastExactMatch)
 TEST(ColorEditorTable, TypeTextsAndColumnGroups)
 {
     EXPECT_EQ(GetColorTypeText({}), "Custom");
-    EXPECT_EQ(GetColorTypeText({.group = QPalette::Disabled,
-                                .role = QPalette::Highlight,
-                                .type = EColorItemType::PaletteRelative}),
+    EXPECT_EQ(GetColorTypeText(
+                  {.group = QPalette::Disabled, .role = QPalette::Highlight, .type = EColorItemType::PaletteRelative}),
               "Palette: " + PaletteRoleName(QPalette::Highlight) + ":Disable");
-    EXPECT_EQ(GetColorTypeText({.type = EColorItemType::OtherColorRelative,
-                                .otherColorCategory = "Menu",
-                                .otherColorName = "Text"}),
+    EXPECT_EQ(GetColorTypeText(
+                  {.type = EColorItemType::OtherColorRelative, .otherColorCategory = "Menu", .otherColorName = "Text"}),
               "Relative: Menu:Text");
     EXPECT_EQ(ColorGroupOfColumn(1), QPalette::Active);
     EXPECT_EQ(ColorGroupOfColumn(2), QPalette::Inactive);

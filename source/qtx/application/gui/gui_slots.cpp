@@ -8,6 +8,7 @@
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/item_views/item_view_commands.h"
 #include "qtx/tool/windows/anti_flicker.h"
+#include "qtx/windows/help/assistant.h"
 #include "qtx/windows/window_manager.h"
 
 #include <QMenu>
@@ -146,7 +147,8 @@ void TGuiApplication::_ExitWhatsThis()
 void TGuiApplication::LinkActivated(const QString& url, QPointer<QWidget> associatedWidget, const QString& whatsThis)
 {
     if (url != "_WhatsThis_") {
-        // TODO(qtx): show the page in the TAssistant, when there is one.
+        if (m_gui->assistant)
+            m_gui->assistant->ShowPage(url, associatedWidget);
         return;
     }
 

@@ -66,7 +66,8 @@ TColorEditorDialog::TColorEditorDialog(QWidget* parent, TColorTheme* theme, bool
     m_colorTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_colorTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
-    connect(m_category, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &TColorEditorDialog::_SelectedCategory);
+    connect(m_category, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &TColorEditorDialog::_SelectedCategory);
     const std::pair<QSpinBox*, void (TColorEditorDialog::*)(int)> boxes[] = {
         {m_red, &TColorEditorDialog::_Red},
         {m_green, &TColorEditorDialog::_Green},
@@ -84,10 +85,14 @@ TColorEditorDialog::TColorEditorDialog(QWidget* parent, TColorTheme* theme, bool
     connect(m_paste, &QPushButton::clicked, this, &TColorEditorDialog::_Paste);
     connect(m_saveChange, &QPushButton::clicked, this, &TColorEditorDialog::_SaveEditedColor);
     const std::pair<QPushButton*, void (TColorEditorDialog::*)()> buttons[] = {
-        {m_load1, &TColorEditorDialog::_Load1},   {m_load2, &TColorEditorDialog::_Load2},
-        {m_load3, &TColorEditorDialog::_Load3},   {m_loadDef, &TColorEditorDialog::_LoadDef},
-        {m_save1, &TColorEditorDialog::_Save1},   {m_save2, &TColorEditorDialog::_Save2},
-        {m_save3, &TColorEditorDialog::_Save3},   {m_saveDef, &TColorEditorDialog::_SaveDef},
+        {m_load1, &TColorEditorDialog::_Load1},
+        {m_load2, &TColorEditorDialog::_Load2},
+        {m_load3, &TColorEditorDialog::_Load3},
+        {m_loadDef, &TColorEditorDialog::_LoadDef},
+        {m_save1, &TColorEditorDialog::_Save1},
+        {m_save2, &TColorEditorDialog::_Save2},
+        {m_save3, &TColorEditorDialog::_Save3},
+        {m_saveDef, &TColorEditorDialog::_SaveDef},
         {m_load1_2, &TColorEditorDialog::_LocateSettings},
     };
     for (const auto& [button, slot] : buttons)
@@ -96,9 +101,9 @@ TColorEditorDialog::TColorEditorDialog(QWidget* parent, TColorTheme* theme, bool
     if (m_selectMode) {
         connect(m_colorTable, &QTableWidget::itemClicked, this, &TColorEditorDialog::_SelectColor);
         connect(m_colorTable, &QTableWidget::itemDoubleClicked, this, &TColorEditorDialog::_SelectColorAndClose);
-        for (QWidget* widget : std::initializer_list<QWidget*>{m_colorTriangle, m_colorEditor, m_load1_2, m_load1,
-                                                               m_load2, m_load3, m_loadDef, m_save1, m_save2, m_save3,
-                                                               m_saveDef, m_help})
+        for (QWidget* widget :
+             std::initializer_list<QWidget*>{m_colorTriangle, m_colorEditor, m_load1_2, m_load1, m_load2, m_load3,
+                                             m_loadDef, m_save1, m_save2, m_save3, m_saveDef, m_help})
             widget->hide();
         m_buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         InitButtonBox(m_buttonBox);

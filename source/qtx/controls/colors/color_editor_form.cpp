@@ -81,7 +81,8 @@ void Ui::ColorEditor::setupUi(QDialog* form)
     m_colorTable->setObjectName("m_colorTable");
     m_colorTable->setColumnCount(4);
     m_colorTable->setHorizontalHeaderItem(0, HeaderItem(tr("Element")));
-    m_colorTable->setHorizontalHeaderItem(1, HeaderItem(tr("Active"), tr("Used for the window that has keyboard focus")));
+    m_colorTable->setHorizontalHeaderItem(1,
+                                          HeaderItem(tr("Active"), tr("Used for the window that has keyboard focus")));
     m_colorTable->setHorizontalHeaderItem(
         2, HeaderItem(tr("Inactive"), tr("Used for all windows <b>but</b> the one with the keyboard focus.")));
     m_colorTable->setHorizontalHeaderItem(
@@ -121,8 +122,10 @@ void Ui::ColorEditor::setupUi(QDialog* form)
     m_saturation = MakeSpinBox(groupBox, "m_saturation", 255);
     m_brightness = MakeSpinBox(groupBox, "m_brightness", 255);
     m_opacity = MakeSpinBox(groupBox, "m_opacity", 255);
-    const std::pair<QString, QSpinBox*> leftColumn[] = {
-        {tr("<b>R</b>ed"), m_red}, {tr("<b>G</b>reen"), m_green}, {tr("<b>B</b>lue"), m_blue}, {tr("Opacity"), m_opacity}};
+    const std::pair<QString, QSpinBox*> leftColumn[] = {{tr("<b>R</b>ed"), m_red},
+                                                        {tr("<b>G</b>reen"), m_green},
+                                                        {tr("<b>B</b>lue"), m_blue},
+                                                        {tr("Opacity"), m_opacity}};
     const std::pair<QString, QSpinBox*> rightColumn[] = {
         {tr("<b>H</b>ue"), m_hue}, {tr("<b>S</b>aturation"), m_saturation}, {tr("<b>B</b>rightness"), m_brightness}};
     for (int row = 0; row < 4; ++row) {

@@ -59,7 +59,8 @@ QString GetColorTypeText(const TColorItem& item)
     switch (item.type) {
     case EColorItemType::Absolute: return QObject::tr("Custom");
     case EColorItemType::PaletteRelative:
-        return QObject::tr("Palette: %1:%2").arg(QString::fromLatin1(PaletteRoleName(item.role)), GroupText(item.group));
+        return QObject::tr("Palette: %1:%2")
+            .arg(QString::fromLatin1(PaletteRoleName(item.role)), GroupText(item.group));
     case EColorItemType::OtherColorRelative:
         return QObject::tr("Relative: %1:%2")
             .arg(QString::fromLatin1(item.otherColorCategory), QString::fromLatin1(item.otherColorName));
@@ -90,8 +91,9 @@ std::pair<int, int> NearestPaletteColor(const QPalette& palette, const QColor& t
                 chosen = {group, role};
                 break;
             }
-            const int distance = 3 * (std::abs(color.hsvHue() - target.hsvHue()) + std::abs(color.value() - target.value())) +
-                                 std::abs(color.hsvSaturation() - target.hsvSaturation());
+            const int distance =
+                3 * (std::abs(color.hsvHue() - target.hsvHue()) + std::abs(color.value() - target.value())) +
+                std::abs(color.hsvSaturation() - target.hsvSaturation());
             if (distance < bestDistance) {
                 bestDistance = distance;
                 chosen = {group, role};
