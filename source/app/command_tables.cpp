@@ -1333,6 +1333,7 @@ const TMenuSeedEntry kMainMenuBarSeed[] = {
                 {"ActDumpObjectStructure"},
                 {"ActDumpLayoutStructure"},
                 {"ActCheckHelpLink"},
+                {"ActEditColors"},
                 {"Sep1", kSeedSeparator},
                 {"ActCallDevelopmentFunction1"},
                 {"ActCallDevelopmentFunction2"},
