@@ -178,6 +178,12 @@ TAudioObject* FindVariableContextDocument()
     return TWaveNotificationCenter::Instance().GetActiveWave();
 }
 
+TAudioObject*& MetaDataEditDocument()
+{
+    static TAudioObject* document = nullptr;
+    return document;
+}
+
 void SetMergeCodesWindow(QWidget* window)
 {
     gMergeCodesWindow = window;

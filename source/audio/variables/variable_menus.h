@@ -32,5 +32,24 @@ void ExecVariableInsertionMenu(QWidget* editor, const std::shared_ptr<TAbstractC
 /// The document whose variables dialogs and menus show: that of the active wave editor, else none.
 TAudioObject* FindVariableContextDocument();
 
+/// The document whose metadata the metadata editor edits, while it is open; the format modules' metadata dialogs bind
+/// their variables to it. Main thread.
+TAudioObject*& MetaDataEditDocument();
+
+/// Makes the document the one whose metadata is edited, for its life, and then restores the one before.
+class TMetaDataEditScope {
+public:
+    explicit TMetaDataEditScope(TAudioObject* document) : m_previous(MetaDataEditDocument())
+    {
+        MetaDataEditDocument() = document;
+    }
+    ~TMetaDataEditScope() { MetaDataEditDocument() = m_previous; }
+    TMetaDataEditScope(const TMetaDataEditScope&) = delete;
+    TMetaDataEditScope& operator=(const TMetaDataEditScope&) = delete;
+
+private:
+    TAudioObject* m_previous;
+};
+
 /// Whether the metadata editor that is being built shows merge codes; it sets this while it exists.
 void SetMergeCodesWindow(QWidget* window);

@@ -4,6 +4,7 @@
 #include "audio/formats/riff/riff_chunk_list.h"
 #include "audio/metadata/editor/edit_file_metadata.h"
 #include "audio/variables/contextual_variable_set.h"
+#include "audio/variables/variable_menus.h"
 #include "audio/variables/variables_and_snippets.h"
 #include "base/threads/call_stack_tag_scope.h"
 #include "base/threads/tag_types.h"
@@ -50,7 +51,13 @@ void EditWaveMetaData(TMainWorkspace& workspace, TWave& wave)
                                                               &wave, nullptr, TFileName(), -1);
     // The editor works on a copy, which becomes the wave's only when it changed.
     TAudioFileFormat info = wave.Content().fileFormat;
-    if (!EditFileFormatMetaData(&workspace, &info, int(wave.GetSamplePattern().sampleRate), std::move(variables)))
+    bool changed = false;
+    {
+        const TMetaDataEditScope editing(&wave);
+        changed =
+            EditFileFormatMetaData(&workspace, &info, int(wave.GetSamplePattern().sampleRate), std::move(variables));
+    }
+    if (!changed)
         return;
     wave.SetFileMetaData(info.properties.metadataBlock, info.options);
     emit workspace.signalMetaDataChanged();

@@ -8,6 +8,9 @@
 #include "audio/formats/riff/riff_chunk_list.h"
 #include "audio/metadata/editor/riff_metadata_dialog.h"
 #include "audio/metadata/id3_metadata_text.h"
+#include "audio/variables/contextual_variable_set.h"
+#include "audio/variables/variable_menus.h"
+#include "audio/variables/variables_and_snippets.h"
 
 #include <QHash>
 #include <QWidget>

@@ -154,8 +154,9 @@ int32_t VorbisCommentMetadataSettings(uint64_t parentWindowId, TFIO_FileProperti
     static const TVariablesAndSnippets empty;
     const TVariablesAndSnippets* record = TVariablesAndSnippets::Global();
     auto variables = std::make_shared<TContextualVariableSet>(TContextualVariableSet::kTexts, record ? *record : empty,
-                                                              FindVariableContextDocument(), nullptr,
-                                                              TFileName(properties->fileName), -1);
+                                                              MetaDataEditDocument() ? MetaDataEditDocument()
+                                                                                     : FindVariableContextDocument(),
+                                                              nullptr, TFileName(properties->fileName), -1);
     TTagStringList edited;
     if (!EditTagStrings(QWidget::find(WId(parentWindowId)), table.data(), list, edited, std::move(variables)))
         return -1;
