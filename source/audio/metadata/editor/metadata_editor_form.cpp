@@ -287,7 +287,7 @@ Form::TItem Ui::MetadataEditor::SetupUmidPage()
     m_organization->setMaxLength(4);
     m_originator->setMaxLength(4);
     m_umidDateTime->setCalendarPopup(true);
-    m_umidDateTime->setMinimumWidth(170);
+    m_umidDateTime->setMinimumWidth(215);
     m_umidDateTime->setTimeSpec(Qt::UTC);
     label_22->setBuddy(m_uuid);
     label_25->setBuddy(m_umidInstance);

@@ -68,7 +68,7 @@ void TRiffMetaDataDialog::LoadId3Controls(bool resizeColumns)
     if (resizeColumns) {
         m_id3v2Table->resizeColumnsToContents();
         // Long frame names leave the room to the values.
-        m_id3v2Table->setColumnWidth(1, std::min(m_id3v2Table->columnWidth(1), 150));
+        m_id3v2Table->setColumnWidth(1, std::min(m_id3v2Table->columnWidth(1), 180));
     }
     m_id3ReplayGain->setChecked(m_switches.id3ReplayGain);
     UpdatePictureControls();
