@@ -2,6 +2,7 @@
 #include "qtx/documents/text_document.h"
 #include "qtx/project/project.h"
 #include "qtx/project/project_model_items.h"
+#include "qtx/project/project_tree_helper.h"
 #include "qtx/project/project_view.h"
 #include "qtx/project/selective_close_dialog.h"
 #include "support/environment.h"
@@ -10,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,53 @@ TEST_F(ProjectWindow, OpeningAFileOfAClosedEntryReusesTheEntry)
     EXPECT_TRUE(item->temporary);
     EXPECT_EQ(m_group->Items().size(), 4u);
     EXPECT_EQ(item->Document(), document.get());
+}
+
+TEST_F(ProjectWindow, TheFilesTreeKeepsGroupAndRootChecksInStep)
+{
+    TFileGroup* other = m_project.NewFileGroup(2, QUuid::createUuid(), false);
+    const TRef<TDocument> document =
+        m_manager.OpenFile(nullptr, TFileName(m_folder.Write("d.txt", "text")), TDocViewPlacement::Ordinary(), 0);
+    TDocViewPlacement placement(other->Key());
+    placement.kind = TDocViewPlacement::kInTabGroup;
+    ASSERT_TRUE(m_project.InsertDoc(document.get(), 2, placement, false));
+
+    QList<TFileGroupEntry> entries = m_project.CollectFileItems({});
+    ASSERT_EQ(entries.size(), 2);
+    entries[0].files[0].checked = true;
+    TProjectFilesDialog dialog(nullptr, entries, 1, true);
+    QTreeWidget* tree = dialog.Tree();
+    QPushButton* ok = dialog.ButtonBox()->button(QDialogButtonBox::Ok);
+    EXPECT_FALSE(ok->isEnabled());
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_TRUE(TProjectTreeHelper::IsAllFilesItem(root));
+    ASSERT_EQ(root->childCount(), 2);
+    QTreeWidgetItem* first = root->child(0);
+    EXPECT_EQ(first->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(root->child(1)->checkState(0), Qt::Unchecked);
+
+    // Checking the group's other files checks the group; the root follows once every group is checked.
+    for (int i = 0; i < first->childCount(); ++i)
+        first->child(i)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(first->checkState(0), Qt::Checked);
+    EXPECT_EQ(root->checkState(0), Qt::PartiallyChecked);
+    EXPECT_TRUE(ok->isEnabled());
+    root->child(1)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(root->checkState(0), Qt::Checked);
+    EXPECT_EQ(dialog.Helper()->GetCheckState(), kAllChecked);
+    EXPECT_EQ(dialog.Helper()->GetChosenFileItems().size(), 4);
+    // A click on the root when all is checked unchecks all.
+    root->setCheckState(0, Qt::Unchecked);
+    int checked = -1;
+    EXPECT_EQ(dialog.Helper()->GetCheckState(&checked), kNoneChecked);
+    EXPECT_EQ(checked, 0);
+    EXPECT_FALSE(ok->isEnabled());
+
+    // One group alone stands at the top, without a root.
+    TProjectTreeHelper single(new QTreeWidget(&dialog), 0, false);
+    single.Fill({entries[1]});
+    EXPECT_FALSE(TProjectTreeHelper::IsAllFilesItem(dialog.findChildren<QTreeWidget*>().last()->topLevelItem(0)));
 }
 
 TEST_F(ProjectWindow, SerializedIdsAreRemappedInTheirOwnForm)
