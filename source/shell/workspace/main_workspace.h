@@ -218,6 +218,7 @@ public slots:
     void _ActDumpActiveEnvelopeInfo();
     void _ActAudioQueueMonitoring();
     void _ActEditColors();
+    void _ActScreenCapture();
     void _ActActivateRibbonView() { ActivateRibbonTab(0); }
     void _ActActivateRibbonEdit() { ActivateRibbonTab(1); }
     void _ActActivateRibbonInsert() { ActivateRibbonTab(2); }

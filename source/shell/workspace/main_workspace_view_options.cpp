@@ -5,9 +5,12 @@
 
 #include "base/undo/version_repository.h"
 #include "qtx/controls/colors/color_editor_dialog.h"
+#include "qtx/dialogs/capture/screen_capture.h"
 #include "shell/workspace/audio_queue_monitor_window.h"
 #include "shell/workspace/web_links.h"
 #include "wave/document/wave_notification_center.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -77,4 +80,12 @@ void TMainWorkspace::_ActEditColors()
     if (UpdateState(true))
         return;
     ShowColorEditor(this);
+}
+
+void TMainWorkspace::_ActScreenCapture()
+{
+    if (UpdateState(true))
+        return;
+    QWidget* active = QApplication::activeWindow();
+    CaptureWidgetPicture(this, active ? active : this);
 }
