@@ -49,6 +49,18 @@ public:
     void SetupFactoryDocTemplates();
     /// The factory templates of the kind with their places in factory order; empty for a kind without any.
     TTemplateItemTexts TemplateItemTexts(int documentKind) override;
+    /// Audio files are named with their extension while the audio-file preferences ask for it.
+    bool TestDocumentKind(const QByteArray& kindName) override;
+    /// "Sonarix8" for the program's own theme.
+    QString GetCustomName(int themeId) override;
+    /// For audio files, the sub-menu of the audio files that the open montages use.
+    QMenu* FillFilePickerMenu(QWidget* picker, const QByteArray& kindName, int selectionMode,
+                              const std::function<void(const TPickedStuff&)>& deliver) override;
+    /// "Create Audio Montage" and "Add to" for audio files and montages, as far as their commands exist.
+    bool FillFileTabMenu(QMenu* menu, TDocFactory* factory, TDocument* document,
+                         const QList<TFileItem*>& selectedItems) override;
+    /// Opens the backstage view on its information page.
+    void RunFileTabMenuAction(TDocument* document) override;
     bool notify(QObject* receiver, QEvent* event) override;
     void RebuildCursors() override;
 

@@ -1,6 +1,7 @@
 #include "app/application_event_queue.h"
 #include "app/sonarix_application.h"
 #include "audio/values/channels/channel_layout.h"
+#include "audio/values/wave_preferences.h"
 #include "base/files/file.h"
 #include "base/streams/tagged_input_stream.h"
 #include "qtx/documents/companion_file.h"
@@ -11,6 +12,8 @@
 #include "support/tools.h"
 #include "wave/document/wave.h"
 #include "wave/editor/wave_view.h"
+
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -162,3 +165,24 @@ TEST(ProductAnswers, AWaveWindowKeepsItsStateInACompanionFileThatOpeningReadsBac
 }
 
 } // namespace
+
+TEST(ProductHooks, ThemeFoldersNamesWithExtensionsAndThePickerSubMenu)
+{
+    EXPECT_EQ(App().GetCustomName(1000), "Sonarix8");
+    EXPECT_EQ(App().GetCustomName(3), QString());
+
+    const bool kept = gWavePreferences.displayFileExtensions;
+    for (const bool shown : {true, false}) {
+        gWavePreferences.displayFileExtensions = shown;
+        EXPECT_EQ(App().TestDocumentKind("Wave"), shown);
+        EXPECT_FALSE(App().TestDocumentKind("AudioMontage"));
+    }
+    gWavePreferences.displayFileExtensions = kept;
+
+    QWidget picker;
+    EXPECT_EQ(App().FillFilePickerMenu(&picker, "AudioMontage", 1, {}), nullptr);
+    QMenu* menu = App().FillFilePickerMenu(&picker, "Wave", 1, {});
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), "Audio Files inside Audio Montages");
+    EXPECT_FALSE(menu->isEnabled()) << "no montage is open";
+}

@@ -1,3 +1,4 @@
+#include "qtx/application/gui_application.h"
 #include "qtx/commands/action.h"
 #include "qtx/docking/file_tab_group.h"
 #include "qtx/documents/doc_factory.h"
@@ -175,7 +176,9 @@ void TFileTabGroupContextMenuHandler::ExecMenu(QWidget* owner, QTabBar* tabBar, 
                                     : DocText("Add the file to the selected file group."));
     }
     menu.addSeparator();
-    // TODO(app): the application's entries for the item's document kind and the checked items of the file group.
+    if (TGuiApplication* application = TGuiApplication::GetInstance())
+        if (application->FillFileTabMenu(&menu, factory, document, {}))
+            menu.addSeparator();
     AddEntry(menu, GetNamedIcon("cancel 16"), DocText("Close"), [uuid] {
         if (TProject* p = TProject::GetInstance())
             p->CloseFileItem(uuid);

@@ -6,6 +6,7 @@
 #include "base/settings/auto_setting.h"
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
+#include "qtx/application/gui_application.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/style/icons/icon_tools.h"
 #include "qtx/style/icons/named_icons.h"
@@ -45,9 +46,15 @@ struct TFactoryTemplateInfo {
 
 TFactoryTemplateInfo FactoryTemplateInfo(int kindId)
 {
-    Q_UNUSED(kindId);
-    // TODO(app): the tables of the templates that the application installs for each kind.
-    return {};
+    TGuiApplication* application = TGuiApplication::GetInstance();
+    if (!application)
+        return {};
+    TTemplateItemTexts texts = application->TemplateItemTexts(kindId);
+    TFactoryTemplateInfo info;
+    info.ranks = std::move(texts.ranks);
+    for (auto& [name, text] : texts.texts)
+        info.texts.emplace(name, text);
+    return info;
 }
 
 QString TemplateExtension(const TDocFactory& factory)
