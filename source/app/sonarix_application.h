@@ -61,6 +61,7 @@ public:
                          const QList<TFileItem*>& selectedItems) override;
     /// Opens the backstage view on its information page.
     void RunFileTabMenuAction(TDocument* document) override;
+    void RememberLastView(QObject* view) override;
     bool notify(QObject* receiver, QEvent* event) override;
     void RebuildCursors() override;
 

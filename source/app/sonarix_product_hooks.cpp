@@ -6,6 +6,7 @@
 #include "qtx/commands/action_registry.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_types.h"
+#include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
 #include "qtx/menus/menu.h"
 #include "qtx/style/icons/named_icons.h"
@@ -13,6 +14,7 @@
 #include "shell/backstage/sonarix_backstage_view.h"
 #include "shell/workspace/main_workspace.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_notification_center.h"
 
 #include <QCoreApplication>
 
@@ -94,6 +96,16 @@ bool TSonarixApplication::FillFileTabMenu(QMenu* menu, TDocFactory* factory, TDo
     if (!addTo.isEmpty())
         tabMenu->AddSubMenu(GetNamedIcon(QStringLiteral("plus 16")), HookText("Add to"), {})->addActions(addTo);
     return wave || !addTo.isEmpty();
+}
+
+void TSonarixApplication::RememberLastView(QObject* view)
+{
+    auto* docView = qobject_cast<TDocView*>(view);
+    if (!docView)
+        return;
+    // A view of the wave kind; the centre ignores views of other kinds.
+    TWaveNotificationCenter::Instance().SetLastView(docView);
+    // TODO(montage): the centres of montages, batch processors, podcasts, DVD-Audio projects and scripts.
 }
 
 void TSonarixApplication::RunFileTabMenuAction(TDocument*)

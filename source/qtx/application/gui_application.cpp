@@ -177,10 +177,10 @@ TDocView* TGuiApplication::GetActiveView() const
     return static_cast<TDocView*>(m_state.activeView.data());
 }
 
-void TGuiApplication::SetActiveView(TDocView* view)
+void TGuiApplication::DefineActiveView(TDocView* view)
 {
     m_state.activeView = view;
-    // TODO(qtx): notify the notification centres of the view's kind.
+    // The notification centre of each document kind follows this signal.
     if (m_gui->docManager)
         emit m_gui->docManager->signalNewActiveView(view);
 }

@@ -82,8 +82,12 @@ public:
     TDocManager* GetDocManager() const;
     /// The view that has the user's attention; null when there is none.
     TDocView* GetActiveView() const;
-    /// Keeps the view weakly and tells the document manager's listeners.
-    void SetActiveView(TDocView* view);
+    /// Keeps the view weakly and tells the document manager's listeners, among them the notification centre of each
+    /// document kind, which take it as their current view when it is of their kind. Null: no view is active.
+    void DefineActiveView(TDocView* view);
+    /// The view, current in a tab group that was just set up, becomes the last view of its kind's notification
+    /// centre unless that centre's last view is still alive. Nothing is emitted.
+    virtual void RememberLastView(QObject* view);
     TProject* GetProject() const;
     TWindowManager* GetWindowManager() const;
     TThreadControllerModel* GetThreadControllerModel() const;

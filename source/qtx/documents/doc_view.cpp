@@ -274,7 +274,7 @@ void TDocView::ActivateView(bool)
         if (const int at = m_group->tg_indexOf(this); at >= 0)
             m_group->tg_setCurrentIndex(at);
     if (auto* application = TGuiApplication::GetInstance())
-        application->SetActiveView(this);
+        application->DefineActiveView(this);
 }
 
 void TDocView::RefreshTitle()

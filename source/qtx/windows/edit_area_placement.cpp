@@ -192,7 +192,7 @@ void TEditArea::OnActivatedFileItem(const TFileItemId& key, BTakeFocus takeFocus
     m_forceActivation = false;
     TDocView* front = document ? document->GetFirstView() : nullptr;
     if (auto* application = TGuiApplication::GetInstance())
-        application->SetActiveView(front);
+        application->DefineActiveView(front);
     timing.Mark("After DefineActiveView");
     const int type = document && document->GetFactory() ? document->GetFactory()->GetKindId() : 0;
     const bool typeChanged = type != m_currentDocType;
@@ -349,9 +349,15 @@ void TEditArea::InstantiateActiveProjectTabGroups(const TDockSiteLayout* layout,
                 break;
             }
     }
-    for (TFileTabGroup* group : FileTabGroups())
+    TGuiApplication* application = TGuiApplication::GetInstance();
+    for (TFileTabGroup* group : FileTabGroups()) {
         if (group->tg_currentIndex() >= 0 && !group->DocViewAt(group->tg_currentIndex()))
             group->ShowTabSilently(group->tg_currentIndex());
+        // Each group's current view is what brings its kind back later.
+        if (application && group->tg_currentIndex() >= 0)
+            if (TDocView* view = group->DocViewAt(group->tg_currentIndex()))
+                application->RememberLastView(view);
+    }
     RefreshTabGroups();
     if (!m_widgetsToShow.isEmpty()) {
         setUpdatesEnabled(false);

@@ -139,9 +139,11 @@ TDocument* DocumentOfKindCentre(const QByteArray& kindName, bool last)
     const int kind = manager->FindKindOfTag(kindName);
     switch (kind) {
     case kDocWave: {
-        // TODO(wave): the last active wave view, once the notification centre keeps it.
-        TWave* wave = last ? nullptr : TWaveNotificationCenter::Instance().GetActiveWave();
-        return wave;
+        const TWaveNotificationCenter& centre = TWaveNotificationCenter::Instance();
+        if (!last)
+            return centre.GetActiveWave();
+        const TDocView* view = centre.LastView();
+        return view ? qobject_cast<TWave*>(view->GetDocument()) : nullptr;
     }
     case kDocAudioMontage:
     case kDocBatch:

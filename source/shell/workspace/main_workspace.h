@@ -126,8 +126,9 @@ public:
     void SetDefaultInsertAction(int value);
     /// Refreshes the three scroll-mode commands, which act as one radio group.
     void UpdateScrollModeActions();
-    /// Activates the last edited document of a kind, unless the active window already shows one of that kind.
-    void ActivateLastDocumentOfKind(const QByteArray& kindName);
+    /// Brings a document of the kind to the front, unless the active window already shows one: the one of the kind's
+    /// last view, else the first of the file groups, the current group first. False when there is none.
+    bool SwitchToWorkspaceOfKind(const QByteArray& kindName);
     /// Opens the backstage on the Open page, at the sub-page that the sender's "_cm_BackstageSubPage" names.
     void ShowOpenPageForSender(QObject* sender);
     void ShowFolderPreferences();
@@ -335,9 +336,9 @@ public slots:
     void _ActMakeClipVisibleOnSelect() { MontageOptionCommand(); }
     void _ActCancelDefaultInsertAction();
 
-    void _ActSwitchToWaveWorkspace() { ActivateLastDocumentOfKind("Wave"); }
-    void _ActSwitchToMontageWorkspace() { ActivateLastDocumentOfKind("AudioMontage"); }
-    void _ActSwitchToBatchWorkspace() { ActivateLastDocumentOfKind("Batch"); }
+    void _ActSwitchToWaveWorkspace() { SwitchToWorkspaceOfKind("Wave"); }
+    void _ActSwitchToMontageWorkspace() { SwitchToWorkspaceOfKind("AudioMontage"); }
+    void _ActSwitchToBatchWorkspace() { SwitchToWorkspaceOfKind("Batch"); }
     void _ActToggleProject();
     void _ActToggleEditedFile();
     void _ActLastEditedFile();

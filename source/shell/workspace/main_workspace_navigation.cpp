@@ -59,19 +59,37 @@ TDocument* DocumentOfWindow(QWidget* window)
 
 } // namespace
 
-void TMainWorkspace::ActivateLastDocumentOfKind(const QByteArray& kindName)
+bool TMainWorkspace::SwitchToWorkspaceOfKind(const QByteArray& kindName)
 {
     if (UpdateState(true))
-        return;
+        return false;
     TDocView* active = ActiveView();
     if (TDocument* document = active ? active->GetDocument() : nullptr;
         document && document->GetFactory() && document->GetFactory()->GetKindName() == kindName)
-        return;
+        return true;
     if (TDocument* last = GetLastActiveDocumentOfKind(kindName)) {
         SelectDocument(last);
-        return;
+        return true;
     }
-    // TODO(qtx): ask the file groups for a document of the kind, the active group first.
+    // The first open document of the kind, in the current file group first.
+    TGuiApplication* application = TGuiApplication::GetInstance();
+    TProject* project = application ? application->GetProject() : nullptr;
+    if (!project)
+        return false;
+    std::vector<const TFileGroup*> groups;
+    if (const TFileGroup* current = project->ActiveFileGroup())
+        groups.push_back(current);
+    for (const auto& group : project->FileGroups())
+        if (group.get() != project->ActiveFileGroup())
+            groups.push_back(group.get());
+    for (const TFileGroup* group : groups)
+        for (const auto& item : group->Items())
+            if (TDocument* document = item->Document();
+                document && document->GetFactory() && document->GetFactory()->GetKindName() == kindName) {
+                SelectDocument(document);
+                return true;
+            }
+    return false;
 }
 
 void TMainWorkspace::_ActToggleProject()

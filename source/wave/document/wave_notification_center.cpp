@@ -48,14 +48,12 @@ TWaveNotificationCenter& TWaveNotificationCenter::Instance()
 
 TWave* TWaveNotificationCenter::GetActiveWave() const
 {
-    return m_activeView ? qobject_cast<TWave*>(m_activeView->GetDocument()) : nullptr;
+    return m_currentView ? qobject_cast<TWave*>(m_currentView->GetDocument()) : nullptr;
 }
 
-void TWaveNotificationCenter::Disconnect()
+bool TWaveNotificationCenter::SetLastView(TDocView* view)
 {
-    for (const QMetaObject::Connection& connection : std::as_const(m_connections))
-        QObject::disconnect(connection);
-    m_connections.clear();
+    return view && qobject_cast<TWave*>(view->GetDocument()) && TDocNotificationCenter::SetLastView(view);
 }
 
 bool TWaveNotificationCenter::SetActiveView(TDocView* view)
@@ -64,11 +62,13 @@ bool TWaveNotificationCenter::SetActiveView(TDocView* view)
     if (view && !qobject_cast<TWave*>(view->GetDocument()))
         view = nullptr;
     // A view that was closed meanwhile no longer counts as the active one.
-    const bool hadView = m_hasActiveView && m_activeView;
-    if ((view == nullptr && !hadView) || (view && view == m_activeView.data()))
+    const bool hadView = m_hasActiveView && m_currentView;
+    if ((view == nullptr && !hadView) || (view && view == m_currentView.data()))
         return false;
-    Disconnect();
-    m_activeView = view;
+    DropConnections();
+    m_currentView = view;
+    if (view)
+        m_lastView = view;
     m_hasActiveView = view != nullptr;
     TWave* wave = GetActiveWave();
     if (!wave) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/audio_object.h"
+#include "qtx/documents/doc_notification_center.h"
 #include "qtx/documents/doc_view.h"
 
 #include <QMetaObject>
@@ -11,8 +12,9 @@
 class TWave;
 
 /// Follows the active wave view and passes on the signals of its wave under its own, so that a listener connects
-/// once and never again when the user switches windows. One instance for the whole run. Main thread.
-class TWaveNotificationCenter final : public QObject {
+/// once and never again when the user switches windows. It also keeps the wave view that was current last. One
+/// instance for the whole run. Main thread.
+class TWaveNotificationCenter final : public QObject, public TDocNotificationCenter<TWave, TDocView> {
     Q_OBJECT
 
 public:
@@ -20,8 +22,10 @@ public:
 
     /// The view becomes the active one when its document is a wave, else there is no active wave view. False when
     /// that is no change.
-    bool SetActiveView(TDocView* view);
-    TDocView* GetActiveView() const { return m_activeView.data(); }
+    bool SetActiveView(TDocView* view) override;
+    /// Only a view of a wave counts.
+    bool SetLastView(TDocView* view) override;
+    TDocView* GetActiveView() const { return CurrentView(); }
     TWave* GetActiveWave() const;
 
 signals:
@@ -42,9 +46,6 @@ signals:
 
 private:
     TWaveNotificationCenter();
-    void Disconnect();
 
-    QPointer<TDocView> m_activeView;
     bool m_hasActiveView = false;
-    QVector<QMetaObject::Connection> m_connections;
 };

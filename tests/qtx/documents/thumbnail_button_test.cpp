@@ -35,7 +35,7 @@ TEST(ThumbnailButton, FitsThePictureOfTheActiveViewAndGrabsOnlyWhenTheViewChange
     EXPECT_EQ(button.size(), QSize(160, 70));
     EXPECT_EQ(button.sizeHint(), QSize(20, 20));
 
-    application->SetActiveView(view);
+    application->DefineActiveView(view);
     button.UpdateThumbnail();
     EXPECT_EQ(view->grabs, 1);
     EXPECT_EQ(button.Thumbnail().size(), QSize(156, 39)) << "as wide as the box allows, the aspect kept";
@@ -46,7 +46,7 @@ TEST(ThumbnailButton, FitsThePictureOfTheActiveViewAndGrabsOnlyWhenTheViewChange
     const QImage picture = SavePicture(button, "thumbnail_button");
     EXPECT_EQ(picture.pixelColor(80, 35), QColor(Qt::darkCyan)) << "drawn vertically centred";
 
-    application->SetActiveView(nullptr);
+    application->DefineActiveView(nullptr);
     button.UpdateThumbnail();
     EXPECT_TRUE(button.Thumbnail().isNull());
     view->CloseView();

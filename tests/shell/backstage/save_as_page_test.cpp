@@ -39,7 +39,7 @@ TEST(BackstageSaveAsPage, SavesACopyOfTheActiveAudioFileInTheChosenFormatThatOpe
     if (!view && wave->GetFactory())
         view = wave->GetFactory()->CreateView(&host, wave);
     ASSERT_NE(view, nullptr);
-    TGuiApplication::GetInstance()->SetActiveView(view);
+    TGuiApplication::GetInstance()->DefineActiveView(view);
 
     KeepSaveFormat() = false;
     QWidget backstage;
@@ -63,7 +63,7 @@ TEST(BackstageSaveAsPage, SavesACopyOfTheActiveAudioFileInTheChosenFormatThatOpe
     const TRef<TWave> again = TWave::OpenAudioFile(TFileName(copy), 0, nullptr, false);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->GetSamplePattern().sampleRate, 44100);
-    TGuiApplication::GetInstance()->SetActiveView(nullptr);
+    TGuiApplication::GetInstance()->DefineActiveView(nullptr);
     KeepSaveFormat() = false;
 }
 

@@ -644,3 +644,30 @@ TEST_F(MainWorkspaceTest, SuppliesTheTimeFormatOfTheActiveAudioFileEditor)
     EXPECT_EQ(m_workspace->PositionToText(0, true), TimeToQString(961, metrics, 0, 48000.0));
     EXPECT_EQ(m_workspace->PositionToText(0, false), TimeToQString(961, metrics, 0, 0.0));
 }
+
+TEST_F(MainWorkspaceTest, SwitchingToAKindBringsBackItsLastViewOrTheFirstDocumentOfTheKind)
+{
+    m_workspace->OnLayoutApplied(true);
+    m_workspace->resize(900, 600);
+    m_workspace->show();
+    TGuiApplication* application = TGuiApplication::GetInstance();
+    TProject* project = application->GetProject();
+    std::vector<TRef<TWave>> waves;
+    for (int file = 0; file < 2; ++file) {
+        waves.emplace_back(new TWave(kDefaultSamplePattern, false, QString()));
+        ASSERT_NE(project->InsertDoc(waves.back().get(), 0, TDocViewPlacement::Ordinary(), false), nullptr);
+    }
+    TDocView* second = waves[1]->GetFirstView();
+    ASSERT_NE(second, nullptr);
+    application->DefineActiveView(second);
+    EXPECT_TRUE(m_workspace->SwitchToWorkspaceOfKind("Wave")) << "one is active already";
+    EXPECT_EQ(application->GetActiveView(), second);
+
+    // Another kind's view takes over; the wave kind keeps its last view.
+    application->DefineActiveView(nullptr);
+    EXPECT_EQ(TWaveNotificationCenter::Instance().LastView(), second);
+    EXPECT_TRUE(m_workspace->SwitchToWorkspaceOfKind("Wave"));
+    ASSERT_TRUE(WaitUntil([&] { return application->GetActiveView() == second; }));
+
+    EXPECT_FALSE(m_workspace->SwitchToWorkspaceOfKind("Batch")) << "no document of the kind";
+}

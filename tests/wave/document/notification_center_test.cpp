@@ -1,4 +1,5 @@
 #include "qtx/documents/doc_view.h"
+#include "qtx/documents/document.h"
 #include "support/environment.h"
 #include "wave/document/wave.h"
 #include "wave/document/wave_notification_center.h"
@@ -45,6 +46,29 @@ TEST(WaveNotificationCenter, FollowsTheActiveWaveView)
     second->SetCursorPosition(300, 1);
     EXPECT_EQ(cursor.count(), 2);
     QObject::disconnect(capture);
+}
+
+TEST(WaveNotificationCenter, KeepsTheLastWaveViewWhileViewsOfOtherKindsAreActive)
+{
+    const TRef<TWave> wave = TWave::CreateTemporary({}, 0, 1000, 2, 44100, 16);
+    TDocView waveView(nullptr, wave.get());
+    const TRef<TDocument> other(new TDocument(nullptr, nullptr, QStringLiteral("Other")));
+    TDocView otherView(nullptr, other.get());
+    TWaveNotificationCenter& center = TWaveNotificationCenter::Instance();
+    ASSERT_TRUE(center.SetActiveView(&waveView));
+    EXPECT_TRUE(center.SetActiveView(&otherView)) << "a view of another kind leaves no current wave view";
+    EXPECT_EQ(center.CurrentView(), nullptr);
+    EXPECT_EQ(center.LastView(), &waveView);
+    EXPECT_FALSE(center.SetLastView(&otherView)) << "only wave views count";
+    EXPECT_FALSE(center.SetLastView(&waveView)) << "already the last view";
+    {
+        const TRef<TWave> later = TWave::CreateTemporary({}, 0, 1000, 1, 44100, 16);
+        TDocView laterView(nullptr, later.get());
+        EXPECT_TRUE(center.SetLastView(&laterView));
+        EXPECT_EQ(center.CurrentView(), nullptr) << "remembering is no activation";
+    }
+    EXPECT_EQ(center.LastView(), nullptr) << "a closed view reads as none";
+    center.SetActiveView(nullptr);
 }
 
 } // namespace

@@ -52,6 +52,8 @@ void TGuiApplication::BeforeOpeningFiles(TDocFactory&, const TFileNameList&) {}
 
 void TGuiApplication::CollectFilesForFactory(TDocFactory&, TFileNameList&) {}
 
+void TGuiApplication::RememberLastView(QObject*) {}
+
 bool TGuiApplication::TestDocumentKind(const QByteArray&)
 {
     return false;
