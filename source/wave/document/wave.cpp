@@ -249,8 +249,17 @@ TWave::TWave(const TWave& source, const QString& name, bool duplicateMono, const
             pattern.channels.mask = 1;
             pattern.channels.UpdateLayout();
         } else {
-            // TODO(audio): the layout of the speakers that the mask keeps, once speaker maps can be made from a mask.
-            pattern.channels.AssignLayout(n > 2 ? EChannelLayout(n + 2999) : EChannelLayout(n - 1));
+            // The kept speakers name the layout when one has exactly them; otherwise the channels are numbered.
+            const TSpeakerMap sourceSpeakers = GetLayoutSpeakerMap(source.GetSamplePattern().channels.layout);
+            std::vector<ESpeaker> kept;
+            for (const int channel : channels)
+                if (channel < sourceSpeakers.GetCount())
+                    kept.push_back(sourceSpeakers[channel]);
+            EChannelLayout layout =
+                int(kept.size()) == n ? LayoutFromSpeakerMap(TSpeakerMap(kept)) : EChannelLayout::None;
+            if (layout == EChannelLayout::None)
+                layout = n > 2 ? EChannelLayout(n + 2999) : EChannelLayout(n - 1);
+            pattern.channels.AssignLayout(layout);
             pattern.channels.count = n;
             pattern.channels.mask = n >= 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
         }

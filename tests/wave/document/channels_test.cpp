@@ -165,3 +165,26 @@ TEST(WaveServices, WhatCanBeWrittenDirectly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WaveChannels, CopiesOfSomeChannelsKeepTheirSpeakers)
+{
+    const TRef<TWave> surround = TWave::CreateTemporaryForLayout({}, 0, 1000, EChannelLayout::Surround5_1, 44100, 16);
+    ASSERT_TRUE(surround);
+    const struct {
+        uint64_t channels;
+        EChannelLayout layout;
+    } cases[] = {
+        {0b000111, LayoutFromSpeakerMap(TSpeakerMap{ESpeaker::L, ESpeaker::R, ESpeaker::C})},
+        {0b110111, EChannelLayout::Surround5_0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channels);
+        ASSERT_NE(c.layout, EChannelLayout::None);
+        const TRef<TWave> copy(new TWave(*surround, "Copy", false, TWaveCopyRange{0, 999, c.channels}));
+        EXPECT_EQ(copy->GetSamplePattern().channels.layout, c.layout);
+    }
+}
+
+} // namespace
