@@ -52,7 +52,6 @@ TSamplePatternEditor::TSamplePatternEditor(QWidget* parent, const TSamplePattern
     m_loadLastPreset = false;
     setupUi(this);
     ShareWhatsThisWithBuddies(this);
-    FixSize();
     InitButtonBox(m_buttonBox);
     Ui::SamplePatternDialog::m_presetBox->SetPreset(this, &m_model.Preset(), true);
 
@@ -69,6 +68,8 @@ TSamplePatternEditor::TSamplePatternEditor(QWidget* parent, const TSamplePattern
         const TUpdateLock lock(this);
         m_model.setup(pattern, caps);
     }
+    // The rows that the capabilities hide take no room in the fixed size.
+    FixSize();
     if (caps.context == 1)
         setWindowTitle(QCoreApplication::translate("TSamplePatternEditor", "Audio Montage Properties"));
 }
