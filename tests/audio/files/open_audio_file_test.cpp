@@ -103,6 +103,41 @@ TEST(OpenAudioFile, DecodesCompressedFilesIntoATemporaryCopy)
     EXPECT_FALSE(OpenAudioFile(TFileName(folder.Write("noise.flac", QByteArray(5000, 'x'))), {}));
 }
 
+TEST(OpenAudioFile, OpensMp2AacAndAppleLosslessFilesByTheirContent)
+{
+    const TScratchFolder folder;
+    InitFioPlugins();
+    const QString wave = folder.Path("source.wav");
+    ASSERT_EQ(RunTool("sox", {"-D", "-n", "-r", "48000", "-c", "2", "-b", "16", wave, "synth", "0.5", "sine", "440",
+                              "gain", "-3"})
+                  .exitCode,
+              0);
+    struct {
+        const char* name;
+        QStringList options;
+        EFileType type;
+        double tolerance;
+    } rows[] = {
+        {"take.mp2", {"-c:a", "mp2"}, EFileType::Mp2, 1152},
+        {"take.m4a", {"-c:a", "aac"}, EFileType::Aac, 1024},
+        {"lossless.m4a", {"-c:a", "alac"}, EFileType::Alac, 0},
+    };
+    for (const auto& row : rows) {
+        const QString path = folder.Path(row.name);
+        ASSERT_EQ(RunTool("ffmpeg", QStringList{"-v", "error", "-i", wave} + row.options + QStringList{path}).exitCode,
+                  0);
+        const std::shared_ptr<TAudioFile> file = OpenAudioFile(TFileName(path), {});
+        ASSERT_TRUE(file) << row.name;
+        EXPECT_EQ(file->format.fileType, row.type) << row.name;
+        EXPECT_EQ(file->pattern.sampleRate, 48000) << row.name;
+        EXPECT_EQ(file->pattern.channels.count, 2) << row.name;
+        EXPECT_NEAR(double(file->length), 24000, row.tolerance) << row.name;
+    }
+    const std::shared_ptr<TAudioFile> lossless = OpenAudioFile(TFileName(folder.Path("lossless.m4a")), {});
+    ASSERT_TRUE(lossless);
+    EXPECT_EQ(TFile::LoadBytes(lossless->GetFileName()), RunTool("sox", {"-D", wave, "-t", "s16", "-"}).output);
+}
+
 TEST(OpenAudioFile, DetectsTypesFromBytesAndExtensions)
 {
     const TScratchFolder folder;
