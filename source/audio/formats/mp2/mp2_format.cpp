@@ -20,7 +20,9 @@ namespace {
 
 constexpr uint32_t kMp2Flags = kFioCanRead | kFioCanWrite | kFioMarkerSideFile | kFioModuleFlag1 | kFioCompressed;
 constexpr const char* kExtensions[] = {"mp2", "mpa", "mpg", "mus", "m32", "m44", "m48"};
-constexpr uint8_t kMusicamSignature[9] = {0xE3, 0xC5, 'M', 'U', 'S', 'I', 'C', 'A', 'M'};
+/// Files that begin with these nine bytes carry blocks between the frames that the decoder passes over.
+constexpr char kMusicamSignature[] = "\xE3\xC5"
+                                     "MUSICAM";
 constexpr int32_t kOutputFrameBytes = 4608;
 constexpr int32_t kReadBufferBytes = 16384;
 constexpr int32_t kEncodeBufferBytes = 18432;
@@ -75,8 +77,7 @@ int64_t DataEndOf(const TFIO_FileProperties& properties)
 
 int32_t Probe(TFioSource, const char* header, int32_t headerBytes, const char* extension)
 {
-    const bool musicam =
-        header && headerBytes >= 9 && std::memcmp(header, kMusicamSignature, sizeof kMusicamSignature) == 0;
+    const bool musicam = header && headerBytes >= 9 && std::memcmp(header, kMusicamSignature, 9) == 0;
     if (!musicam && !IsMp2Extension(extension))
         return 0;
     if (header && headerBytes > 0) {

@@ -188,7 +188,7 @@ bool Mp2EncoderCreate(TMp2Encoder& e, int32_t channels, int32_t sampleRate, cons
         }
     if (e.header.bitrate_index < 0)
         return false;
-    // Only the first model is built here; the second needs tables that this encoder does not carry.
+    // TODO(components): the second psychoacoustic model, with its threshold in quiet per spectral line.
     if (e.psychoModel != 1)
         return false;
 
