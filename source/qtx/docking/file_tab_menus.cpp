@@ -135,7 +135,7 @@ void ShowNewOpenMenu(TFileTabGroup* group, QWidget* owner, const QPoint& globalP
         nullptr, &menu, group->KindMask() == -1 ? TDocManager::GetInstance()->GetOpenableKinds() : group->KindMask(),
         -1, false);
     FollowMenu(popupHandler, &menu);
-    menu.exec(globalPos);
+    menu.exec(globalPos, nullptr, true);
 }
 
 void TFileTabGroupContextMenuHandler::ExecMenu(QWidget* owner, QTabBar* tabBar, int index, const QPoint& globalPos,
@@ -224,5 +224,5 @@ void TFileTabGroupContextMenuHandler::ExecMenu(QWidget* owner, QTabBar* tabBar, 
     }
     FollowMenu(popupHandler, &menu);
     // TODO(documents): set the project's menu context to this group's file group and the tab's item.
-    menu.exec(globalPos);
+    menu.exec(globalPos, nullptr, true);
 }

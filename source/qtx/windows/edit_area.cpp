@@ -16,6 +16,7 @@
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/tool/transfer/drag.h"
 #include "qtx/windows/app_main_window.h"
+#include "qtx/windows/file_group_tab_bar.h"
 #include "qtx/windows/file_tab_group_menus.h"
 #include "qtx/windows/window_manager.h"
 
@@ -87,10 +88,8 @@ void TEditArea::SetupQuickAccessBar()
     m_grid = new QGridLayout(this);
     m_grid->setSpacing(0);
     m_grid->setContentsMargins(7, 0, 7, 3);
-    // TODO(qtx): the file-group tab bar of its own kind, with its positions and icons.
-    m_fileGroupTabBar = new QTabBar(this);
-    m_fileGroupTabBar->setObjectName("FileGroupTabBar");
-    m_fileGroupTabBar->setDocumentMode(true);
+    m_fileGroupTabBar = new TFileGroupTabBar(this);
+    m_fileGroupTabPosition = TFileGroupTabBar::Position();
     if (m_mainWorkspace)
         m_ribbon = m_mainWorkspace->CreateRibbonControl(this);
     if (auto* ribbon = qobject_cast<TRibbon*>(m_ribbon))
@@ -129,7 +128,7 @@ void TEditArea::ConnectProject()
     connect(project, &TProject::signalActivatedFileItem, this, &TEditArea::_ActivatedFileItem);
     connect(project, &TProject::signalReplacingFileItem, this,
             [this] { emit signalNewFocusedDocument(ActiveDocument(), nullptr); });
-    connect(m_fileGroupTabBar, &QTabBar::currentChanged, this, &TEditArea::FileGroupTabSelected);
+    connect(m_fileGroupTabBar->TabBar(), &QTabBar::currentChanged, this, &TEditArea::FileGroupTabSelected);
     // TODO(shell): connect the audio device mediator's signalPlaybackStartOrStopped to _PlaybackStartedOrStopped.
 }
 
@@ -160,9 +159,7 @@ void TEditArea::ArrangeLayout(int fileGroupTabPosition, int transportBarPosition
     m_fileGroupTabPosition = fileGroupTabPosition;
     m_transportBarPosition = transportBarPosition;
     m_fileGroupTabBar->setVisible(fileGroupTabPosition != -1);
-    m_fileGroupTabBar->setShape(fileGroupTabPosition == 3   ? QTabBar::RoundedSouth
-                                : fileGroupTabPosition == 0 ? QTabBar::RoundedWest
-                                                            : QTabBar::RoundedNorth);
+    m_fileGroupTabBar->SetPosition(fileGroupTabPosition);
     if (m_transportBar) {
         m_transportBar->setVisible(transportBarPosition != -1);
         m_transportBar->setContentsMargins(0, transportBarPosition == 3 ? 5 : 2, 0, transportBarPosition == 3 ? 0 : 2);
@@ -173,7 +170,8 @@ void TEditArea::ArrangeLayout(int fileGroupTabPosition, int transportBarPosition
         if (widget)
             m_grid->removeWidget(widget);
     const bool left = fileGroupTabPosition == 0;
-    const int span = left ? 2 : 1;
+    const bool right = fileGroupTabPosition == 1;
+    const int span = left || right ? 2 : 1;
     int row = 0;
     auto addFull = [&](QWidget* widget) {
         if (widget)
@@ -189,6 +187,9 @@ void TEditArea::ArrangeLayout(int fileGroupTabPosition, int transportBarPosition
     if (left) {
         m_grid->addWidget(m_fileGroupTabBar, row, 0);
         m_grid->addWidget(m_stack, row++, 1);
+    } else if (right) {
+        m_grid->addWidget(m_stack, row, 0);
+        m_grid->addWidget(m_fileGroupTabBar, row++, 1);
     } else if (fileGroupTabPosition == 3) {
         addFull(m_stack);
         addFull(m_fileGroupTabBar);
@@ -290,18 +291,19 @@ QByteArray TEditArea::SaveContentData() const
 
 // File groups
 
+QTabBar* TEditArea::FileGroupTabBar() const
+{
+    return m_fileGroupTabBar ? m_fileGroupTabBar->TabBar() : nullptr;
+}
+
 void TEditArea::AddFileGroupTab(const TFileGroup& group)
 {
-    const int tab = m_fileGroupTabBar->addTab(group.Name());
-    m_fileGroupTabBar->setTabData(tab, group.Key());
+    m_fileGroupTabBar->AddFileGroupTab(&group, false);
 }
 
 int TEditArea::FileGroupTabIndex(const TFileGroupId& key) const
 {
-    for (int i = 0; i < m_fileGroupTabBar->count(); ++i)
-        if (m_fileGroupTabBar->tabData(i).toUuid() == key)
-            return i;
-    return -1;
+    return m_fileGroupTabBar->IndexOfFileGroup(key);
 }
 
 void TEditArea::FileGroupAdded(const TFileGroupId& key)
@@ -313,7 +315,7 @@ void TEditArea::FileGroupAdded(const TFileGroupId& key)
 void TEditArea::FileGroupClosed(const TFileGroupId& key)
 {
     if (const int tab = FileGroupTabIndex(key); tab >= 0)
-        m_fileGroupTabBar->removeTab(tab);
+        m_fileGroupTabBar->TabBar()->removeTab(tab);
     int index = -1;
     TDockSite* site = FindDockSite(key, &index);
     if (!site)
@@ -332,8 +334,7 @@ void TEditArea::FileGroupClosed(const TFileGroupId& key)
 
 void TEditArea::FileGroupRekeyed(const TFileGroupId& oldKey, const TFileGroupId& newKey)
 {
-    if (const int tab = FileGroupTabIndex(oldKey); tab >= 0)
-        m_fileGroupTabBar->setTabData(tab, newKey);
+    m_fileGroupTabBar->ReplaceTabKey(oldKey, newKey);
     if (TDockSite* site = FindDockSite(oldKey))
         site->SetId(newKey);
 }
@@ -343,10 +344,10 @@ void TEditArea::FileGroupTabSelected(int index)
     TProject* project = Project();
     if (!project || index < 0)
         return;
-    const TFileGroupId key = m_fileGroupTabBar->tabData(index).toUuid();
-    if (!project->FindFileGroup(key) || project->ActiveFileGroupKey() == key)
+    const TFileGroup* group = m_fileGroupTabBar->FileGroupAt(index);
+    if (!group || project->ActiveFileGroupKey() == group->Key())
         return;
-    project->ActivateFileGroupAt(index);
+    project->ActivateFileGroup(group->Key());
 }
 
 void TEditArea::FileGroupActivated(const TFileGroupId& oldKey, const TFileGroupId& newKey)
@@ -370,10 +371,7 @@ void TEditArea::FileGroupActivated(const TFileGroupId& oldKey, const TFileGroupI
     const int tab = FileGroupTabIndex(newKey);
     if (tab < 0)
         return;
-    {
-        const QSignalBlocker blocker(m_fileGroupTabBar);
-        m_fileGroupTabBar->setCurrentIndex(tab);
-    }
+    m_fileGroupTabBar->SetCurrentTab(tab, true);
     TFileGroup* group = project->FindFileGroup(newKey);
     InstantiateActiveProjectTabGroups(previous, group ? group->CurrentItem() : TFileItemId(), false);
 }

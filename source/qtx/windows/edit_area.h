@@ -13,6 +13,7 @@ class QStackedWidget;
 class QTabBar;
 class TAppMainWindow;
 class TDockSpace;
+class TFileGroupTabBar;
 class TKeywordComboBox;
 struct TDockSiteLayout;
 
@@ -66,7 +67,9 @@ public:
     int ContentKind() const override { return 0; }
 
     QStackedWidget* Stack() const { return m_stack; }
-    QTabBar* FileGroupTabBar() const { return m_fileGroupTabBar; }
+    /// The tabs of the file groups, inside their strip.
+    QTabBar* FileGroupTabBar() const;
+    TFileGroupTabBar* FileGroupStrip() const { return m_fileGroupTabBar; }
     QWidget* RibbonControl() const { return m_ribbon; }
     QWidget* TransportBar() const { return m_transportBar; }
     int CurrentDocType() const { return m_currentDocType; }
@@ -190,7 +193,7 @@ private:
     QWidget* m_transportBar = nullptr;
     int m_currentDocType = 0;
     TAppMainWindow* m_mainWorkspace = nullptr;
-    QTabBar* m_fileGroupTabBar = nullptr;
+    TFileGroupTabBar* m_fileGroupTabBar = nullptr;
     QPointer<QObject> m_activeDocument; ///< A TDocument.
     QPointer<TFileTabGroup> m_activeTabGroup;
     QList<QPointer<QWidget>> m_viewHistory;

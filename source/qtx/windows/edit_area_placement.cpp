@@ -13,6 +13,7 @@
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/windows/app_main_window.h"
 #include "qtx/windows/edit_area.h"
+#include "qtx/windows/file_group_tab_bar.h"
 #include "qtx/windows/window_manager.h"
 
 #include <QElapsedTimer>
@@ -288,12 +289,11 @@ void TEditArea::InstantiateActiveProjectTabGroups(const TDockSiteLayout* layout,
         return;
     const bool rebuild = reset || !m_tabGroupsInstantiated;
     if (rebuild) {
-        const QSignalBlocker blocker(m_fileGroupTabBar);
-        while (m_fileGroupTabBar->count() > 0)
-            m_fileGroupTabBar->removeTab(0);
+        const QSignalBlocker blocker(m_fileGroupTabBar->TabBar());
+        m_fileGroupTabBar->RemoveAllTabs();
         for (const auto& group : project->FileGroups())
-            AddFileGroupTab(*group);
-        m_fileGroupTabBar->setCurrentIndex(std::max(0, project->IndexOfFileGroup(active->Key())));
+            m_fileGroupTabBar->AddFileGroupTab(group.get(), true);
+        m_fileGroupTabBar->SetCurrentTab(std::max(0, project->IndexOfFileGroup(active->Key())), true);
         m_currentDockSite->SetId(active->Key());
         m_tabGroupsInstantiated = true;
     }

@@ -3,6 +3,7 @@
 #include "base/streams/tagged_input_stream.h"
 #include "qtx/docking/dock_layout.h"
 #include "qtx/ribbon/ribbon.h"
+#include "qtx/windows/file_group_tab_bar.h"
 #include "support/pictures.h"
 
 #include <QGridLayout>
@@ -351,13 +352,14 @@ TEST(EditArea, TheBarsAreArrangedAroundTheStack)
         {2, 2, "1,0,1", "0,0,1", "2,0,1", "3,0,1"},    {2, 5, "0,0,1", "1,0,1", "2,0,1", "3,0,1"},
         {2, 3, "0,0,1", "3,0,1", "1,0,1", "2,0,1"},    {3, -1, "0,0,1", "-1,-1,0", "2,0,1", "1,0,1"},
         {0, -1, "0,0,2", "-1,-1,0", "1,0,1", "1,1,1"}, {0, 3, "0,0,2", "2,0,2", "1,0,1", "1,1,1"},
+        {1, -1, "0,0,2", "-1,-1,0", "1,1,1", "1,0,1"},
     };
     for (const auto& c : cases) {
         area.ArrangeLayout(c.tabs, c.transport);
         const QString at = QString("tabs %1, transport %2").arg(c.tabs).arg(c.transport);
         EXPECT_EQ(cell(area.RibbonControl()), c.ribbon) << at.toStdString();
         EXPECT_EQ(cell(area.TransportBar()), c.bar) << at.toStdString();
-        EXPECT_EQ(cell(area.FileGroupTabBar()), c.tabBar) << at.toStdString();
+        EXPECT_EQ(cell(area.FileGroupStrip()), c.tabBar) << at.toStdString();
         EXPECT_EQ(cell(area.Stack()), c.stack) << at.toStdString();
         EXPECT_EQ(area.TransportBar()->isHidden(), c.transport == -1) << at.toStdString();
     }
