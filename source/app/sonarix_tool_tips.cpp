@@ -4,13 +4,13 @@
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/tool/texts/shortcut_texts.h"
+#include "qtx/windows/help/whats_this.h"
 
 #include <QAbstractButton>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QToolTip>
-#include <QWhatsThis>
 
 namespace {
 
@@ -60,7 +60,7 @@ QString ShortcutTextOf(QWidget* widget)
 bool TSonarixApplication::HandleToolTip(QWidget* widget, QHelpEvent* event)
 {
     // TODO(qtx): suppress the tip while the context-help assistant's tool-tip setting is off.
-    if (QWhatsThis::inWhatsThisMode())
+    if (InWhatsThisMode())
         return true;
     if (qobject_cast<QMenu*>(widget) || LiesInRibbon(widget))
         return false;

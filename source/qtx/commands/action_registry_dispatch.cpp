@@ -12,6 +12,7 @@
 #include "qtx/menus/menu.h"
 #include "qtx/menus/menu_seeds.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
+#include "qtx/windows/help/whats_this.h"
 
 #include <QAbstractButton>
 #include <QActionEvent>
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeySequence>
-#include <QWhatsThis>
 
 namespace {
 
@@ -76,10 +76,10 @@ void ExecAction(TActionRegistry* registry, TAction* action, QObject* receiver)
         return;
     }
     if (!update) {
-        if (QWhatsThis::inWhatsThisMode()) {
+        if (InWhatsThisMode()) {
             if (!action->whatsThis().isEmpty())
-                QWhatsThis::showText(QCursor::pos(), action->whatsThis());
-            QWhatsThis::leaveWhatsThisMode();
+                ShowWhatsThisText(QCursor::pos(), action->whatsThis(), nullptr);
+            LeaveWhatsThisMode();
             return;
         }
         qCInfo(LogCategoryFlow).noquote() << "ExecAction" << action->key.c_str();

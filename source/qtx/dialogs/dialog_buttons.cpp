@@ -6,6 +6,7 @@
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/style/texts/common_texts.h"
 #include "qtx/style/texts/translation_contexts.h"
+#include "qtx/windows/help/whats_this.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -96,10 +97,12 @@ void SetupBigDialogButton(Box* box, Box::StandardButton role, const QIcon& icon,
 
 void AddWhatsThisButton(QWidget* widget)
 {
-    // TODO(qtx): create a TWhatsThisButton on the widget, with the offsets of kWhatsThisButtonXProperty and
-    // kWhatsThisButtonYProperty, in the first corner that kWhatsThisButtonProperty contains of: "aboveTopRight" (10)
-    // and "aboveTopLeft" (9), both above the widget, "topRight" (2), "bottomLeft" (6), "topLeft" (0), "bottomRight"
-    // (8); else bottom left.
+    const int placement = TWhatsThisButton::PlacementOfWord(widget->property(kWhatsThisButtonProperty).toByteArray());
+    const bool above = placement == TWhatsThisButton::kAboveTopLeft || placement == TWhatsThisButton::kAboveTopRight;
+    if (above && !widget->parentWidget())
+        return;
+    new TWhatsThisButton(widget, above, placement, widget->property(kWhatsThisButtonXProperty).toInt(),
+                         widget->property(kWhatsThisButtonYProperty).toInt());
 }
 
 void TDialogBase::InitButtonBox(Box* box, int flags, bool applyIsDefault)

@@ -24,6 +24,7 @@
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/desktop/system_queries.h"
 #include "qtx/tool/window_activation.h"
+#include "qtx/windows/help/whats_this.h"
 #include "qtx/windows/window_layout_config.h"
 #include "qtx/windows/window_manager.h"
 
@@ -33,7 +34,6 @@
 #include <QMimeData>
 #include <QTabBar>
 #include <QTimerEvent>
-#include <QWhatsThis>
 
 namespace {
 
@@ -380,7 +380,7 @@ void TAppMainWindow::_ActWhatsThis()
 {
     if (UpdateState(true))
         return;
-    QWhatsThis::enterWhatsThisMode();
+    EnterWhatsThisMode();
 }
 
 void TAppMainWindow::_ActLockWorkspaceLayout()

@@ -10,6 +10,7 @@
 #include "qtx/tool/desktop/system_queries.h"
 #include "qtx/tool/widgets/widget_events.h"
 #include "qtx/tool/window_activation.h"
+#include "qtx/windows/help/whats_this.h"
 
 #include <QDialogButtonBox>
 #include <QHelpEvent>
@@ -20,7 +21,6 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTextEdit>
-#include <QWhatsThis>
 
 DEFINE_LOG_CATEGORY(LogCategoryShortcuts, "Log.Shortcuts", Standard);
 
@@ -246,8 +246,7 @@ bool TEventDispatcher::InterceptKey(QWidget& widget, QKeyEvent& event)
     case Qt::Key_Alt: AnnounceModifierKey(event); break;
     case Qt::Key_F1:
         if (press && (m_application.GetEffectiveModifiers() & Qt::ShiftModifier)) {
-            // TODO(qtx): EnterWhatsThisMode instead of the toolkit's mode.
-            QWhatsThis::enterWhatsThisMode();
+            EnterWhatsThisMode();
             event.accept();
             return true;
         }

@@ -10,10 +10,10 @@
 #include "qtx/commands/mouse_action.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/desktop/shell_launch.h"
+#include "qtx/windows/help/whats_this.h"
 
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <QWhatsThis>
 
 qint64 GuiClockMs()
 {
@@ -86,8 +86,7 @@ void TGuiApplication::timerEvent(QTimerEvent* event)
     TApplication::timerEvent(event);
     if (event->timerId() == m_gui->whatsThisPopupTimer.timerId()) {
         m_gui->whatsThisPopupTimer.stop();
-        // TODO(qtx): HideWhatsThisText instead of the toolkit's.
-        QWhatsThis::hideText();
+        HideWhatsThisText();
     }
 }
 

@@ -9,10 +9,10 @@
 #include "qtx/tool/item_views/item_view_commands.h"
 #include "qtx/tool/windows/anti_flicker.h"
 #include "qtx/windows/help/assistant.h"
+#include "qtx/windows/help/whats_this.h"
 #include "qtx/windows/window_manager.h"
 
 #include <QMenu>
-#include <QWhatsThis>
 
 namespace {
 
@@ -128,20 +128,17 @@ void TGuiApplication::_WarnNotImplemented()
     PostTempInfoMessage("Not Implemented Yet");
 }
 
-// TODO(qtx): use InWhatsThisMode, EnterWhatsThisMode, LeaveWhatsThisMode and ShowWhatsThisText in the next three
-// instead of the toolkit's, and route the toolkit's own entries into the mode to them in TEventDispatcher.
-
 void TGuiApplication::_EnterWhatsThis()
 {
-    if (QWhatsThis::inWhatsThisMode())
-        QWhatsThis::leaveWhatsThisMode();
+    if (InWhatsThisMode())
+        LeaveWhatsThisMode();
     else
-        QWhatsThis::enterWhatsThisMode();
+        EnterWhatsThisMode();
 }
 
 void TGuiApplication::_ExitWhatsThis()
 {
-    QWhatsThis::leaveWhatsThisMode();
+    LeaveWhatsThisMode();
 }
 
 void TGuiApplication::LinkActivated(const QString& url, QPointer<QWidget> associatedWidget, const QString& whatsThis)
@@ -155,7 +152,8 @@ void TGuiApplication::LinkActivated(const QString& url, QPointer<QWidget> associ
     const QString text = associatedWidget ? associatedWidget->whatsThis() : whatsThis;
     if (text.isEmpty())
         return;
-    QWhatsThis::showText(QCursor::pos(), text, associatedWidget);
+    EnterPassiveWhatsThisMode();
+    ShowWhatsThisText(QCursor::pos(), text, associatedWidget);
     m_gui->whatsThisPopupTimer.start(kWhatsThisBaseMs + kWhatsThisMsPerCharacter * text.size(), Qt::CoarseTimer, this);
 }
 

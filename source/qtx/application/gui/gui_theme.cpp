@@ -1,5 +1,6 @@
 #include "qtx/application/gui/gui_parts.h"
 
+#include "qtx/controls/colors/color_editor_dialog.h"
 #include "qtx/style/cursors/stock_resources.h"
 #include "qtx/style/cursors/wait_cursor.h"
 #include "qtx/style/icons/named_icons.h"
@@ -103,14 +104,19 @@ int TGuiApplication::SetThemeId(int id)
     SetCurrentThemeId(id);
     GetActiveSettings().setValue(kThemeIdKey, id);
 
-    // TODO(qtx): while the TColorEditorDialog is open on the main theme file, let it reload its colours and skip both
-    // lists of callbacks.
-    RunCallbacks(m_gui->themeAboutToChangeCallbacks);
+    // An open colour editor on the main theme file shows the new theme's colours instead of the callbacks running.
+    TColorEditorDialog* editor = OpenColorEditor();
+    const bool editing = editor && editor->CurrentPresetSlot() == kMainThemeFile;
+    if (!editing)
+        RunCallbacks(m_gui->themeAboutToChangeCallbacks);
     ClearIconCaches();
     GetColorTheme().Reload();
+    if (editing)
+        editor->_SelectedCategory(0);
     BroadcastStyleChange();
     FollowApplicationTheme(previous);
-    RunCallbacks(m_gui->themeChangedCallbacks);
+    if (!editing)
+        RunCallbacks(m_gui->themeChangedCallbacks);
     return previous;
 }
 

@@ -12,6 +12,7 @@
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/window_activation.h"
 #include "qtx/tool/windows/popup_arrow.h"
+#include "qtx/windows/help/whats_this.h"
 
 #include <QDockWidget>
 #include <QMdiSubWindow>
@@ -212,8 +213,9 @@ QWidget* TGuiApplication::ShowToolWindow(const QByteArray&, int, bool)
 
 void TGuiApplication::CloseTransientPopups()
 {
-    // TODO(qtx): close the TTipLabel and the What's This popup before the rich tool tip, and a TPopupText that is not
-    // pinned after it.
+    // TODO(qtx): close the TTipLabel before the What's This popup, and a TPopupText that is not pinned after the rich
+    // tool tip.
+    HideWhatsThisText();
     TRichToolTip::CloseCurrent();
     TPopupArrow::CloseAll();
 }

@@ -3,10 +3,10 @@
 #include "qtx/style/texts/html_images.h"
 #include "qtx/style/theme/color_theme.h"
 #include "qtx/tool/html/html_text.h"
+#include "qtx/windows/help/whats_this.h"
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QWhatsThis>
 
 namespace {
 
@@ -90,7 +90,7 @@ void THyperLinkControl::paintEvent(QPaintEvent* event)
         if (isEnabled()) {
             if (rect().contains(mapFromGlobal(QCursor::pos())) || underMouse()) {
                 ShowText(QApplication::mouseButtons() & Qt::LeftButton ? m_pressedText : m_hoverText);
-                m_armed = !QWhatsThis::inWhatsThisMode();
+                m_armed = !InWhatsThisMode();
             } else {
                 ShowText(m_normalText);
             }

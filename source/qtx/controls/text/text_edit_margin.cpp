@@ -2,6 +2,7 @@
 // the folding of brace regions with their collapsed markers.
 
 #include "qtx/controls/text/text_edit.h"
+#include "qtx/windows/help/whats_this.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -9,7 +10,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QToolTip>
-#include <QWhatsThis>
 
 #include <algorithm>
 
@@ -530,7 +530,7 @@ QTextBlock TTextEdit::collapsedMarkerAt(const QPoint& point, QString* tooltip, Q
 
 bool TTextEdit::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip && !QWhatsThis::inWhatsThisMode()) {
+    if (event->type() == QEvent::ToolTip && !InWhatsThisMode()) {
         const auto* help = static_cast<QHelpEvent*>(event);
         QString text;
         QRect rect;

@@ -12,6 +12,7 @@
 #include "qtx/tool/html/html_text.h"
 #include "qtx/tool/texts/shortcut_texts.h"
 #include "qtx/windows/help/help_mapper.h"
+#include "qtx/windows/help/whats_this.h"
 #include "qtx/windows/help/widget_help.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QWhatsThis>
+#include <QWhatsThisClickedEvent>
 
 namespace {
 
@@ -212,13 +214,27 @@ bool TAssistant::eventFilter(QObject* object, QEvent* event)
         ShowPage(static_cast<QWhatsThisClickedEvent*>(event)->href(), qobject_cast<QWidget*>(object));
         return true;
     case QEvent::ToolTip: return HandleToolTip(object, static_cast<QHelpEvent&>(*event));
+    case QEvent::WhatsThis:
+        // The toolkit's own requests for a text show it in our bubble.
+        if (auto* widget = qobject_cast<QWidget*>(object); widget && !widget->whatsThis().isEmpty()) {
+            ShowWhatsThisText(static_cast<QHelpEvent*>(event)->globalPos(), widget->whatsThis(), widget);
+            return true;
+        }
+        return false;
+    case QEvent::EnterWhatsThisMode:
+        // The toolkit's own mode, entered by a window's help button, gives way to ours.
+        if (QWhatsThis::inWhatsThisMode()) {
+            QWhatsThis::leaveWhatsThisMode();
+            EnterWhatsThisMode();
+        }
+        return false;
     default: return QObject::eventFilter(object, event);
     }
 }
 
 bool TAssistant::HandleToolTip(QObject* object, QHelpEvent& event)
 {
-    if (!ShowToolTips() || QWhatsThis::inWhatsThisMode())
+    if (!ShowToolTips() || InWhatsThisMode())
         return true;
     auto* widget = qobject_cast<QWidget*>(object);
     if (qobject_cast<QMenu*>(widget) || IsInsideRibbon(widget))
