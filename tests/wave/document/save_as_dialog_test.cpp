@@ -1,20 +1,25 @@
 #include "audio/files/dialogs/audio_file_format_dialog.h"
 #include "audio/files/registry/file_types.h"
 #include "audio/files/registry/fio_registry.h"
+#include "audio/formats/aac/aac_encoding_dialog.h"
+#include "audio/formats/mp2/mp2_encoding_dialog.h"
 #include "qtx/controls/edits/file_path_edit_box.h"
 #include "qtx/controls/edits/line_edit.h"
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/document.h"
+#include "qtx/presets/preset_box.h"
 #include "support/environment.h"
 #include "support/pictures.h"
 #include "support/tools.h"
 #include "wave/document/saving/save_audio_file_as_dialog.h"
 #include "wave/document/wave.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -153,6 +158,46 @@ TEST_F(SaveAsDialogs, TheFormatDialogOffersWhatATypeAllowsAndWritesBackOnlyOnOk)
     }
     EXPECT_EQ(single.fileType, EFileType::Mp3);
     EXPECT_EQ(single.extension, "mp3");
+}
+
+/// Accepts the next modal dialog of the class once it shows.
+template <class Dialog>
+void AcceptNext(bool* seen)
+{
+    QTimer::singleShot(0, [seen] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible()) {
+                *seen = true;
+                dialog->accept();
+            }
+    });
+}
+
+TEST_F(SaveAsDialogs, TheFormatDialogOpensTheMp2AndAacEncodingDialogs)
+{
+    TAudioFileFormatConfig single = FormatOf(EFileType::Wav);
+    const TSamplePattern source = wave->GetSamplePattern();
+    TAudioFileFormatDialog dialog(nullptr, &single, &source, {}, kFormatNoMatchSourceType);
+    QComboBox& types = *dialog.m_fileTypeBox;
+    struct {
+        EFileType type;
+        const char* extension;
+        int blockSize;
+        void (*accept)(bool*);
+    } rows[] = {{EFileType::Mp2, "mp2", 144, AcceptNext<TMp2Export>},
+                {EFileType::Aac, "m4a", 24, AcceptNext<TAacEncodingDialog>}};
+    for (const auto& row : rows) {
+        types.setCurrentIndex(types.findData(qlonglong(row.type)));
+        ASSERT_EQ(dialog.WorkingSetting().fileType, row.type);
+        EXPECT_EQ(dialog.m_fileExtBox->currentText(), row.extension);
+        ASSERT_FALSE(dialog.m_encodingBox->MenuEntries().empty());
+        bool seen = false;
+        row.accept(&seen);
+        EXPECT_TRUE(dialog.m_encodingBox->MenuEntries().front().handler());
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(dialog.WorkingSetting().encoderBlock.size(), row.blockSize);
+    }
+    dialog.done(QDialog::Rejected);
 }
 
 } // namespace
