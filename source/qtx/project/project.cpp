@@ -342,6 +342,9 @@ bool TProject::ActivateFileItem(const TFileItemId& key, BTakeFocus takeFocus)
 {
     if (m_loadCounter > 0)
         return false;
+    // A closed entry is opened again; the insertion then activates it.
+    if (TFileItem* item = FindFileItem(key); item && !item->inTab && !item->HasOpenDocument())
+        return ReopenFileItem(*item);
     if (TFileItem* item = FindFileItem(key, m_activeGroup))
         if (TFileGroup* group = FindFileGroup(item->groupKey))
             group->SetCurrentItem(key);
@@ -355,17 +358,62 @@ void TProject::CloseFileItem(const TFileItemId& key, const QUuid& next)
     TFileItem* item = FindFileItem(key);
     if (!item)
         return;
-    if (TDocument* document = item->Document()) {
-        const TRef<TDocument> keep(document);
+    // Held until the item has let go of the document, which may go away with its view.
+    const TRef<TDocument> document(item->Document());
+    if (document) {
         if (document->QueryClose(nullptr, 0, false) != kDocDone)
             return;
         item = FindFileItem(key);
         if (!item)
             return;
     }
-    // The edit area closes the view, which takes its tab with it.
-    if (TFileGroup* group = FindFileGroup(item->groupKey))
+    TFileGroup* group = FindFileGroup(item->groupKey);
+    if (!group)
+        return;
+    // A permanent file that has a file of its own stays in its group as a closed entry, to be opened from there.
+    if (document && !item->temporary && !document->IsUntitled()) {
+        // The edit area closes the view, which takes its tab with it.
+        emit signalClosedFileGroupItem(item, false);
+        if (TFileItem* kept = FindFileItem(key)) {
+            kept->documentId = QUuid();
+            kept->inTab = false;
+            if (TFileGroup* owner = FindFileGroup(kept->groupKey); owner && owner->CurrentItem() == key)
+                owner->SetCurrentItem({});
+        }
+        SetModified();
+        _RebuildLater();
+        return;
+    }
+    RemoveItem(*group, key, false);
+}
+
+void TProject::CloseFileItems(TFileGroup* group, const QVector<TFileItemId>& items)
+{
+    if (!group || items.isEmpty())
+        return;
+    // The documents live until every item has gone, so that none leaves while its item is being taken out.
+    QVector<TRef<TDocument>> documents;
+    for (const TFileItemId& key : items)
+        if (TFileItem* item = group->FindItem(key))
+            if (TDocument* document = item->Document())
+                documents.append(TRef<TDocument>(document));
+    for (const TFileItemId& key : items)
         RemoveItem(*group, key, false);
+}
+
+bool TProject::ReopenFileItem(const TFileItem& item)
+{
+    TDocManager* manager = TDocManager::GetInstance();
+    TDocFactory* factory = manager ? manager->GetFactory(item.docType) : nullptr;
+    if (!factory || item.fileNames.names.isEmpty())
+        return false;
+    TFileNameList files;
+    for (const TFileName& file : item.fileNames.ToVector())
+        files.Append(file);
+    TDocViewPlacement placement(item.groupKey);
+    // The document comes back into its entry: the insertion finds the closed entry of the same files.
+    const TRef<TDocument> document = manager->OpenFileNameList(nullptr, factory, files, nullptr, 2, nullptr, placement);
+    return document != nullptr;
 }
 
 TDocView* TProject::OpenFileItem(TTabGroup* group, const TFileItemId& key)

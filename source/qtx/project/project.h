@@ -256,10 +256,15 @@ public:
     TFileItem* InsertDoc(TDocument* document, int insertMode, const TDocViewPlacement& placement, bool activate);
     /// Takes the document out of every file group; the tabs go with the items.
     void RemoveDocument(TDocument* document);
-    /// Refused while the project is loading.
+    /// Refused while the project is loading. A closed entry is opened again.
     bool ActivateFileItem(const TFileItemId& key, BTakeFocus takeFocus);
-    /// Closes the item's document by closing its view, or takes out the item when it has no document.
+    /// Closes the item's document by closing its view. A permanent item whose document has a file stays in its group
+    /// as a closed entry; any other item leaves the group.
     void CloseFileItem(const TFileItemId& key, const QUuid& next = {});
+    /// Takes the items out of their group and closes their views, without asking anything.
+    void CloseFileItems(TFileGroup* group, const QVector<TFileItemId>& items);
+    /// Opens the document of a closed entry into the entry again; false when it cannot be opened.
+    bool ReopenFileItem(const TFileItem& item);
     /// Creates the view of the item's document inside the tab group; null when the document is gone.
     TDocView* OpenFileItem(TTabGroup* group, const TFileItemId& item);
     void SetItemInTab(TFileItem* item, bool inTab);

@@ -269,7 +269,8 @@ bool TProject::ReplaceProject(const std::function<void()>& filler)
                 keys.push_back(item->key);
             for (const TFileItemId& key : keys)
                 CloseFileItem(key);
-            if (!m_groups.empty() && m_groups.front().get() == group && !group->Items().empty())
+            // A refused close leaves an open document behind; closed entries go with their group.
+            if (!m_groups.empty() && m_groups.front().get() == group && !group->OpenDocuments().isEmpty())
                 return false;
             const TFileGroupId key = group->Key();
             emit signalAboutToCloseFileGroup(group);

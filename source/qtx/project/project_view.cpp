@@ -271,12 +271,9 @@ void TProjectTree::dragMoveEvent(QDragMoveEvent* event)
 {
     const QMimeData* data = event->mimeData();
     if (TDocMimeData::HasFileGroup(*data)) {
-        const TFileGroup* target = TargetGroup(event->pos());
-        // Rows only move to another group.
-        if (!target || target->Key() == TDocMimeData::GetFileGroup(*data))
-            event->setDropAction(Qt::IgnoreAction);
-        else
-            event->setDropAction(Qt::MoveAction);
+        // Rows of the project do not move between groups here, so their drop is refused rather than shown as a move
+        // that changes nothing.
+        event->setDropAction(Qt::IgnoreAction);
     } else if (data->hasUrls()) {
         event->setDropAction(event->proposedAction());
     } else {
@@ -302,7 +299,7 @@ void TProjectTree::_postedDropEvent(TMimeDataPtr mimeData)
     TFileGroup* target = TargetGroup(position);
     if (!target)
         return;
-    // Rows of the project's own drag are refused: the drag-move rule shows that they stay in their group.
+    // Rows of the project's own drag stay in their group.
     if (TDocMimeData::HasFileGroup(*mimeData))
         return;
     TDocManager* manager = TDocManager::GetInstance();

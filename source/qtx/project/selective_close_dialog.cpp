@@ -234,8 +234,7 @@ void CloseFileGroupItems(QWidget* parent, TFileGroup* group, const QList<TFileIt
         QVector<TFileItemId> keys;
         for (const TFileItem* item : items)
             keys.append(item->key);
-        for (const TFileItemId& key : keys)
-            project->CloseFileItem(key);
+        project->CloseFileItems(group, keys);
     }
     if (TFileGroup* active = project->ActiveFileGroup())
         if (!project->FindFileItem(active->CurrentItem()) && !active->Items().empty())

@@ -260,6 +260,31 @@ TEST_F(ProjectWindow, TheFilesTreeKeepsGroupAndRootChecksInStep)
     EXPECT_FALSE(TProjectTreeHelper::IsAllFilesItem(dialog.findChildren<QTreeWidget*>().last()->topLevelItem(0)));
 }
 
+TEST_F(ProjectWindow, AClosedPermanentFileStaysAsAnEntryAndOpensAgain)
+{
+    TFileItem* permanent = m_group->Items()[0].get();
+    TFileItem* temporary = m_group->Items()[1].get();
+    temporary->temporary = true;
+    const TFileItemId kept = permanent->key;
+    const TFileItemId gone = temporary->key;
+    m_project.CloseFileItem(kept);
+    m_project.CloseFileItem(gone);
+    ASSERT_TRUE(m_project.FindFileItem(kept));
+    EXPECT_FALSE(m_project.FindFileItem(gone));
+    EXPECT_FALSE(m_project.FindFileItem(kept)->inTab);
+    EXPECT_FALSE(m_project.FindFileItem(kept)->HasOpenDocument());
+    m_project.RebuildModel();
+    const QModelIndex row = m_project.ModelIndexOfFileItem(kept);
+    EXPECT_EQ(row.siblingAtColumn(1).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(m_project.itemFromIndex(row.siblingAtColumn(2))->isEnabled());
+
+    // Activating the entry opens its file into it.
+    EXPECT_TRUE(m_project.ActivateFileItem(kept, false));
+    ASSERT_TRUE(m_project.FindFileItem(kept));
+    EXPECT_TRUE(m_project.FindFileItem(kept)->HasOpenDocument());
+    EXPECT_EQ(m_group->Items().size(), 2u);
+}
+
 TEST_F(ProjectWindow, SerializedIdsAreRemappedInTheirOwnForm)
 {
     const QUuid old = QUuid::createUuid();
