@@ -133,6 +133,15 @@ TEST(OpenAudioFile, OpensMp2AacAndAppleLosslessFilesByTheirContent)
         EXPECT_EQ(file->pattern.channels.count, 2) << row.name;
         EXPECT_NEAR(double(file->length), 24000, row.tolerance) << row.name;
     }
+    // Layer II data in a WAV file is read from its data chunk.
+    const QString wrapped = folder.Path("mpeg.wav");
+    ASSERT_EQ(RunTool("ffmpeg", {"-v", "error", "-i", wave, "-c:a", "mp2", wrapped}).exitCode, 0);
+    const std::shared_ptr<TAudioFile> mpeg = OpenAudioFile(TFileName(wrapped), {});
+    ASSERT_TRUE(mpeg);
+    EXPECT_EQ(mpeg->pattern.sampleRate, 48000);
+    EXPECT_EQ(mpeg->pattern.channels.count, 2);
+    EXPECT_NEAR(double(mpeg->length), 24000, 1152);
+
     const std::shared_ptr<TAudioFile> lossless = OpenAudioFile(TFileName(folder.Path("lossless.m4a")), {});
     ASSERT_TRUE(lossless);
     EXPECT_EQ(TFile::LoadBytes(lossless->GetFileName()), RunTool("sox", {"-D", wave, "-t", "s16", "-"}).output);

@@ -105,8 +105,8 @@ std::shared_ptr<TAudioFile> DecodeCompressed(const TAudioFile& encoded, const TF
     if (encoded.length <= 0)
         throw TException(Translate("Unknown error. The decoding could not be performed."));
     const auto* header = reinterpret_cast<const TWaveFormatEx*>(encoded.formatChunk.constData());
+    uint16_t layer = 0;
     if (header->formatTag == kWaveFormatMpeg) {
-        uint16_t layer = 0;
         if (encoded.formatChunk.size() >= 20)
             std::memcpy(&layer, encoded.formatChunk.constData() + 18, 2);
         if (layer != kWaveMpegLayer1 && layer != kWaveMpegLayer2 && layer != kWaveMpegLayer3) {
@@ -124,9 +124,12 @@ std::shared_ptr<TAudioFile> DecodeCompressed(const TAudioFile& encoded, const TF
         return DecodeWaveData(encoded, path, options,
                               header->formatTag == kWaveFormatMsAdpcm ? EFileType::MsAdpcm : EFileType::DialogicVox);
     case kWaveFormatMpeg:
+        if (layer != kWaveMpegLayer3)
+            return DecodeWaveData(encoded, path, options, EFileType::Mp2);
+        [[fallthrough]];
     case kWaveFormatMpegLayer3:
     case kWaveFormatHeAac:
-        // TODO(audio): decode the MPEG and AAC data of WAV files once their decoders take a data chunk.
+        // TODO(audio): decode the MPEG Layer-3 and AAC data of WAV files once their decoders take a data chunk.
         return nullptr;
     default:
         if (options.warn)
