@@ -8,6 +8,7 @@
 #include "qtx/documents/file_historian.h"
 #include "qtx/menus/menu.h"
 #include "qtx/project/project.h"
+#include "qtx/project/selective_close_dialog.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/tool/windows/hover_popup.h"
 #include "qtx/windows/app_main_window.h"
@@ -48,13 +49,17 @@ TDocument* DocumentWithFile(const TFileItem& item)
     return document && document->HasFileNames() && !document->IsNeverSaved() ? document : nullptr;
 }
 
-/// Closes the items of the tabs, but the one to keep.
+/// Closes the items of the tabs, but the one to keep, after one question about the unsaved ones.
 void CloseItems(const QVector<QUuid>& items, const QUuid& keep)
 {
     TProject* project = TProject::GetInstance();
+    TFileItem* first = nullptr;
     for (const QUuid& uuid : items)
-        if (uuid != keep && project)
-            project->CloseFileItem(uuid);
+        if (!first && project)
+            first = project->FindFileItem(uuid);
+    TFileGroup* group = first ? project->FindFileGroup(first->groupKey) : nullptr;
+    if (group)
+        CloseFileGroupItemsExcept(TAppMainWindow::GetInstance(), group, items, keep);
 }
 
 QVector<QUuid> TabsOfKind(TFileTabGroup& group, int kind)

@@ -236,9 +236,10 @@ void CloseFileGroupItems(QWidget* parent, TFileGroup* group, const QList<TFileIt
             keys.append(item->key);
         project->CloseFileItems(group, keys);
     }
+    // The active group keeps a current file among those still open.
     if (TFileGroup* active = project->ActiveFileGroup())
-        if (!project->FindFileItem(active->CurrentItem()) && !active->Items().empty())
-            project->ActivateFileItem(active->Items().front()->key, true);
+        if (!project->FindFileItem(active->CurrentItem()) && !active->OpenFileItems().isEmpty())
+            project->ActivateFileItem(active->OpenFileItems().front()->key, true);
 }
 
 void CloseFileGroupItemsExcept(QWidget* parent, TFileGroup* group, const QVector<TFileItemId>& ids,
