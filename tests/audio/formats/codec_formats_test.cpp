@@ -445,28 +445,31 @@ void EncodeThroughHost(const FIO_TPluginInfo& module, TFIO_FileProperties& prope
 TEST_F(CodecFormats, Mp3FilesThatWeWriteShowTheirDurationAndDecodeElsewhere)
 {
     const FIO_TPluginInfo mp3 = MakeRecord(Mp3_InitPlugin);
-    for (bool constant : {true, false}) {
-        for (int channels : {1, 2}) {
-            TMp3Settings settings;
-            settings.constantBitRate = constant;
-            settings.vbrQuality = 60;
-            TFIO_FileProperties properties;
-            properties.channels = channels;
-            properties.sampleRate = 44100;
-            properties.encoderBlock = QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings);
-            const QString path = folder.Path("ours.mp3");
-            TFileStreamer stream(path);
-            int32_t result = -1;
-            EncodeThroughHost(mp3, properties, stream, false, &result);
-            ASSERT_EQ(result, 0);
-            // Without the final VBR header a variable-rate file shows a wrong duration.
-            EXPECT_NEAR(ProbedDuration(path), 1.0, 0.06) << constant << ' ' << channels;
-            const std::vector<double> theirs = SoxSamples(path);
-            EXPECT_NEAR(Frequency(theirs, channels, 44100, 1.0), 220, 3);
-            const TDecoded ours = DecodeWith(mp3, path);
-            ASSERT_EQ(ours.result, 0);
-            EXPECT_EQ(ours.properties.channels, channels);
-            EXPECT_NEAR(Frequency(ours.samples, channels, 44100, 1.0), 220, 3);
+    for (const int32_t encoder : {0, 1}) {
+        for (bool constant : {true, false}) {
+            for (int channels : {1, 2}) {
+                TMp3Settings settings;
+                settings.encoder = encoder;
+                settings.constantBitRate = constant;
+                settings.vbrQuality = 60;
+                TFIO_FileProperties properties;
+                properties.channels = channels;
+                properties.sampleRate = 44100;
+                properties.encoderBlock = QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings);
+                const QString path = folder.Path("ours.mp3");
+                TFileStreamer stream(path);
+                int32_t result = -1;
+                EncodeThroughHost(mp3, properties, stream, false, &result);
+                ASSERT_EQ(result, 0);
+                // Without the final VBR header a variable-rate file shows a wrong duration.
+                EXPECT_NEAR(ProbedDuration(path), 1.0, 0.06) << encoder << ' ' << constant << ' ' << channels;
+                const std::vector<double> theirs = SoxSamples(path);
+                EXPECT_NEAR(Frequency(theirs, channels, 44100, 1.0), 220, 3);
+                const TDecoded ours = DecodeWith(mp3, path);
+                ASSERT_EQ(ours.result, 0);
+                EXPECT_EQ(ours.properties.channels, channels);
+                EXPECT_NEAR(Frequency(ours.samples, channels, 44100, 1.0), 220, 3);
+            }
         }
     }
 }

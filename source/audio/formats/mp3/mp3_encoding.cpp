@@ -1,10 +1,9 @@
 #include "audio/formats/mp3/mp3_encoding.h"
 
+#include "audio/formats/mp3/mp3_encoder_library.h"
 #include "audio/formats/mp3/mp3_format.h"
 #include "audio/formats/mp3/mp3_tags.h"
 #include "audio/formats/riff/chunk_lookups.h"
-
-#include <lame/lame.h>
 
 #include <QCoreApplication>
 
@@ -16,14 +15,15 @@
 
 namespace {
 
-constexpr int kMaximumBitRateKbps = 320;
+/// The room that the encoders are given for the final VBR header frame.
+constexpr int32_t kVbrHeaderRoom = 8192;
 
 struct TMp3EncodeState {
     IAudioFileStreamer* stream = nullptr;
-    lame_global_flags* lame = nullptr;
+    const TMp3EncoderOps* ops = nullptr;
+    TLameEncoder* encoder = nullptr;
     int32_t channels = 0; ///< Of the input.
-    bool downmix = false; ///< A stereo input written as one channel.
-    bool vbrHeader = false;
+    bool drained = false;
     int64_t writePosition = 0;
     int64_t firstAudioPosition = -1;
     int64_t bytesWritten = 0;
@@ -34,8 +34,8 @@ struct TMp3EncodeState {
 
     ~TMp3EncodeState()
     {
-        if (lame)
-            lame_close(lame);
+        if (encoder)
+            ops->close(encoder);
     }
 };
 
@@ -52,56 +52,37 @@ TMp3Settings SettingsOf(const TFIO_FileProperties& properties)
     return settings;
 }
 
-/// Sets up LAME as the settings ask; false when LAME refuses them.
-bool Configure(TMp3EncodeState& state, const TMp3Settings& settings, int sampleRate)
+/// Opens and sets up an encoder of the settings' choice for a source; null when it is not available or refuses
+/// the settings. `bufferSize` receives the room one encoding call needs.
+TLameEncoder* OpenEncoder(const TMp3EncoderOps& ops, const TMp3Settings& settings, int32_t sampleRate, int32_t channels,
+                          int32_t floatInput, int32_t* bufferSize)
 {
-    lame_global_flags* lame = state.lame;
-    lame_set_in_samplerate(lame, sampleRate);
-    lame_set_out_samplerate(lame, sampleRate);
-    if (settings.method == 2)
-        lame_set_quality(lame, 2);
-    if (state.channels == 1 || (state.channels == 2 && settings.channelMode == 1)) {
-        state.downmix = state.channels == 2;
-        lame_set_mode(lame, MONO);
-        lame_set_num_channels(lame, 1);
-    } else {
-        lame_set_num_channels(lame, 2);
-        switch (settings.channelMode) {
-        case 3: lame_set_mode(lame, JOINT_STEREO); break;
-        case 4:
-            lame_set_force_ms(lame, 1);
-            lame_set_mode(lame, STEREO);
-            break;
-        default:
-            lame_set_mode(lame, settings.intensityStereo || settings.reserved34 || settings.reserved35 ? JOINT_STEREO
-                                                                                                       : STEREO);
-            break;
-        }
+    TLameEncoder* encoder = ops.open(sampleRate, channels, settings.method, floatInput, "");
+    TLameOptions* options = ops.getOptions(encoder);
+    options->method = settings.method;
+    options->intensityStereo = settings.intensityStereo;
+    options->reserved1 = settings.reserved34;
+    options->reserved2 = settings.reserved35;
+    options->zero = 0;
+    options->crc = settings.checksum;
+    options->unused = settings.reserved20;
+    options->privateBit = settings.privateBit;
+    options->copyright = settings.copyright;
+    options->original = settings.original;
+    ops.setOptions(encoder, options, settings.noLongFrames);
+    const TLameRateParams rate{.sampleRate = sampleRate,
+                               .channelMode = settings.channelMode,
+                               .constantBitRate = settings.constantBitRate ? settings.bitRate : 0,
+                               .vbrQuality = settings.constantBitRate ? 0 : settings.vbrQuality};
+    ops.setBitRate(encoder, &rate);
+    const int32_t size = ops.finalizeInit(encoder);
+    if (size <= 0) {
+        ops.close(encoder);
+        return nullptr;
     }
-    if (settings.constantBitRate) {
-        const int kbps = settings.bitRate / 1000;
-        lame_set_VBR(lame, vbr_off);
-        lame_set_brate(lame, kbps);
-        lame_set_VBR_min_bitrate_kbps(lame, kbps);
-        lame_set_bWriteVbrTag(lame, 0);
-    } else {
-        const int quality = std::clamp((100 - settings.vbrQuality) / 10, 0, 9);
-        const int minimum = settings.vbrQuality > 40 ? 128 : 64;
-        lame_set_VBR_q(lame, quality);
-        lame_set_VBR(lame, vbr_default);
-        lame_set_brate(lame, minimum);
-        lame_set_VBR_min_bitrate_kbps(lame, minimum);
-        lame_set_bWriteVbrTag(lame, 1);
-        state.vbrHeader = true;
-    }
-    lame_set_VBR_max_bitrate_kbps(lame, kMaximumBitRateKbps);
-    lame_set_disable_reservoir(lame, 1);
-    lame_set_strict_ISO(lame, 0);
-    lame_set_copyright(lame, settings.copyright);
-    lame_set_original(lame, settings.original);
-    lame_set_error_protection(lame, settings.checksum);
-    lame_set_extension(lame, settings.privateBit);
-    return lame_init_params(lame) >= 0;
+    if (bufferSize)
+        *bufferSize = size;
+    return encoder;
 }
 
 bool WriteOutput(TMp3EncodeState& state, int bytes)
@@ -127,6 +108,23 @@ short ToShort(float sample)
     return short(std::trunc(scaled));
 }
 
+/// Ends the stream: asks for the rest until the encoder has none.
+bool Drain(TMp3EncodeState& state)
+{
+    if (state.drained)
+        return true;
+    state.drained = true;
+    for (;;) {
+        int32_t consumed = 0;
+        const int32_t bytes =
+            state.ops->encode(state.encoder, nullptr, 0, &consumed, state.output.data(), int32_t(state.output.size()));
+        if (bytes < 0 || !WriteOutput(state, bytes))
+            return false;
+        if (bytes == 0)
+            return true;
+    }
+}
+
 } // namespace
 
 void* Mp3InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QString* error, IAudioFileStreamer*)
@@ -137,17 +135,25 @@ void* Mp3InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QStrin
     // LAME writes one or two channels; six-channel MP3 is not offered.
     if (channels < 1 || channels > 2 || properties->sampleRate <= 0)
         return nullptr;
+    const TMp3Settings settings = SettingsOf(*properties);
+    const TMp3EncoderOps* ops = Mp3EncoderOps(settings.encoder);
+    if (!ops) {
+        if (error)
+            *error = Translate("The MP3 encoder is not available.");
+        return nullptr;
+    }
     auto state = std::make_unique<TMp3EncodeState>();
     state->stream = target.stream;
     state->channels = channels;
-    state->lame = lame_init();
-    if (!state->lame)
-        return nullptr;
-    if (!Configure(*state, SettingsOf(*properties), properties->sampleRate)) {
+    state->ops = ops;
+    int32_t bufferSize = 0;
+    state->encoder = OpenEncoder(*ops, settings, properties->sampleRate, channels, 0, &bufferSize);
+    if (!state->encoder) {
         if (error)
             *error = Translate("The MP3 encoder does not accept these settings.");
         return nullptr;
     }
+    state->output.resize(size_t(std::max(bufferSize, kVbrHeaderRoom)));
     state->writePosition = properties->dataOffset;
     const QByteArray id3v2 = GetId3ChunkData(properties->metadataBlock);
     if (!id3v2.isEmpty()) {
@@ -168,37 +174,30 @@ void* Mp3InitEncoding(TFioTarget target, TFIO_FileProperties* properties, QStrin
 int32_t Mp3Encode(void* handle, const void* samples, int32_t frames, int32_t* framesTaken, int64_t*, QString*)
 {
     auto* state = static_cast<TMp3EncodeState*>(handle);
-    if (!state || frames < 0)
+    if (!state || frames < 0 || state->drained)
         return -1;
     const auto* in = static_cast<const float*>(samples);
-    const int outChannels = state->downmix ? 1 : state->channels;
-    if (frames > 0) {
-        state->pcm.resize(size_t(frames) * size_t(outChannels));
-        for (int32_t i = 0; i < frames; ++i) {
-            if (state->downmix)
-                state->pcm[size_t(i)] = ToShort((in[2 * i] + in[2 * i + 1]) * 0.5f);
-            else
-                for (int c = 0; c < outChannels; ++c)
-                    state->pcm[size_t(i) * outChannels + c] = ToShort(in[size_t(i) * outChannels + c]);
-        }
-        // The worst case that LAME documents for one call.
-        state->output.resize(size_t(frames) * 5 / 4 + 7200);
-        const int bytes = outChannels == 1
-                              ? lame_encode_buffer(state->lame, state->pcm.data(), state->pcm.data(), frames,
-                                                   state->output.data(), int(state->output.size()))
-                              : lame_encode_buffer_interleaved(state->lame, state->pcm.data(), frames,
-                                                               state->output.data(), int(state->output.size()));
-        if (bytes < 0 || !WriteOutput(*state, bytes))
+    const size_t count = size_t(frames) * size_t(state->channels);
+    state->pcm.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        state->pcm[i] = ToShort(in[i]);
+    // Each call takes at most one chunk; the rest is offered again.
+    auto* bytesIn = reinterpret_cast<const unsigned char*>(state->pcm.data());
+    size_t left = count * sizeof(short);
+    while (left > 0) {
+        int32_t consumed = 0;
+        const int32_t bytes = state->ops->encode(state->encoder, bytesIn, uint32_t(left), &consumed,
+                                                 state->output.data(), int32_t(state->output.size()));
+        if (bytes < 0 || consumed < 0 || size_t(consumed) > left || !WriteOutput(*state, bytes))
             return -1;
-    }
-    if (!framesTaken) {
-        state->output.resize(std::max<size_t>(state->output.size(), 7200));
-        const int bytes = lame_encode_flush(state->lame, state->output.data(), int(state->output.size()));
-        if (bytes < 0 || !WriteOutput(*state, bytes))
+        if (consumed == 0 && bytes == 0)
             return -1;
-    } else {
-        *framesTaken = frames;
+        bytesIn += consumed;
+        left -= size_t(consumed);
     }
+    if (!framesTaken)
+        return Drain(*state) ? 0 : -1;
+    *framesTaken = frames;
     return 0;
 }
 
@@ -208,13 +207,15 @@ int32_t Mp3EndEncoding(void* handle, int64_t framesWritten, int64_t* bytesWritte
     if (!state)
         return 0;
     bool written = true;
-    if (framesWritten >= 0 && state->vbrHeader && state->firstAudioPosition >= 0) {
-        // LAME leaves a placeholder frame at the start; without the final one players guess the duration.
-        std::vector<unsigned char> tag(8192);
-        const size_t size = lame_get_lametag_frame(state->lame, tag.data(), tag.size());
+    if (framesWritten >= 0)
+        written = Drain(*state);
+    if (framesWritten >= 0 && written && state->firstAudioPosition >= 0) {
+        // The encoder leaves a placeholder frame in front of the audio; without the final one players guess the
+        // duration of a variable-rate file.
+        std::vector<unsigned char> tag(static_cast<size_t>(kVbrHeaderRoom));
+        const int32_t size = state->ops->getVbrHeader(state->encoder, tag.data(), kVbrHeaderRoom);
         written =
-            size == 0 || size > tag.size() ||
-            GetFioHostInfo().StreamWrite(state->stream, state->firstAudioPosition, tag.data(), int32_t(size)) == 0;
+            size <= 0 || GetFioHostInfo().StreamWrite(state->stream, state->firstAudioPosition, tag.data(), size) == 0;
     }
     if (framesWritten >= 0 && written && !state->id3v1.isEmpty()) {
         written = GetFioHostInfo().StreamWrite(state->stream, state->writePosition, state->id3v1.constData(),
@@ -229,34 +230,37 @@ int32_t Mp3EndEncoding(void* handle, int64_t framesWritten, int64_t* bytesWritte
     return written ? 0 : -1;
 }
 
-std::vector<TMp3FormatRow> Mp3FormatList(int32_t sourceRate, int32_t sourceChannels)
+std::vector<TMp3FormatRow> Mp3FormatList(int32_t encoderChoice, int32_t sourceRate, int32_t sourceChannels)
 {
-    static constexpr int32_t kRates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
-    static constexpr int32_t kLowKbps[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
-    static constexpr int32_t kHighKbps[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-    std::vector<TMp3FormatRow> rows;
-    for (const int32_t rate : kRates) {
-        if (rate > sourceRate)
-            continue;
-        for (const int32_t mode : {1, 2, 4}) {
-            if (sourceChannels < (mode == 1 ? 1 : 2))
-                continue;
-            for (const int32_t kbps : rate < 32000 ? kLowKbps : kHighKbps)
-                rows.push_back({.sampleRate = rate, .channelMode = mode, .bitRate = kbps * 1000});
-        }
-    }
+    const TMp3EncoderOps* ops = Mp3EncoderOps(encoderChoice);
+    if (!ops)
+        return {};
+    TLameEncoder* encoder = ops->open(sourceRate, sourceChannels, 0, 1, "");
+    const TMp3FormatList* list = ops->getFormatList(encoder, 1, 1);
+    std::vector<TMp3FormatRow> rows = list->rows;
+    ops->close(encoder);
     return rows;
 }
 
-QString Mp3EncoderVersion()
+QString Mp3EncoderVersion(int32_t encoderChoice)
 {
-    return QString::fromLatin1(get_lame_version());
+    const TMp3EncoderOps* ops = Mp3EncoderOps(encoderChoice);
+    if (!ops)
+        return {};
+    char version[128] = {};
+    char date[128] = {};
+    ops->getVersion(version, date);
+    return QString::fromLatin1(version);
 }
 
 bool Mp3CanEncode(const TMp3Settings& settings, int32_t sourceRate, int32_t sourceChannels)
 {
-    TMp3EncodeState state;
-    state.lame = lame_init();
-    state.channels = sourceChannels;
-    return state.lame && sourceRate > 0 && sourceChannels > 0 && Configure(state, settings, sourceRate);
+    const TMp3EncoderOps* ops = Mp3EncoderOps(settings.encoder);
+    if (!ops || sourceRate <= 0 || sourceChannels < 1 || sourceChannels > 2)
+        return false;
+    TLameEncoder* encoder = OpenEncoder(*ops, settings, sourceRate, sourceChannels, 1, nullptr);
+    if (!encoder)
+        return false;
+    ops->close(encoder);
+    return true;
 }

@@ -214,7 +214,7 @@ void TMp3EncodingDialog::_NewEncoder()
     if (changed || m_cbrType->count() == 0)
         FillBitRates();
 
-    const QString version = Mp3EncoderVersion();
+    const QString version = Mp3EncoderVersion(m_working.encoder);
     m_version->setText(version.isEmpty() ? QString() : Translate("Version: %1").arg(version));
     TSingleShotTimer::CallLater(this, "_CheckSampleRate", 0);
     --m_busy;
@@ -226,7 +226,8 @@ void TMp3EncodingDialog::FillBitRates()
     m_lameRows.clear();
     m_cbrType->clear();
     if (m_working.encoder != kFraunhofer) {
-        const std::vector<TMp3FormatRow> list = Mp3FormatList(m_source.sampleRate, m_source.channels.count);
+        const std::vector<TMp3FormatRow> list =
+            Mp3FormatList(m_working.encoder, m_source.sampleRate, m_source.channels.count);
         int exact = -1, highest = -1;
         for (auto row = list.rbegin(); row != list.rend(); ++row) {
             if (row->formatTag != m_working.formatTag)
