@@ -212,7 +212,10 @@ void TFileGroupTabBar::CreateActions()
 
 void TFileGroupTabBar::SetAddButtonIcon()
 {
-    const QPixmap plus = CropPixmap(GetSkinPixmap(QStringLiteral("plus 16")), QMargins(2, 2, 2, 2));
+    QPixmap skin = GetSkinPixmap(QStringLiteral("plus 16"));
+    if (skin.isNull())
+        skin = GetNamedIcon(QStringLiteral("plus 16")).pixmap(16, 16);
+    const QPixmap plus = CropPixmap(skin, QMargins(2, 2, 2, 2));
     m_addButton->setIcon(MakeThemeAwareIcon(QIcon(plus), this));
 }
 
