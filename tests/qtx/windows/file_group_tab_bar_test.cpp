@@ -56,7 +56,7 @@ TEST_F(FileGroupTabBarTest, TheStripMirrorsTheFileGroupsAndItsMenusFollowTheirNu
     QList<TEntry> entries = EntriesOf([&] { handler->ExecMenu(strip->TabBar(), strip->TabBar(), 0, at, nullptr); });
     EXPECT_FALSE(Enabled(entries, "Close and Remove from Project"));
     EXPECT_FALSE(Enabled(entries, "Remove Other File Groups from Project"));
-    EXPECT_FALSE(Enabled(entries, "Close All Files"));
+    EXPECT_EQ(Enabled(entries, "Close All Files"), !first->Items().empty());
     EXPECT_TRUE(Enabled(entries, "Export File Names..."));
 
     m_area->_NewSingleTabGroup();
