@@ -1327,6 +1327,15 @@ TEST_F(CodecFormats, AlacFilesOfTheEncoderDecodeSampleExactAndAacDeclinesThem)
     const QString lossy = MakeWithFfmpeg(MakeWave("source.wav", 2, 16), folder.Path("lossy.m4a"), {"-c:a", "aac"});
     EXPECT_EQ(alac.Probe(lossy.toUtf8().constData(), nullptr, 0, "m4p"), 0);
     EXPECT_NE(DecodeWith(alac, lossy).result, 0);
+
+    // The sound of a video is left to the video module.
+    const QString video = folder.Path("movie.mp4");
+    ASSERT_EQ(RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x64:rate=10:duration=0.5", "-f",
+                                 "lavfi", "-i", "sine=duration=0.5", "-c:a", "aac", "-shortest", video})
+                  .exitCode,
+              0);
+    TFile movie(TFileName(video), kFileRead | kFileShareDefault);
+    EXPECT_EQ(aac.Probe(&movie, nullptr, 0, "mp4"), 0);
 }
 
 TEST_F(CodecFormats, DamagedAacAndAlacFilesAreRefusedCleanly)
