@@ -4,6 +4,7 @@
 #include "base/streams/tagged_output_stream.h"
 #include "qtx/docking/dock_model.h"
 #include "qtx/docking/dock_space.h"
+#include "qtx/project/project.h"
 
 #include <QWidget>
 
@@ -61,8 +62,9 @@ void ReadRecordList(TTaggedInputStream& stream, QVector<Record>& list, const cha
 
 QByteArray RemappedLayoutKey(const QByteArray& key)
 {
-    // TODO(qtx): while the project loads with new identifiers, map keys that are UUIDs, as text or as 16 bytes.
-    return key;
+    // While a template loads, the keys that are ids get the new ids of the project's remapping.
+    TProject* project = TProject::GetInstance();
+    return project ? project->MapSerializedId(key) : key;
 }
 
 int ReadListCount(TTaggedInputStream& stream, const char** itemTag)

@@ -2,11 +2,12 @@
 
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
+#include "qtx/project/project.h"
 
 QUuid RemappedLayoutId(const QUuid& id)
 {
-    // TODO(qtx): while the project loads with new identifiers, give each old identifier its one new identifier.
-    return id;
+    TProject* project = TProject::GetInstance();
+    return project ? project->MapId(id) : id;
 }
 
 void TDockSiteLayout::Write(TTaggedOutputStream& stream, const char* name, int index) const

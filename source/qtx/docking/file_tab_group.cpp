@@ -271,7 +271,9 @@ int TFileTabGroup::FirstTabOfKind(int kindId) const
 
 void TFileTabGroup::RevealCurrentItem(int)
 {
-    // TODO(qtx): have the project select the file item of the current tab in its window.
+    // The project window shows the current file of the active group as its selection.
+    if (TProject* project = TProject::GetInstance())
+        project->SyncSelection();
     update();
 }
 

@@ -162,6 +162,7 @@ TEST_F(FileGroupFile, AnOldMasterProjectBecomesAnUntitledGroup)
 TEST_F(FileGroupFile, IdsAreRemappedWhenReadForATemplate)
 {
     TFileGroup group(QUuid::createUuid());
+    group.Layout().id = QUuid::createUuid();
     group.AppendItem(Item("a.txt", true, false));
     group.SetCurrentItem(group.Items()[0]->key);
     const TFileName file(m_folder.Path("Template.sfg"));
@@ -174,8 +175,9 @@ TEST_F(FileGroupFile, IdsAreRemappedWhenReadForATemplate)
     EXPECT_NE(copy.Key(), group.Key());
     ASSERT_EQ(copy.Items().size(), 1u);
     EXPECT_NE(copy.Items()[0]->key, group.Items()[0]->key);
-    // The active item follows its item to the new id.
+    // The active item follows its item to the new id, and so does the id of the group's arrangement.
     EXPECT_EQ(copy.CurrentItem(), copy.Items()[0]->key);
+    EXPECT_NE(copy.Layout().id, group.Layout().id);
 
     // A template without files keeps no items at all.
     m_project.SetIdRemappingMode(3);
