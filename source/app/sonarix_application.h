@@ -62,6 +62,11 @@ public:
     /// Opens the backstage view on its information page.
     void RunFileTabMenuAction(TDocument* document) override;
     void RememberLastView(QObject* view) override;
+    /// Every factory preset folder, and every file but the hidden ones.
+    bool AcceptPresetEntry(const QString& relativePath, bool isFolder) override;
+    /// Whether the audio device layer has been set up successfully once on these settings.
+    bool IsKovioInitDoneOnce() const;
+    void SetKovioInitDoneOnce(bool done);
     bool notify(QObject* receiver, QEvent* event) override;
     void RebuildCursors() override;
 

@@ -17,10 +17,20 @@
 #include "wave/document/wave_notification_center.h"
 
 #include <QCoreApplication>
+#include <QSet>
+#include <QSettings>
 
 namespace {
 
 constexpr int kSonarix8ThemeId = 1000;
+constexpr char kDeviceLayerSetUpKey[] = "KovioInitDoneOnce";
+
+// Factory presets that the preset menus never offer, by exact relative path.
+const QSet<QString>& HiddenFactoryPresets()
+{
+    static const QSet<QString> hidden{QStringLiteral("Encoded/Wma 128k - vbr.dat")};
+    return hidden;
+}
 
 QString HookText(const char* text)
 {
@@ -97,6 +107,27 @@ bool TSonarixApplication::FillFileTabMenu(QMenu* menu, TDocFactory* factory, TDo
         tabMenu->AddSubMenu(GetNamedIcon(QStringLiteral("plus 16")), HookText("Add to"), {})->addActions(addTo);
     return wave || !addTo.isEmpty();
 }
+
+bool TSonarixApplication::AcceptPresetEntry(const QString& relativePath, bool isFolder)
+{
+    return isFolder || !HiddenFactoryPresets().contains(relativePath);
+}
+
+bool TSonarixApplication::IsKovioInitDoneOnce() const
+{
+    return GetActiveSettings().value(kDeviceLayerSetUpKey, false).toBool();
+}
+
+void TSonarixApplication::SetKovioInitDoneOnce(bool done)
+{
+    GetActiveSettings().setValue(kDeviceLayerSetUpKey, done);
+}
+
+// TODO(documents): BlinkEditCursor on the master timer's 500 ms subject, which blinks the edit cursor of the first
+// client view of the active wave or montage, once audio-object widgets can blink their cursor.
+
+// TODO(integration): InstallScriptObjects, which fills the script engine with the product's global objects and
+// constants before each script run, once the script engine exists.
 
 void TSonarixApplication::RememberLastView(QObject* view)
 {

@@ -14,6 +14,7 @@
 #include "wave/editor/wave_view.h"
 
 #include <QMenu>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +186,13 @@ TEST(ProductHooks, ThemeFoldersNamesWithExtensionsAndThePickerSubMenu)
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), "Audio Files inside Audio Montages");
     EXPECT_FALSE(menu->isEnabled()) << "no montage is open";
+
+    EXPECT_FALSE(App().AcceptPresetEntry("Encoded/Wma 128k - vbr.dat", false));
+    EXPECT_TRUE(App().AcceptPresetEntry("Encoded/wma 128k - vbr.dat", false)) << "the comparison is exact";
+    EXPECT_TRUE(App().AcceptPresetEntry("Encoded/Wma 128k - vbr.dat", true)) << "every folder is listed";
+
+    App().GetActiveSettings().remove("KovioInitDoneOnce");
+    EXPECT_FALSE(App().IsKovioInitDoneOnce());
+    App().SetKovioInitDoneOnce(true);
+    EXPECT_TRUE(App().IsKovioInitDoneOnce());
 }

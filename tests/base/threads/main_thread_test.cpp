@@ -1,11 +1,16 @@
 #include "base/threads/event_pumping.h"
 #include "base/threads/master_timer.h"
+#include "base/threads/run_in_object_thread.h"
 #include "base/threads/vital_messages.h"
 #include "base/threads/wait_event.h"
 #include "support/waiting.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -103,4 +108,34 @@ TEST(MasterTimer, SlowPeriodsRestInFastTicksAndTicksDoNotNest)
     QEvent tick(TMasterTimer::TickEventType());
     QCoreApplication::sendEvent(&timer, &tick);
     EXPECT_EQ(calls, "fms");
+}
+
+TEST(RunInObjectThread, RunsAtOnceOnTheObjectsThreadAndWaitsForItFromAnother)
+{
+    QObject object;
+    const QThread* ran = nullptr;
+    EXPECT_EQ(RunInObjectThread(&object,
+                                [&] {
+                                    ran = QThread::currentThread();
+                                    return QVariant(1);
+                                })
+                  .toInt(),
+              1);
+    EXPECT_EQ(ran, QThread::currentThread()) << "no event loop was needed";
+
+    std::atomic<bool> done = false;
+    QVariant fromWorker;
+    std::thread worker([&] {
+        fromWorker = RunInObjectThread(&object, [&] {
+            ran = QThread::currentThread();
+            return QVariant(QStringLiteral("main"));
+        });
+        done = true;
+    });
+    // The worker waits until this thread's event loop has run the call.
+    EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_EQ(fromWorker.toString(), "main");
+    EXPECT_EQ(ran, object.thread());
+    EXPECT_THROW(RunInObjectThread(&object, {}), std::bad_function_call);
 }
