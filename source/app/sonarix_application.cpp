@@ -1,4 +1,6 @@
 #include "app/sonarix_application.h"
+
+#include "app/media_authorization.h"
 #include "app/sonarix_action_informer.h"
 #include "audio_io/connections/audio_device_mediator.h"
 #include "audio_io/devices/kovio_system.h"
@@ -190,7 +192,8 @@ void TSonarixApplication::PostCtorInit()
         TMasterSection::createInstance();
     // TODO(pxn): create the platform provider of the component services, register the graphics factory, create
     // and register the component factory.
-    // Audio capture needs no permission on this system.
+    // TODO(app): ask with ShowMicrophonePermissionQuestion, once it exists.
+    RequestMediaAuthorization(kMediaAudio, nullptr);
     if (!gStartupSwitches.noExchange) {
         // TODO(integration): InitRemoteTrigger: start the remote trigger, subscribe to "broadcast_release_brix_driver".
     }

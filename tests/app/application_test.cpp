@@ -1,4 +1,5 @@
 #include "app/application_event_queue.h"
+#include "app/media_authorization.h"
 #include "app/sonarix_application.h"
 #include "audio/values/channels/channel_layout.h"
 #include "audio/values/wave_preferences.h"
@@ -195,4 +196,22 @@ TEST(ProductHooks, ThemeFoldersNamesWithExtensionsAndThePickerSubMenu)
     EXPECT_FALSE(App().IsKovioInitDoneOnce());
     App().SetKovioInitDoneOnce(true);
     EXPECT_TRUE(App().IsKovioInitDoneOnce());
+}
+
+TEST(MediaAuthorization, CaptureIsAuthorisedWithoutAskingAndEveryStatusHasItsText)
+{
+    bool asked = false;
+    for (const int kind : {int(kMediaAudio), int(kMediaVideo)})
+        EXPECT_EQ(RequestMediaAuthorization(kind,
+                                            [&asked] {
+                                                asked = true;
+                                                return true;
+                                            }),
+                  kMediaAuthorized);
+    EXPECT_FALSE(asked) << "the question is only for a missing permission";
+    EXPECT_EQ(RequestMediaAuthorization(kMediaAudio, nullptr), kMediaAuthorized);
+    const std::pair<int, const char*> texts[] = {{-1, "NotChecked"}, {0, "NotDetermined"}, {1, "Restricted"},
+                                                 {2, "Denied"},      {3, "Authorized"},    {7, "NotChecked"}};
+    for (const auto& [status, text] : texts)
+        EXPECT_STREQ(MediaAuthorizationText(status), text) << status;
 }
