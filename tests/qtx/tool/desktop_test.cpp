@@ -2,6 +2,7 @@
 #include "qtx/application/application.h"
 #include "qtx/commands/action_descriptor.h"
 #include "qtx/tool/desktop/app_folders.h"
+#include "qtx/tool/desktop/login_items.h"
 #include "qtx/tool/desktop/missing_file.h"
 #include "qtx/tool/desktop/shell_launch.h"
 #include "qtx/tool/desktop/touch_bar.h"
@@ -10,6 +11,9 @@
 #include "support/printers.h"
 #include "support/waiting.h"
 
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -188,3 +192,32 @@ TEST(TouchBar, PopoverFollowsItsCommands)
 }
 
 } // namespace
+
+TEST(LoginItems, AreAutostartEntriesAddedOnceAndRemovedByTheirProgram)
+{
+    TScratchFolder folder;
+    const QString program = folder.Write("my \"tool\" $1.sh", "#!/bin/sh\n");
+    const QString other = folder.Write("other", "#!/bin/sh\n");
+    EXPECT_FALSE(IsLoginItem(program));
+    SetLoginItem(program, true);
+    SetLoginItem(program, true);
+    EXPECT_TRUE(IsLoginItem(program));
+    EXPECT_FALSE(IsLoginItem(other));
+    const QDir autostart(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart");
+    EXPECT_EQ(autostart.entryList({"*.desktop"}, QDir::Files).size(), 1) << "adding twice leaves one entry";
+
+    SetLoginItem(other, false);
+    EXPECT_TRUE(IsLoginItem(program)) << "removing a program that is not registered changes nothing";
+    SetLoginItem(program, false);
+    EXPECT_FALSE(IsLoginItem(program));
+    EXPECT_TRUE(autostart.entryList({"*.desktop"}, QDir::Files).isEmpty());
+}
+
+TEST(LoginItems, TheProgramOfAPathIsThePathInComposedForm)
+{
+    TScratchFolder folder;
+    const QString decomposed = folder.Path(QString::fromUtf8("cafe\xcc\x81"));
+    EXPECT_EQ(GetBundleExecutablePath("/no/such/tool"), "/no/such/tool");
+    QFile(decomposed).open(QIODevice::WriteOnly);
+    EXPECT_EQ(GetBundleExecutablePath(decomposed), decomposed.normalized(QString::NormalizationForm_C));
+}
