@@ -233,18 +233,6 @@ private:
     bool m_popupEntered = false;
 };
 
-/// The synchronisation of the settings with a master folder, as the main preferences edit it.
-struct TSettingsSyncOptions {
-    TFileName masterFolder;
-    QStringList items;
-    bool firstOption = false;
-    bool secondOption = false;
-    bool thirdOption = false;
-
-    /// The item names joined by ";".
-    QString ItemsText() const { return items.join(u';'); }
-};
-
 /// The modifiers that remote controls hold: bits 0 to 3 act as Shift, Alt, Control and Meta, bits 4 and up are the
 /// remote controls' own. Any thread.
 quint32 RemoteControlModifierWord();

@@ -1,8 +1,10 @@
 #include "app/sonarix_application.h"
+
 #include "audio_io/connections/audio_device_mediator.h"
 #include "audio_io/playback/jog_and_shuttle_actions.h"
 #include "audio_io/playback/playback_control.h"
 #include "documents/audio_object.h"
+#include "shell/preferences/setting_sync_options.h"
 #include "shell/transport/transport_bar.h"
 
 #include "app/global_play_keys.h"
@@ -13,6 +15,7 @@
 #include "base/logging/log.h"
 #include "base/time/stopwatch.h"
 #include "qtx/application/shortcut_log.h"
+#include "qtx/dialogs/message_boxes.h"
 
 #include <QAbstractItemView>
 #include <QFileOpenEvent>
@@ -285,8 +288,11 @@ void TSonarixApplication::OnGuiTimer100ms()
     }
     if (!IsReady())
         return;
-    // TODO(app): when settings synchronisation reported a failure, clear it and warn "An error has occurred while
-    // synchronizing the settings."
+    if (TSettingSyncOptions& sync = ApplicationSyncOptions(); sync.failed) {
+        sync.failed = false;
+        ShowWarningMessage(QCoreApplication::translate("TSonarixApplication",
+                                                       "An error has occurred while synchronizing the settings."));
+    }
     ReissueOnePendingOpen(NowMs());
     // TODO(montage): every minute while a non-modal window is active, let the montages save themselves when due.
     // TODO(batch): let the watch-folder engine do its periodic work.

@@ -290,7 +290,10 @@ void TSonarixMain::BringUpWithWindows()
         const TLogScope scope(LogCategoryStartup(), "TSonarixMain::initWithGui");
         m_application->SplahScreen();
         m_application->PossiblyImportOldAppSettings(GetOlderVersionNames(), m_startupInfo.displayName);
-        SyncSettings();
+        {
+            const TLogScope sync(LogCategoryStartup(), "TSonarixApplication::SyncSettings");
+            SyncSettings();
+        }
         m_application->SetupFactoryDocTemplates();
         initGlobalObjects();
         m_application->PostCtorInit();

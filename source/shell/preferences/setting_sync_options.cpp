@@ -206,12 +206,16 @@ bool SyncSettings()
         return true;
     const TFileName local = ActiveSettingsFolder();
     bool succeeded = !options.masterFolder.IsEmpty() && !local.IsEmpty();
-    if (succeeded && options.presetMode != 0)
-        succeeded = CopySettingsTree(SubFolder(options.masterFolder, kPresetsFolder), SubFolder(local, kPresetsFolder),
-                                     options.presetMode, options.ignoredFolders);
-    if (succeeded && options.preferencesMode != 0)
-        succeeded = CopySettingsTree(SubFolder(options.masterFolder, kPreferencesFolder),
-                                     SubFolder(local, kPreferencesFolder), options.preferencesMode, {});
+    // The preferences are brought over even when the presets could not be.
+    if (succeeded) {
+        if (options.presetMode != 0)
+            succeeded = CopySettingsTree(SubFolder(options.masterFolder, kPresetsFolder),
+                                         SubFolder(local, kPresetsFolder), options.presetMode, options.ignoredFolders);
+        if (options.preferencesMode != 0)
+            succeeded = CopySettingsTree(SubFolder(options.masterFolder, kPreferencesFolder),
+                                         SubFolder(local, kPreferencesFolder), options.preferencesMode, {}) &&
+                        succeeded;
+    }
     options.failed = !succeeded;
     if (options.syncOnce) {
         options.syncOnce = false;

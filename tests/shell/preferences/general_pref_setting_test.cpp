@@ -5,10 +5,13 @@
 #include "base/undo/version_repository.h"
 #include "qtx/docking/panel_frame.h"
 #include "qtx/docking/tab_group.h"
+#include "qtx/tool/desktop/app_folders.h"
 #include "qtx/tool/desktop/shell_launch.h"
 #include "shell/preferences/general_pref_setting.h"
 #include "shell/preferences/setting_sync_options.h"
 #include "support/environment.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -195,4 +198,31 @@ TEST(SettingSyncOptions, CopiesTreesByModeAndLeavesIgnoredFoldersOut)
     EXPECT_FALSE(QFile::exists(local.Path("Presets/Gain/extra.dat")));
 
     EXPECT_FALSE(CopySettingsTree(TFileName(master.Path("Missing")), to, TSettingSyncOptions::kMirrorPresets, {}));
+}
+
+TEST(SettingSyncOptions, AtLaunchTheMissingPresetsOfTheMasterStillLetThePreferencesThroughAndCountAsAFailure)
+{
+    const TScratchFolder master;
+    master.Write("Preferences/Shared.dat", "from master");
+    TSettingSyncOptions& options = ApplicationSyncOptions();
+    const TSettingSyncOptions kept = options;
+    options.masterFolder = TFileName(master.Path());
+    options.presetMode = TSettingSyncOptions::kMirrorPresets;
+    // Adding only, so that the run's own preferences stay.
+    options.preferencesMode = TSettingSyncOptions::kImportNewPresets;
+    options.syncOnce = true;
+    options.syncAlways = false;
+
+    EXPECT_FALSE(SyncSettings()) << "the master has no presets";
+    EXPECT_TRUE(options.failed);
+    EXPECT_FALSE(options.syncOnce) << "synchronising once is used up";
+    const QString copied = GetAppFolderFileLatin1("Preferences/Shared.dat").ToQString();
+    QFile file(copied);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "from master");
+    file.close();
+    QFile::remove(copied);
+
+    EXPECT_TRUE(SyncSettings()) << "nothing to do on the next start";
+    options = kept;
 }
