@@ -1,5 +1,6 @@
 #include "qtx/windows/help/whats_this.h"
 #include "qtx/windows/help/whats_this_parts.h"
+#include "support/pictures.h"
 #include "support/waiting.h"
 
 #include <QApplication>
@@ -47,6 +48,9 @@ TEST_F(WhatsThis, TheBubbleShowsTextsAndLinksButNoBarePageNames)
     const QRect screen = button.screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(bubble->geometry().topLeft()));
     EXPECT_LE(bubble->geometry().right(), screen.right());
+
+    EXPECT_GT(bubble->height(), 2 * 8 + bubble->fontMetrics().height());
+    SavePicture(*bubble, "whats_this_bubble");
 
     ShowWhatsThisText(position, {}, nullptr);
     EXPECT_EQ(bubble->size(), QSize(1, 1)) << "an empty text keeps the bubble but hides it";

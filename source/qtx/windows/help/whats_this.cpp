@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTimer>
 #include <QTimerEvent>
 
 namespace {
@@ -341,7 +342,10 @@ void ShowWhatsThisText(const QPoint& position, const QString& text, QWidget* wid
     int y = cursor.y() + size.height() + 18 > screen.bottom() ? cursor.y() - size.height() - 16 : cursor.y() + 12;
     bubble->move(std::max(x, screen.left()), std::max(y, screen.top()));
     bubble->show();
+    // Taking the keyboard can bring the dialog below forward again.
     bubble->grabKeyboard();
+    bubble->raise();
+    QTimer::singleShot(0, bubble, &QWidget::raise);
 }
 
 int TWhatsThisButton::PlacementOfWord(const QByteArray& word)
