@@ -4,13 +4,13 @@
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/tool/texts/shortcut_texts.h"
+#include "qtx/tool/windows/tip_label.h"
 #include "qtx/windows/help/whats_this.h"
 
 #include <QAbstractButton>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QToolTip>
 
 namespace {
 
@@ -81,8 +81,7 @@ bool TSonarixApplication::HandleToolTip(QWidget* widget, QHelpEvent* event)
         widget->setToolTip(tip);
     auto* button = qobject_cast<QAbstractButton*>(widget);
     if (!button || button->text() != tip) {
-        // TODO(qtx): show it with the application's own tip label (TTipLabel).
-        QToolTip::showText(event->globalPos(), tip, widget);
+        TTipLabel::ShowText(event->globalPos(), tip, widget, {}, {}, TTipLabel::kBelow, 0, 0, false, true);
     }
     return true;
 }

@@ -7,9 +7,9 @@
 #include "qtx/commands/action_germs.h"
 #include "qtx/tool/html/html_text.h"
 #include "qtx/tool/texts/shortcut_texts.h"
+#include "qtx/tool/windows/tip_label.h"
 
 #include <QCoreApplication>
-#include <QToolTip>
 #include <QWidget>
 
 namespace {
@@ -26,12 +26,12 @@ void ShowFeedback(const QString& text)
     TGuiApplication* application = TGuiApplication::GetInstance();
     if (!application || !application->State().commandFeedback)
         return;
-    // TODO(qtx): show it in the TTipLabel at the corner of the widget that the main window names as its work area.
+    // TODO(qtx): the corner of the widget that the main window names as its work area.
     QWidget* area = application->GetMainWindow();
     if (!area)
         return;
     const QPoint corner = area->mapToGlobal(QPoint(area->width() - 1, area->height() - 1));
-    QToolTip::showText(corner, text, area, QRect(), kFeedbackMs);
+    TTipLabel::ShowText(corner, text, area, {}, {}, TTipLabel::kLeft, 0, kFeedbackMs, false, true);
 }
 
 } // namespace

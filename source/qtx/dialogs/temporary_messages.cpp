@@ -2,8 +2,7 @@
 
 #include "qtx/style/texts/html_images.h"
 #include "qtx/tool/html/html_text.h"
-
-#include <QToolTip>
+#include "qtx/tool/windows/tip_label.h"
 
 void ShowTemporaryMessage(const QString& text, const QString& iconName, int durationMs)
 {
@@ -12,7 +11,8 @@ void ShowTemporaryMessage(const QString& text, const QString& iconName, int dura
 
 void ShowTemporaryRichMessage(const QString& html, const QString& iconName, int durationMs)
 {
-    // TODO(qtx): TTipLabel::ShowText instead of the toolkit's tip, with the rectangle from (-2, -2) to (1, 1) around
-    // the mouse position.
-    QToolTip::showText(QCursor::pos(), HtmlImageTag(iconName) + u' ' + html, nullptr, {}, durationMs);
+    const QPoint position = QCursor::pos();
+    TTipLabel::ShowText(position, HtmlImageTag(iconName) + u' ' + html, nullptr,
+                        QRect(position - QPoint(2, 2), position + QPoint(1, 1)), {}, TTipLabel::kBelow, 0, durationMs,
+                        false, true);
 }

@@ -1,11 +1,11 @@
 #include "qtx/views/window_mouse_mover.h"
 
 #include "qtx/tool/html/html_text.h"
+#include "qtx/tool/windows/tip_label.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QMouseEvent>
-#include <QToolTip>
 #include <QWidget>
 
 TWindowMouseMover::TWindowMouseMover(QWidget* target, bool activateOnPress)
@@ -86,7 +86,7 @@ QVariant ShowHeaderToolTipWithWhatsThis(const QAbstractItemModel& model, int sec
     --nesting;
     if (whatsThis.isEmpty())
         return toolTip;
-    // TODO(qtx): the "Tell me more" link to the What's This text, shown through TTipLabel::ShowText.
-    QToolTip::showText(QCursor::pos(), ToRichTextHtml(toolTip) + HtmlLineBreaks(2) + ToRichTextHtml(whatsThis));
+    TTipLabel::ShowText(QCursor::pos(), ToRichTextHtml(toolTip) + HtmlLineBreaks(2) + ToRichTextHtml(whatsThis),
+                        nullptr, {}, whatsThis, TTipLabel::kBelow, 0, 0, false, true);
     return {};
 }

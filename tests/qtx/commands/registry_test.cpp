@@ -9,12 +9,12 @@
 #include "qtx/commands/midi_shortcuts.h"
 #include "qtx/menus/menu.h"
 #include "qtx/menus/menu_seeds.h"
+#include "qtx/tool/windows/tip_label.h"
 #include "support/waiting.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolTip>
 
 namespace {
 
@@ -169,8 +169,9 @@ TEST_F(Commands, WindowScopedExecution)
     EXPECT_FALSE(TActionRegistry::ExecuteInWindow("ActTestRun", &window));
     EXPECT_FALSE(TActionRegistry::ExecuteInWindow("ActTestNowhere", nullptr));
     EXPECT_TRUE(WaitUntil([] {
-        return QToolTip::isVisible() &&
-               QToolTip::text().contains("The command can not be executed in the current context.");
+        const TTipLabel* tip = TTipLabel::Current();
+        return tip && tip->isVisible() &&
+               tip->text().contains("The command can not be executed in the current context.");
     }));
 }
 

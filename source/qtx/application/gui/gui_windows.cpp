@@ -12,6 +12,7 @@
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/window_activation.h"
 #include "qtx/tool/windows/popup_arrow.h"
+#include "qtx/tool/windows/tip_label.h"
 #include "qtx/windows/help/whats_this.h"
 
 #include <QDockWidget>
@@ -213,9 +214,10 @@ QWidget* TGuiApplication::ShowToolWindow(const QByteArray&, int, bool)
 
 void TGuiApplication::CloseTransientPopups()
 {
-    // TODO(qtx): close the TTipLabel before the What's This popup, and a TPopupText that is not pinned after the rich
-    // tool tip.
+    if (TTipLabel* tip = TTipLabel::Current())
+        tip->HideTipImmediately();
     HideWhatsThisText();
+    // TODO(qtx): close a TPopupText that is not pinned after the rich tool tip.
     TRichToolTip::CloseCurrent();
     TPopupArrow::CloseAll();
 }

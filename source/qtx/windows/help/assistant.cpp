@@ -11,6 +11,7 @@
 #include "qtx/tool/help/tool_tips_setting.h"
 #include "qtx/tool/html/html_text.h"
 #include "qtx/tool/texts/shortcut_texts.h"
+#include "qtx/tool/windows/tip_label.h"
 #include "qtx/windows/help/help_mapper.h"
 #include "qtx/windows/help/whats_this.h"
 #include "qtx/windows/help/widget_help.h"
@@ -21,7 +22,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QToolTip>
 #include <QUrl>
 #include <QWhatsThis>
 #include <QWhatsThisClickedEvent>
@@ -254,7 +254,6 @@ bool TAssistant::HandleToolTip(QObject* object, QHelpEvent& event)
         tip += shortcut;
     tip = AddTellMeMoreLink(tip, widget->whatsThis(), 2);
     widget->setToolTip(tip);
-    // TODO(qtx): show it with the application's own tip label (TTipLabel), which follows the link.
-    QToolTip::showText(event.globalPos(), tip, widget);
+    TTipLabel::ShowText(event.globalPos(), tip, widget, {}, {}, TTipLabel::kBelow, 0, 0, false, true);
     return true;
 }
