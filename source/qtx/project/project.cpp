@@ -185,6 +185,28 @@ TFileGroup* TProject::NewFileGroup(int kind, const TFileGroupId& key, bool activ
     return added;
 }
 
+TFileGroup* TProject::AddFileGroup(std::unique_ptr<TFileGroup> group, bool activate)
+{
+    if (!group)
+        return nullptr;
+    if (group->Key().isNull() || FindFileGroup(group->Key()))
+        group->SetKey(QUuid::createUuid());
+    for (const std::unique_ptr<TFileItem>& item : group->Items())
+        if (FindFileItem(item->key)) {
+            const TFileItemId fresh = QUuid::createUuid();
+            if (group->CurrentItem() == item->key)
+                group->SetCurrentItem(fresh);
+            item->key = fresh;
+        }
+    TFileGroup* added = group.get();
+    m_groups.push_back(std::move(group));
+    emit signalAddedFileGroup(added->Key());
+    SetModified();
+    if (activate)
+        ActivateFileGroup(added->Key());
+    return added;
+}
+
 void TProject::ActivateFileGroup(const TFileGroupId& key)
 {
     if (key == m_activeGroup || !FindFileGroup(key))

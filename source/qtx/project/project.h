@@ -241,6 +241,8 @@ public:
 
     /// Creates a file group with the initial arrangement kind, adds it and makes it active.
     TFileGroup* NewFileGroup(int kind, const TFileGroupId& key, bool activate = true);
+    /// Adds a group that was read aside, with a new key when its key is taken; active with `activate`.
+    TFileGroup* AddFileGroup(std::unique_ptr<TFileGroup> group, bool activate);
     void ActivateFileGroup(const TFileGroupId& key);
     void ActivateFileGroupAt(int index);
     /// With more than one group it goes; the last one is emptied and re-keyed instead.

@@ -19,6 +19,7 @@
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view.h"
 #include "qtx/documents/document.h"
+#include "qtx/project/file_group_factory.h"
 #include "qtx/project/project.h"
 #include "qtx/ribbon/ribbon.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
@@ -443,7 +444,18 @@ void TAppMainWindow::_ActStayOnTop()
 
 void TAppMainWindow::_ActOpenSpecifiedFileGroup()
 {
-    // TODO(qtx): open the sending action's file as a file group.
+    if (UpdateState(TFileGroupFactory::GetInstance() != nullptr))
+        return;
+    auto* action = qobject_cast<QAction*>(sender());
+    const QString path = action ? action->data().toString() : QString();
+    if (path.isEmpty())
+        return;
+    if (TDocManager* manager = TDocManager::GetInstance()) {
+        TFileNameList files;
+        files.Append(TFileName(path));
+        manager->OpenFiles(this, files, TFileGroupFactory::GetInstance(), false, true, 1, nullptr,
+                           TDocViewPlacement::Ordinary());
+    }
 }
 
 void TAppMainWindow::_ActOpenSpecifiedProject()

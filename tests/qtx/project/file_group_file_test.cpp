@@ -2,7 +2,9 @@
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
 #include "qtx/documents/doc_manager.h"
+#include "qtx/documents/doc_types.h"
 #include "qtx/documents/text_document.h"
+#include "qtx/project/file_group_factory.h"
 #include "qtx/project/project.h"
 #include "support/environment.h"
 
@@ -202,6 +204,53 @@ TEST_F(FileGroupFile, ATextExportListsEveryFile)
     EXPECT_EQ(file.ToQString(), m_folder.Path("list.txt"));
     EXPECT_EQ(TFile::LoadBytes(file),
               "\xEF\xBB\xBF" + (m_folder.Path("a.txt") + "\n" + m_folder.Path("b.txt") + "\n").toUtf8());
+}
+
+TEST(FileGroupDocument, AGroupFileOpenedThroughTheDocumentManagerJoinsTheProjectAsTheActiveGroup)
+{
+    TScratchFolder folder;
+    TTextFactory texts;
+    std::unique_ptr<TFileGroupFactory> owned;
+    if (!TFileGroupFactory::GetInstance() && !TDocManager::GetInstance()->GetFactory(kDocFileGroup))
+        owned = std::make_unique<TFileGroupFactory>();
+    TProject& project = *TProject::GetInstance();
+    if (!project.IsOpen())
+        project.OpenDefault();
+
+    TFileGroup group(QUuid::createUuid());
+    group.SetName("Session");
+    for (const char* name : {"one.txt", "two.txt", "three.txt"}) {
+        auto item = std::make_unique<TFileItem>();
+        item->docType = texts.GetKindId();
+        item->fileNames = TFileNameUnion(TFileName(folder.Write(name, "text")));
+        item->inTab = true;
+        group.AppendItem(std::move(item));
+    }
+    const TFileName file(folder.Path("Session.sfg"));
+    ASSERT_TRUE(group.WriteToFile(file));
+
+    const size_t before = project.FileGroups().size();
+    EXPECT_FALSE(TDocManager::GetInstance()->OpenFile(nullptr, file, TDocViewPlacement::Ordinary(), 2));
+    ASSERT_EQ(project.FileGroups().size(), before + 1);
+    const TFileGroup* opened = project.ActiveFileGroup();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->Name(), "Session");
+    EXPECT_EQ(opened->FileName(), file);
+    ASSERT_EQ(opened->Items().size(), 3u);
+    EXPECT_EQ(opened->Items()[2]->fileNames.GetFileName(0).ToQString(), folder.Path("three.txt"));
+    EXPECT_EQ(opened->Items()[0]->groupKey, opened->Key());
+
+    // The same file again brings its group forward instead of a second copy.
+    project.ActivateFileGroup(project.FileGroups().front()->Key());
+    TDocManager::GetInstance()->OpenFile(nullptr, file, TDocViewPlacement::Ordinary(), 2);
+    EXPECT_EQ(project.FileGroups().size(), before + 1);
+    EXPECT_EQ(project.ActiveFileGroup(), opened);
+    project.CloseFileGroup(project.ActiveFileGroup());
+
+    // A file that is no group file adds nothing.
+    TDocManager::GetInstance()->OpenFile(nullptr, TFileName(folder.Write("junk.sfg", "junk")),
+                                         TDocViewPlacement::Ordinary(), 2);
+    EXPECT_EQ(project.FileGroups().size(), before);
 }
 
 } // namespace
