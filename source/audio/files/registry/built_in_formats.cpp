@@ -13,6 +13,7 @@
 #include "audio/formats/vox/vox_format.h"
 #include "audio/formats/wave64/wave64_format.h"
 #include "audio/formats/wavpack/wavpack_format.h"
+#include "audio/formats/zvl/zvl_format.h"
 
 std::vector<TFioInitFunction> GetBuiltInFormats()
 {
@@ -20,7 +21,6 @@ std::vector<TFioInitFunction> GetBuiltInFormats()
         // TODO(audio): the Ensoniq Paris format module.
         SD2_InitPlugin,     Mp3_InitPlugin,   Ogg_InitPlugin,  Flac_InitPlugin, Mp2_InitPlugin,
         WAVPACK_InitPlugin, Aac_InitPlugin,   Alac_InitPlugin, Aiv_InitPlugin,  Ascii_InitPlugin,
-        W64_InitPlugin,     Adpcm_InitPlugin, Vox_InitPlugin,
-        // TODO(audio): the ZIR format module.
+        W64_InitPlugin,     Adpcm_InitPlugin, Vox_InitPlugin,  Zvl_InitPlugin,
     };
 }
