@@ -197,6 +197,13 @@ QByteArray TAudioEngine::queueLogTag(TThreadSessionId id) const
     return (id != 0 && id == m_playbackQueueId ? "PQ" : "RQ") + QByteArray::number(id);
 }
 
+void insertLiveInput(std::vector<TLiveInputRecord>& list, TLiveInputRecord record)
+{
+    const auto it = LowerBound(list, record.key, [](const TLiveInputRecord& entry) { return entry.key; });
+    if (it == list.end() || it->key != record.key)
+        list.insert(it, std::move(record));
+}
+
 void removeLiveInput(std::vector<TLiveInputRecord>& list, const TLiveInputRecord& record)
 {
     const auto it = LowerBound(list, record.key, [](const TLiveInputRecord& entry) { return entry.key; });

@@ -88,6 +88,8 @@ private:
     qint32 m_liveQueueCount = 0;
 };
 
+/// Inserts the record at its place by key, unless a record with its key is there already.
+void insertLiveInput(std::vector<TLiveInputRecord>& list, TLiveInputRecord record);
 /// Erases the record with the key of the given one, if present.
 void removeLiveInput(std::vector<TLiveInputRecord>& list, const TLiveInputRecord& record);
 /// Whether two ascending channel lists share a channel.

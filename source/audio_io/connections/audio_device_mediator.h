@@ -48,6 +48,8 @@ public:
     qint32 m_deviceState = 0;
     qint32 m_playbackQueueStatus = 0;
     qint32 m_activeSampleRate = 0;
+    /// The rate at which live streaming was last started; 0 before the first start.
+    qint32 m_liveStreamingSampleRate = 0;
     qint32 m_lastKnownBrixBlockSize = 0;
     /// Frames per block with which audio queues stream in real time; 0 none computed.
     qint32 m_queueBlockFrames = 0;

@@ -1,6 +1,8 @@
 #include "plugins/registry/pi_builtin_registration.h"
 
 #include "audio_engine/ae_builtin_keys.h"
+#include "audio_engine/elements/live_source_opcodes.h"
+#include "audio_engine/elements/live_source_plugin.h"
 #include "plugins/builtin/pi_audio_skipper.h"
 #include "plugins/builtin/pi_dither.h"
 #include "plugins/builtin/pi_master_volume.h"
@@ -41,7 +43,11 @@ void RegisterBuiltInProcessors()
                           &TDitherPlugin::Create, nullptr, &TDitherPlugin::CreateOpcodes, MasterSectionGroup(), true);
     // TODO(audio_engine): rows for the system elements (playback source and output, rendering source and output,
     // post-input dispatcher, patch bay, broadcaster, wet/dry combiner, ring buffer, cross-fader, spectrum
-    // recombiner, nil and peak-file outputs, live source) as their elements come.
+    // recombiner, nil and peak-file outputs) as their elements come.
+    // TODO(plugins): the generic parameter editor of the live source.
+    RegisterBuiltInPlugin(BuiltInKey(EBuiltInKey::LiveSource), vendor, QString(),
+                          &TLiveSourcePlugin::CreateLiveSourceElement, nullptr,
+                          &TLiveSourceOpcodes::CreateLiveSourceParameters, QString(), true);
     TAudioSkipperPlugin::Register();
     RegisterBuiltInPlugin(BuiltInKey(EBuiltInKey::Resampler), vendor, QStringLiteral("Mastering"),
                           &TResamplerPlugin::Create, nullptr, &TResamplerPlugin::CreateOpcodes, QString(), true);

@@ -29,6 +29,7 @@ const TPluginKey& DitherKey()
 bool IsPlaybackElement(const TPluginNode& node)
 {
     return node.element->key == BuiltInKey(EBuiltInKey::PlaybackSource) ||
+           node.element->key == BuiltInKey(EBuiltInKey::LiveSource) ||
            node.element->key == BuiltInKey(EBuiltInKey::AudioSkipper) ||
            node.element->key == BuiltInKey(EBuiltInKey::TimeStretch) ||
            node.element->key == BuiltInKey(EBuiltInKey::PostInputDispatcher) ||
