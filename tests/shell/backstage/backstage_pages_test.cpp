@@ -21,6 +21,7 @@
 #include "wave/document/wave_notification_center.h"
 
 #include <QComboBox>
+#include <QDataStream>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -242,4 +244,27 @@ TEST_F(BackstagePages, TheExportPageWritesACopyOfTheActiveAudioFileThatOpensAgai
     ASSERT_TRUE(sox.waitForFinished());
     const QString stats = QString::fromUtf8(sox.readAllStandardError());
     EXPECT_TRUE(stats.contains(QRegularExpression("Pk lev dB\\s+-inf"))) << stats.toStdString();
+}
+
+TEST_F(BackstagePages, TheSharedBrowsersLayoutComesBackWithTheViewsStateAfterARestart)
+{
+    m_view->ShowBackstage(TSonarixBackstageView::kPageImport, 0, 0);
+    TFileBrowser* browser = TFileBrowser::GetSharedBrowser();
+    ASSERT_NE(browser, nullptr);
+    browser->m_ui->mainSplitter->setSizes({123, 600});
+    const QByteArray layout = browser->SaveLayoutState();
+    const TWindowStateRecord record = m_view->SaveBackstageState();
+
+    // The next run starts without a browser and with the state that the layout file gives the view.
+    delete browser;
+    TSonarixBackstageView::BackstageFileBrowserState().clear();
+    ASSERT_EQ(TFileBrowser::GetSharedBrowser(false), nullptr);
+    m_view->RestoreBackstageState(record);
+    EXPECT_EQ(TSonarixBackstageView::BackstageFileBrowserState(), layout);
+    TFileBrowser* again = TFileBrowser::GetSharedBrowser();
+    ASSERT_NE(again, nullptr);
+    QDataStream stream(layout);
+    QByteArray mainSplitter;
+    stream >> mainSplitter;
+    EXPECT_EQ(again->m_ui->mainSplitter->saveState(), mainSplitter);
 }
