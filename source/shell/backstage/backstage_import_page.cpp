@@ -66,14 +66,21 @@ void TBackstageImportPage::setupNavigatorMenu()
     m_menuPlaceHolder = nullptr;
     const auto show = [this](const QByteArray& key) { ShowEntry(key); };
     TDocManager* manager = TDocManager::GetInstance();
-    TDocFactory* wave = manager ? manager->GetFactory(kDocWave) : nullptr;
-    m_montageEntry = Navigator().AddEntry("Wave", wave ? wave->GetIcon(this) : QIcon(),
-                                          QCoreApplication::translate("TBackstageImportPage", "Audio File to Montage"),
-                                          kPageLook, show);
-    m_montageEntry->setEnabled(false);
-    if (TEditArea* area = TEditArea::GetEditArea())
-        connect(area, &TEditArea::signalNewFocusedDocument, this,
-                [this](TDocument*, TDocument* focused) { NewFocusedDocument(focused); });
+    const auto hasKind = [manager](const char* tag) { return manager && manager->GetFactory(QByteArray(tag)); };
+    // An entry appears with the document kind that it imports; until then it could only do nothing.
+    if (hasKind("AudioMontage")) {
+        TDocFactory* wave = manager->GetFactory(kDocWave);
+        QIcon icon = wave ? wave->GetIcon(this) : QIcon();
+        if (icon.isNull())
+            icon = GetNamedIcon(QStringLiteral("wave 16"));
+        m_montageEntry = Navigator().AddEntry(
+            "Wave", icon, QCoreApplication::translate("TBackstageImportPage", "Audio File to Montage"), kPageLook,
+            show);
+        m_montageEntry->setEnabled(false);
+        if (TEditArea* area = TEditArea::GetEditArea())
+            connect(area, &TEditArea::signalNewFocusedDocument, this,
+                    [this](TDocument*, TDocument* focused) { NewFocusedDocument(focused); });
+    }
 
     struct TEntry {
         const char* key;
@@ -95,11 +102,19 @@ void TBackstageImportPage::setupNavigatorMenu()
         {nullptr, nullptr, nullptr},
         {"FileGroup", "file_group 16", QT_TRANSLATE_NOOP("TBackstageImportPage", "File Group")},
     };
+    // TODO(montage): the kinds of videos, DDP images, cue sheets, edit lists, basic audio CDs, XML descriptions and
+    // file groups, whose entries appear once their factories exist.
+    bool separatorDue = false;
     for (const TEntry& entry : kEntries) {
         if (!entry.key) {
-            AddSeparatorAction(Navigator().Menu());
+            separatorDue = !Navigator().Menu()->actions().isEmpty();
             continue;
         }
+        if (!hasKind(entry.key))
+            continue;
+        if (separatorDue)
+            AddSeparatorAction(Navigator().Menu());
+        separatorDue = false;
         Navigator().AddEntry(entry.key, GetNamedIcon(QString::fromLatin1(entry.icon)),
                              QCoreApplication::translate("TBackstageImportPage", entry.text), kPageLook, show);
     }
@@ -141,7 +156,8 @@ void TBackstageImportPage::ShowEntry(const QByteArray& key)
 void TBackstageImportPage::NewFocusedDocument(TDocument* document)
 {
     const bool montage = IsMontage(document);
-    m_montageEntry->setEnabled(montage);
+    if (m_montageEntry)
+        m_montageEntry->setEnabled(montage);
     if (isVisible() && CheckedKey() == "Wave")
         if (TFileBrowser* browser = TFileBrowser::GetSharedBrowser())
             browser->setEnabled(montage);
@@ -168,6 +184,12 @@ void TBackstageImportPage::showEvent(QShowEvent* event)
         key.clear();
     if (key.isEmpty())
         key = "Video";
+    if (!Navigator().IsEntryEnabled(key))
+        for (QAction* action : Navigator().Menu()->actions())
+            if (action->isCheckable() && action->isEnabled()) {
+                key = action->data().toByteArray();
+                break;
+            }
     Navigator().Select(key, false);
     TBackstagePage::showEvent(event);
 }

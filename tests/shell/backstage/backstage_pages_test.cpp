@@ -169,16 +169,23 @@ TEST_F(BackstagePages, TheImportPageShowsTheBrowserPerKindAndImportsTheChosenAud
     auto* page = qobject_cast<TBackstageImportPage*>(m_view->CurrentPage());
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->Navigator().CheckedEntry(), nullptr);
-    EXPECT_EQ(page->Navigator().CheckedEntry()->data().toByteArray(), "Video") << "the first show's entry";
+    // Only the kinds that exist have entries; the first show takes "Video", else the first entry.
+    const TDocManager& manager = *TDocManager::GetInstance();
+    const QByteArray first = manager.GetFactory(QByteArray("Video")) ? "Video" : "UnknownWave";
+    const auto checked = [page] { return page->Navigator().CheckedEntry()->data().toByteArray(); };
+    EXPECT_EQ(checked(), first);
+    EXPECT_EQ(page->Navigator().FindEntry("Video") != nullptr, manager.GetFactory(QByteArray("Video")) != nullptr);
     EXPECT_FALSE(page->Navigator().IsEntryEnabled("Wave")) << "no montage has the focus";
     TFileBrowser* browser = TFileBrowser::GetSharedBrowser();
     EXPECT_EQ(page->m_subPages->currentWidget(), browser);
     EXPECT_EQ(browser->m_fileAction, kFileActionImport);
 
     page->SelectSubPage(1, 0);
-    EXPECT_EQ(page->Navigator().CheckedEntry()->data().toByteArray(), "Video");
+    EXPECT_EQ(checked(), first);
+    page->SelectSubPage(2, 0);
+    EXPECT_EQ(checked(), first);
     page->SelectSubPage(4, 0);
-    EXPECT_EQ(page->Navigator().CheckedEntry()->data().toByteArray(), "FileGroup");
+    EXPECT_EQ(checked(), manager.GetFactory(QByteArray("FileGroup")) ? QByteArray("FileGroup") : first);
 
     page->Navigator().Select("UnknownWave", true);
     EXPECT_TRUE(browser->isEnabled());
