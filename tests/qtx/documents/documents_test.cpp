@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -133,7 +134,10 @@ TEST_F(Documents, FindDocumentPrefersTheOneThatHoldsEveryName)
 TEST_F(Documents, TheRegistryKeepsSortKeyOrder)
 {
     TTextFactory wave("Wave", kDocWave, "100");
-    TTextFactory fileGroup("FileGroup", kDocFileGroup, "400");
+    // The program's own file-group factory exists once the settings are loaded; stand in for it only without it.
+    std::optional<TTextFactory> fileGroup;
+    if (!m_manager.GetFactory(kDocFileGroup))
+        fileGroup.emplace("FileGroup", kDocFileGroup, "400");
     TTextFactory project("Project", kDocProject, "390");
     TTextFactory waveTemplate("WaveTemplate", kDocWaveTemplate, nullptr);
     QByteArrayList order;
