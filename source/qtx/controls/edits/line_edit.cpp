@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 
 namespace {
@@ -293,6 +295,32 @@ bool TLineEdit::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Down: emit signalArrowDown(); break;
         default: break;
         }
+    } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut ||
+               event->type() == QEvent::Enter || event->type() == QEvent::Leave ||
+               event->type() == QEvent::EnabledChange) {
+        // The panel behind the editor shows its focus and hover.
+        update();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TLineEdit::paintEvent(QPaintEvent* event)
+{
+    if (!m_edit || !m_edit->hasFrame())
+        return QWidget::paintEvent(event);
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.rect = rect();
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (m_edit->hasFocus())
+        option.state |= QStyle::State_HasFocus;
+    if (underMouse())
+        option.state |= QStyle::State_MouseOver;
+    if (m_edit->isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
 }

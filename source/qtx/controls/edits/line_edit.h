@@ -99,6 +99,8 @@ protected slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The style leaves the inner editor's panel to this widget, which draws it behind the editor and the buttons.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QRect RightButtonRect() const;
