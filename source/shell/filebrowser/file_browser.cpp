@@ -29,6 +29,7 @@
 #include <QDataStream>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -696,7 +697,11 @@ void TFileBrowser::_UpdateModelWithDocumentType(uint docType, const QString& rel
         m_fileModel->m_docType = docType;
     }
     if (TFileSystemModel::IsAudioDocumentType(old) != audio) {
-        const QString folder = relatedPath.isEmpty() ? m_fileModel->rootPath() : relatedPath;
+        QString folder = relatedPath.isEmpty() ? m_fileModel->rootPath() : relatedPath;
+        // Where the volumes folder does not exist the model keeps its relative "." root, which the file view
+        // cannot be rooted at: the browser starts in the home folder instead.
+        if (!QDir::isAbsolutePath(folder) || !QFileInfo(folder).exists())
+            folder = QDir::homePath();
         m_fileView->header()->reset();
         m_fileView->ResizeColumnsToSampleTexts();
         SetRootFolder(folder);

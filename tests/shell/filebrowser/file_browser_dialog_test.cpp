@@ -13,6 +13,8 @@
 #include "support/tools.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -177,6 +179,19 @@ TEST_F(FileBrowserDialogTest, TheFilterComboOffersTheTypesAndRemembersTheFilterO
         << "the remembered fragment is chosen again";
     ClearFileBrowserTypeStates();
     RememberedFileBrowserDocumentType() = 1;
+}
+
+TEST_F(FileBrowserDialogTest, AFreshBrowserOfAudioFilesListsARealFolder)
+{
+    // This machine has no volumes folder, so the model's own root is the relative "."; the browser must not root
+    // its list there when the audio columns come in.
+    TFileBrowser browser(nullptr, nullptr, kDocWave, TFileBrowser::kToolWindow, kFileActionOpen);
+    browser.SetDocumentType(kDocWave);
+    const QString root = browser.m_fileModel->rootPath();
+    EXPECT_TRUE(QDir::isAbsolutePath(root)) << root.toStdString();
+    EXPECT_TRUE(QFileInfo(root).isDir()) << root.toStdString();
+    EXPECT_TRUE(browser.m_fileView->rootIndex().isValid());
+    EXPECT_EQ(browser.m_proxy->mapToSource(browser.m_fileView->rootIndex()), browser.m_fileModel->index(root));
 }
 
 } // namespace
