@@ -5,6 +5,7 @@
 #include "audio/formats/aiff/aiff_reader.h"
 #include "audio/formats/aiff/aiff_writer.h"
 #include "audio/formats/au/au_header.h"
+#include "audio/formats/paris/paris_format.h"
 #include "audio/formats/riff/riff_chunk_list.h"
 #include "audio/formats/wav/wave_file_info.h"
 #include "audio/formats/wav/wave_reader.h"
@@ -176,9 +177,18 @@ std::shared_ptr<TAudioFile> CreateOutputAudioFile(const TFileName& path, const T
                 *size = length;
             break;
         }
-        case EFileType::Paris:
-            // TODO(audio): write the headers of Paris files.
-            throw TException(QStringLiteral("No writer for this file type"));
+        case EFileType::Paris: {
+            int64_t length = frames;
+            {
+                TFile disk(path, kFileWrite | kFileCreate);
+                Paf_WriteHeader(disk, pattern, length);
+            }
+            TFile disk(path, kFileRead | kFileShareDefault);
+            Paf_ReadHeader(*file, disk, nullptr, frames);
+            if (size)
+                *size = length;
+            break;
+        }
         case EFileType::RawLittleEndian:
         case EFileType::RawBigEndian:
         case EFileType::Mp2:

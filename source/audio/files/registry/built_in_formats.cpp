@@ -6,6 +6,7 @@
 #include "audio/formats/flac/flac_format.h"
 #include "audio/formats/mp2/mp2_format.h"
 #include "audio/formats/mp3/mp3_format.h"
+#include "audio/formats/paris/paris_format.h"
 #include "audio/formats/sd2/sd2_format.h"
 #include "audio/formats/text/text_format.h"
 #include "audio/formats/video/audio_in_video_format.h"
@@ -18,9 +19,8 @@
 std::vector<TFioInitFunction> GetBuiltInFormats()
 {
     return {
-        // TODO(audio): the Ensoniq Paris format module.
-        SD2_InitPlugin,     Mp3_InitPlugin,   Ogg_InitPlugin,  Flac_InitPlugin, Mp2_InitPlugin,
-        WAVPACK_InitPlugin, Aac_InitPlugin,   Alac_InitPlugin, Aiv_InitPlugin,  Ascii_InitPlugin,
-        W64_InitPlugin,     Adpcm_InitPlugin, Vox_InitPlugin,  Zvl_InitPlugin,
+        Paf_InitPlugin,   SD2_InitPlugin,     Mp3_InitPlugin,   Ogg_InitPlugin,  Flac_InitPlugin,
+        Mp2_InitPlugin,   WAVPACK_InitPlugin, Aac_InitPlugin,   Alac_InitPlugin, Aiv_InitPlugin,
+        Ascii_InitPlugin, W64_InitPlugin,     Adpcm_InitPlugin, Vox_InitPlugin,  Zvl_InitPlugin,
     };
 }
