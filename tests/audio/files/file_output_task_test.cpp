@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -65,9 +66,18 @@ struct TDecoded {
     int Frames() const { return channels ? int(samples.size()) / channels : 0; }
 };
 
-TDecoded Decode(const QString& path)
+TDecoded Decode(QString path)
 {
     TDecoded decoded;
+    // ffmpeg does not read Ensoniq Paris files; sndfile turns them into WAV files first, removed again below.
+    std::unique_ptr<TScratchFolder> converted;
+    if (path.endsWith(".paf")) {
+        converted = std::make_unique<TScratchFolder>();
+        const QString wave = converted->Path("coded.wav");
+        const TToolResult run = RunTool("sndfile-convert", {"-pcm24", path, wave});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+        path = wave;
+    }
     const TToolResult probe = RunTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
                                                   "stream=channels,sample_rate", "-of", "csv=p=0", path});
     const QList<QByteArray> fields = probe.output.trimmed().split(',');

@@ -85,11 +85,12 @@ TEST_F(ChoiceList, EveryWritableModuleListsWhatItWrites)
         EXPECT_EQ(typeRecord.typeId, record->typeId) << what;
         ASSERT_EQ(encodings.size(), 1u) << what;
         EXPECT_EQ(encodings[0].value, int64_t(record->typeId)) << what;
-        const char* line = record->typeId == Text                                         ? "Alternate (lossless)"
-                           : record->typeId == Wave64 || record->typeId == SoundDesigner2 ? "PCM (uncompressed)"
-                           : record->typeId == MsAdpcm || record->typeId == DialogicVox   ? "Compressed (lossy)"
-                           : record->flags & kFioLossless                                 ? "Compressed (lossless)"
-                                                                                          : "Compressed (lossy)";
+        const char* line = record->typeId == Text ? "Alternate (lossless)"
+                           : record->typeId == Wave64 || record->typeId == SoundDesigner2 || record->typeId == Paris
+                               ? "PCM (uncompressed)"
+                           : record->typeId == MsAdpcm || record->typeId == DialogicVox ? "Compressed (lossy)"
+                           : record->flags & kFioLossless                               ? "Compressed (lossless)"
+                                                                                        : "Compressed (lossy)";
         EXPECT_EQ(QString(encodings[0].text), line) << what;
 
         std::vector<int64_t> expected;

@@ -5,6 +5,7 @@
 #include "base/core/exception.h"
 #include "base/files/file.h"
 #include "support/environment.h"
+#include "support/tools.h"
 
 #include <QtEndian>
 
@@ -139,6 +140,14 @@ TEST(ParisFormat, TwentyFourBitFilesRoundTripWithEveryLastSample)
             EXPECT_TRUE(std::all_of(decoded.samples.begin() + ptrdiff_t(samples.size()), decoded.samples.end(),
                                     [](int32_t v) { return v == 0; }));
         }
+        // Another program reads the same samples.
+        const QString wave = folder.Path("take.wav");
+        ASSERT_EQ(RunTool("sndfile-convert", {"-pcm24", path, wave}).exitCode, 0);
+        const QByteArray theirs = TFile::LoadBytes(TFileName(wave));
+        ASSERT_GE(theirs.size(), int(samples.size()) * 3);
+        const auto* data = reinterpret_cast<const uint8_t*>(theirs.constData() + theirs.size() - 1010 * channels * 3);
+        for (size_t i = 0; i < samples.size(); ++i, data += 3)
+            ASSERT_EQ(int32_t(uint32_t(data[0] | data[1] << 8 | data[2] << 16) << 8) >> 8, samples[i]) << i;
     }
 }
 
