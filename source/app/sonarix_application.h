@@ -4,6 +4,7 @@
 #include "app/sonarix_translator.h"
 #include "base/file_names/file_name.h"
 #include "qtx/application/gui_application.h"
+#include "wave/editor/change_scope.h"
 
 #include <QHash>
 #include <QPointer>
@@ -53,6 +54,8 @@ public:
     bool TestDocumentKind(const QByteArray& kindName) override;
     /// "Sonarix8" for the program's own theme.
     QString GetCustomName(int themeId) override;
+    /// Switches the application theme, then tells the audio-file views to choose their styles and repaint.
+    int SetThemeId(int id) override;
     /// For audio files, the sub-menu of the audio files that the open montages use.
     QMenu* FillFilePickerMenu(QWidget* picker, const QByteArray& kindName, int selectionMode,
                               const std::function<void(const TPickedStuff&)>& deliver) override;
@@ -152,7 +155,7 @@ signals:
     void signalChangeAboutSequencerAudioFileEvent();
     void signalAudioConnectionsConfig();
     void signalMontageClipboardEvent();
-    // TODO(wave): signalUpdatedWaveStyle(EChangeScope change), once the change scope exists.
+    void signalUpdatedWaveStyle(EChangeScope change);
     void signalUpdatedWaveStyleCondition();
     void signalUpdatedAudioClipboard();
     void signalNewMidiNoteFormat();

@@ -57,6 +57,17 @@ QString TSonarixApplication::GetCustomName(int themeId)
     return themeId == kSonarix8ThemeId ? QStringLiteral("Sonarix8") : QString();
 }
 
+int TSonarixApplication::SetThemeId(int id)
+{
+    const int previous = TGuiApplication::SetThemeId(id);
+    if (previous == -1)
+        return -1;
+    // TODO(montage): refresh the colours of the open montages and emit signalUpdatedMontageColors.
+    emit signalUpdatedWaveStyleCondition();
+    emit signalUpdatedWaveStyle(kWaveRedraw);
+    return previous;
+}
+
 QMenu* TSonarixApplication::FillFilePickerMenu(QWidget* picker, const QByteArray& kindName, int,
                                                const std::function<void(const TPickedStuff&)>&)
 {

@@ -9,6 +9,7 @@
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_memento.h"
+#include "qtx/style/theme/theme_id.h"
 #include "support/environment.h"
 #include "support/tools.h"
 #include "wave/document/wave.h"
@@ -196,6 +197,28 @@ TEST(ProductHooks, ThemeFoldersNamesWithExtensionsAndThePickerSubMenu)
     EXPECT_FALSE(App().IsKovioInitDoneOnce());
     App().SetKovioInitDoneOnce(true);
     EXPECT_TRUE(App().IsKovioInitDoneOnce());
+}
+
+TEST(ProductHooks, AThemeSwitchTellsTheAudioFileViewsToChooseTheirStylesAndRepaint)
+{
+    QStringList heard;
+    const QMetaObject::Connection conditions = QObject::connect(
+        &App(), &TSonarixApplication::signalUpdatedWaveStyleCondition, [&heard] { heard << "condition"; });
+    const QMetaObject::Connection style =
+        QObject::connect(&App(), &TSonarixApplication::signalUpdatedWaveStyle,
+                         [&heard](EChangeScope change) { heard << QStringLiteral("style %1").arg(change); });
+    const int start = GetCurrentThemeId();
+    const int other = start == kLightTheme ? kDarkTheme : kLightTheme;
+
+    EXPECT_EQ(App().SetThemeId(other), start);
+    EXPECT_EQ(heard, QStringList({"condition", "style 2"}));
+    heard.clear();
+    EXPECT_EQ(App().SetThemeId(other), -1);
+    EXPECT_TRUE(heard.isEmpty());
+
+    App().SetThemeId(start);
+    QObject::disconnect(conditions);
+    QObject::disconnect(style);
 }
 
 TEST(MediaAuthorization, CaptureIsAuthorisedWithoutAskingAndEveryStatusHasItsText)

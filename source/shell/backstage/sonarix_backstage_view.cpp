@@ -63,10 +63,11 @@ TSonarixBackstageView::TSonarixBackstageView(QWidget* parent, QWidget* host, QWi
     if (QCoreApplication* application = QCoreApplication::instance()) {
         if (application->metaObject()->indexOfSignal("signalUpdatedWaveStyleCondition()") >= 0)
             connect(application, SIGNAL(signalUpdatedWaveStyleCondition()), this, SLOT(_RefreshWaveThumbnail()));
+        if (application->metaObject()->indexOfSignal("signalUpdatedWaveStyle(EChangeScope)") >= 0)
+            connect(application, SIGNAL(signalUpdatedWaveStyle(EChangeScope)), this, SLOT(_RefreshWaveThumbnail()));
         if (application->metaObject()->indexOfSignal("signalUpdatedMontageColors()") >= 0)
             connect(application, SIGNAL(signalUpdatedMontageColors()), this, SLOT(_RefreshMontageThumbnail()));
     }
-    // TODO(wave): refresh on the application's signalUpdatedWaveStyle, once it carries its change scope.
     // TODO(montage): refresh on the montage notification centre's signalPossibleStyleSwitch.
 }
 

@@ -3,6 +3,7 @@
 #include "audio/markers/marker_strip.h"
 #include "base/core/ref_counted.h"
 #include "qtx/style/cursors/cursors.h"
+#include "wave/editor/change_scope.h"
 #include "wave/editor/wave_scene_hit.h"
 #include "wave/editor/wave_scene_memento.h"
 #include "wave/editor/wave_zoning.h"
@@ -23,10 +24,6 @@ struct TWaveStyle;
 
 /// The display types of a wave scene.
 enum class EWaveDisplayType : int { Waveform = 0, Spectrogram = 1, Wavelet = 2, Loudness = 3 };
-
-/// What changed, for a forced update; kChangeData drops the display caches.
-using EChangeScope = int;
-inline constexpr EChangeScope kChangeData = 4;
 
 /// The state that the scene's wave control keeps for it: which view it is, its colour scheme, its vertical zoom and
 /// offset, the mid/side mode, the edit-indicator switch and whether the window is active.

@@ -1,5 +1,6 @@
 #include "wave/panels/wave_preferences_dialog.h"
 
+#include "app/sonarix_application.h"
 #include "audio/values/wave_preferences.h"
 #include "qtx/controls/numeric/numeric_spin_box.h"
 #include "qtx/dialogs/dialog_helpers.h"
@@ -31,6 +32,13 @@ QString GroupedNumber(int value)
     for (int at = digits.size() - 3; at > 0; at -= 3)
         digits.insert(at, QLatin1Char(' '));
     return digits;
+}
+
+// Asks the audio-file views to repaint with the changed drawing preference.
+void RedrawWaveViews()
+{
+    if (TSonarixApplication* application = qobject_cast<TSonarixApplication*>(qApp))
+        emit application->signalUpdatedWaveStyle(kWaveRedraw);
 }
 
 void RefreshAllDocumentViews()
@@ -205,8 +213,7 @@ void TWavePreferencesDialog::_EditCompanionFolder()
 void TWavePreferencesDialog::_InterpolatedWaveZoomedCurve(bool state)
 {
     gWavePreferences.interpolatedWaveZoomedCurve = state;
-    // TODO(app): signalUpdatedWaveStyle with the redraw scope, once the application has it; the views repaint
-    // meanwhile through the document manager.
+    RedrawWaveViews();
     RefreshAllDocumentViews();
 }
 
@@ -296,6 +303,7 @@ void TWavePreferencesDialog::_OnFinished(int result)
         RefreshAllDocumentViews();
     } else if (gWavePreferences.interpolatedWaveZoomedCurve != m_interpolatedAtStart) {
         gWavePreferences.interpolatedWaveZoomedCurve = m_interpolatedAtStart;
+        RedrawWaveViews();
         RefreshAllDocumentViews();
     }
 }

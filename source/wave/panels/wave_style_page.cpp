@@ -1,6 +1,7 @@
 // The page "Style" of the audio-file preferences: the colours and drawing options of the wave colour styles, and the
 // conditions under which a style is chosen for a file. Edits are shown at once; Cancel restores the styles.
 
+#include "app/sonarix_application.h"
 #include "qtx/application/gui_application.h"
 #include "qtx/controls/colors/color_triangle.h"
 #include "qtx/controls/numeric/numeric_spin_box.h"
@@ -188,11 +189,11 @@ int SizeValueOf(const TWaveStyle& style, int element)
 
 void TellViews(bool conditions)
 {
-    if (conditions)
-        if (QCoreApplication* application = QCoreApplication::instance();
-            application && application->metaObject()->indexOfSignal("signalUpdatedWaveStyleCondition()") >= 0)
-            QMetaObject::invokeMethod(application, "signalUpdatedWaveStyleCondition");
-    // TODO(app): signalUpdatedWaveStyle with the redraw scope, once the application has it.
+    if (TSonarixApplication* application = qobject_cast<TSonarixApplication*>(qApp)) {
+        if (conditions)
+            emit application->signalUpdatedWaveStyleCondition();
+        emit application->signalUpdatedWaveStyle(kWaveRedraw);
+    }
     if (TDocManager* manager = TDocManager::GetInstance())
         manager->RefreshAllViews();
 }

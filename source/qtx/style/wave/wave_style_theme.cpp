@@ -118,8 +118,6 @@ void FollowApplicationTheme(int previousThemeId)
         gWaveStyleThemeId = ApplicationThemeId();
         LoadWaveStyleList(ResolveThemeFile(kWaveStyleFileName, gWaveStyleThemeId));
     }
-    // TODO(app): emit signalUpdatedWaveStyleCondition and signalUpdatedWaveStyle, so that the audio-file views
-    // choose their styles again.
 }
 
 TFileName ResolveThemeFileAtStart(const QString& fileName, int& themeId)
