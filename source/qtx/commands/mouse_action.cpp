@@ -4,11 +4,11 @@
 #include "base/time/stopwatch.h"
 #include "qtx/commands/mouse_observer.h"
 #include "qtx/tool/widgets/widget_events.h"
+#include "qtx/tool/windows/popup_text.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QTimerEvent>
-#include <QToolTip>
 #include <QWidget>
 
 #include <cmath>
@@ -110,9 +110,13 @@ void TMouseAction::ShowToolTip()
         anchor = m_currentPosition;
     if (!m_view)
         return;
-    // TODO(qtx): show through TPopupText::ShowTextInRect with the position mode, the distance and the option flags
-    // of the style (1 → 17, 2 → 33, 3 → 65, 4 → 129, else 1); until then the standard tool tip stands in.
-    QToolTip::showText(m_view->mapToGlobal(anchor), m_toolTip, m_view);
+    // The colour of the style, and the text stays while the button is held.
+    static constexpr int kStyleFlags[] = {kPopupKeepWhileDragging, kPopupKeepWhileDragging | kPopupRed,
+                                          kPopupKeepWhileDragging | kPopupGreen, kPopupKeepWhileDragging | kPopupCyan,
+                                          kPopupKeepWhileDragging | kPopupYellow};
+    const int flags = style >= 1 && style <= 4 ? kStyleFlags[style] : kPopupKeepWhileDragging;
+    TPopupText::ShowTextInRect(m_toolTip, m_view, m_view->mapToGlobal(anchor), positionMode, distance, nullptr, {0, 0},
+                               flags);
 }
 
 TMouseActionChanceEvent::TMouseActionChanceEvent(int button, int buttons, QPoint position, int modifiers)

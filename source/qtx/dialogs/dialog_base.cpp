@@ -11,6 +11,7 @@
 #include "qtx/style/cursors/wait_cursor.h"
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/windows/popup_arrow.h"
+#include "qtx/tool/windows/popup_text.h"
 #include "qtx/windows/help/assistant.h"
 
 #include <QComboBox>
@@ -37,7 +38,7 @@ QMetaMethod FindChangeSignal(const QObject& control)
 TDialogBase::TDialogBase(QDialog* dialog, QWidget* parent)
     : m_dialog(dialog), m_proxy(std::make_unique<TDialogProxy>(*this))
 {
-    // TODO(qtx): close the TPopupText with ShowText of an empty text.
+    TPopupText::ShowText({}, nullptr, {}, TPopupText::DefaultTiming(), 0);
     TPopupArrow::CloseAll();
     if (parent && (parent->isModal() || parent->inherits("TMainWindow")))
         m_forcedOpenPosition = k_op_parentCenterOrSo;

@@ -12,6 +12,7 @@
 #include "qtx/tool/deferred/single_shot_timer.h"
 #include "qtx/tool/window_activation.h"
 #include "qtx/tool/windows/popup_arrow.h"
+#include "qtx/tool/windows/popup_text.h"
 #include "qtx/tool/windows/tip_label.h"
 #include "qtx/windows/help/whats_this.h"
 
@@ -217,8 +218,8 @@ void TGuiApplication::CloseTransientPopups()
     if (TTipLabel* tip = TTipLabel::Current())
         tip->HideTipImmediately();
     HideWhatsThisText();
-    // TODO(qtx): close a TPopupText that is not pinned after the rich tool tip.
     TRichToolTip::CloseCurrent();
+    TPopupText::ShowText({}, nullptr, {}, TPopupText::DefaultTiming(), 0);
     TPopupArrow::CloseAll();
 }
 
