@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kMarginX = 12;
 constexpr int kMarginY = 8;
+constexpr int kMaxTextWidth = 420;
 const QColor kLinkBackground(232, 255, 232);
 
 TWhatsThisWidget* s_bubble = nullptr;
@@ -53,7 +54,10 @@ void TWhatsThisWidget::SetText(const QString& text, bool linkStyle, QWidget* wid
     m_linkStyle = linkStyle;
     m_document->setDefaultFont(font());
     m_document->setHtml(text);
-    m_document->adjustSize();
+    // One line where it fits, else lines of a comfortable reading width.
+    m_document->setTextWidth(-1);
+    if (m_document->idealWidth() > kMaxTextWidth)
+        m_document->setTextWidth(kMaxTextWidth);
     const QSize textSize = m_document->size().toSize();
     if (text.isEmpty())
         resize(1, 1);
