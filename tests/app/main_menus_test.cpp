@@ -230,7 +230,7 @@ TEST_F(MainMenus, TogglingFileGroupsGoesBackToThePreviousOneOrElseToTheNextTab)
     // The group active before is gone: the one active before it comes.
     project->ActivateFileGroup(second->Key());
     project->ActivateFileGroup(first);
-    project->CloseFileGroup(second);
+    project->RemoveFileGroup(second->Key(), 1);
     ASSERT_EQ(project->ActiveFileGroupKey(), first);
     toggle->trigger();
     EXPECT_EQ(current(), third);

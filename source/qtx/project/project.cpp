@@ -241,32 +241,43 @@ void TProject::ActivateFileGroupAt(int index)
         ActivateFileGroup(m_groups[index]->Key());
 }
 
-void TProject::CloseFileGroup(TFileGroup* group)
+void TProject::RemoveFileGroup(const TFileGroupId& key, int mode)
 {
+    TFileGroup* group = FindFileGroup(key);
     if (!group)
         return;
     emit signalAboutToCloseFileGroup(group);
     std::vector<TFileItemId> keys;
     for (const std::unique_ptr<TFileItem>& item : group->Items())
         keys.push_back(item->key);
-    for (const TFileItemId& key : keys)
-        CloseFileItem(key);
-    const TFileGroupId key = group->Key();
-    if (m_groups.size() > 1) {
+    for (const TFileItemId& each : keys)
+        CloseFileItem(each);
+    if (mode == 1 && m_groups.size() > 1) {
         const int index = IndexOfFileGroup(key);
         if (m_activeGroup == key)
             ActivateFileGroup(m_groups[index == 0 ? 1 : 0]->Key());
         m_groups.erase(m_groups.begin() + IndexOfFileGroup(key));
+        m_groupHistory.removeAll(key);
         emit signalClosedFileGroup(key);
         SetModified();
         return;
     }
+    // The closed entries go with the old group; items whose close was refused follow the group to its new key.
+    keys.clear();
+    for (const std::unique_ptr<TFileItem>& item : group->Items())
+        if (!item->HasOpenDocument())
+            keys.push_back(item->key);
+    for (const TFileItemId& each : keys)
+        RemoveItem(*group, each, false);
     const TFileGroupId newKey = QUuid::createUuid();
     group->SetKey(newKey);
     group->Layout() = {};
     if (m_activeGroup == key)
         m_activeGroup = newKey;
+    std::replace(m_groupHistory.begin(), m_groupHistory.end(), key, newKey);
+    SetModified();
     emit signalRecreatedFileGroupKey(key, newKey);
+    emit signalUpdatedFileGroupTitle(newKey);
 }
 
 TFileItem* TProject::FindFileItem(const TFileItemId& item, const TFileGroupId& group) const

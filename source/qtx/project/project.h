@@ -141,6 +141,9 @@ public:
     bool ExportText(TFileName& file) const;
     /// Appends an item that was built aside; gives it a new id when it has none.
     void AppendItem(std::unique_ptr<TFileItem> item);
+    /// Before the group leaves the project: with `ask`, the user agrees to the removal (an empty group of a project
+    /// with one group asks nothing), then saves the modified files he selects. False when he cancelled.
+    bool AskAndCloseFiles(bool ask);
     /// The items that are open in the edit area, or those that are not.
     QList<TFileItem*> OpenFileItems() const;
     QList<TFileItem*> ClosedFileItems() const;
@@ -245,8 +248,31 @@ public:
     TFileGroup* AddFileGroup(std::unique_ptr<TFileGroup> group, bool activate);
     void ActivateFileGroup(const TFileGroupId& key);
     void ActivateFileGroupAt(int index);
-    /// With more than one group it goes; the last one is emptied and re-keyed instead.
+    /// After the user agreed and saved what he wants, the group goes; the only group is emptied and renewed with a
+    /// new key and a default name instead, and an empty only group stays as it is.
     void CloseFileGroup(TFileGroup* group);
+    /// Closes the group's items without asking. Mode 1 removes the group while there are others; mode 2, and mode 1
+    /// for the only group, keeps it emptied under a new key.
+    void RemoveFileGroup(const TFileGroupId& key, int mode);
+    /// Every group but `keep` goes, once the user has saved what he wants of their files. The project is saved.
+    void CloseOtherFileGroups(TFileGroup* keep);
+    /// The temporary items of the group become part of the project.
+    void MakeFileGroupItemsPermanent(const TFileGroupId& key);
+    /// Activates the first item whose document kind has the name, in the active group first, then unless
+    /// `activeGroupOnly` in the others in order. False when there is none.
+    bool ActivateFileItemOfKind(const QByteArray& kindName, bool activeGroupOnly);
+    bool ActivateFileItemOfKindInGroup(const QByteArray& kindName, TFileGroup* group);
+    /// The item when it belongs to the active group (or there is no active group), else the active group's current
+    /// item, chosen anew when it has none.
+    void ActivateFileItemOrCurrent(const TFileItemId& key, bool force);
+    /// The active group's current item, or the fallback when there is none.
+    void ActivateCurrentFileItem(const TFileItemId& fallback);
+    /// The current item of the active group; null when there is none.
+    TFileItem* GetActiveFileItem() const;
+    /// A group to receive a rendered file of the kind; always null, so that such a file opens in a new group.
+    TFileGroupId FindFileGroupForKind(int kind) const;
+    /// The item of a document that is reverted to its saved version closes with its view.
+    void CloseFileItemOfReplacedDocument(TDocument* document);
 
     /// In the group, or in any group when the group key is null; null for a null key.
     TFileItem* FindFileItem(const TFileItemId& item, const TFileGroupId& group = {}) const;

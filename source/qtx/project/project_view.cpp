@@ -16,6 +16,7 @@
 #include "qtx/views/item_view_find_widget.h"
 #include "qtx/views/list_view.h"
 #include "qtx/views/view_column_info.h"
+#include "qtx/windows/file_group_tab_bar.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -88,8 +89,9 @@ TProjectTree::TProjectTree(QWidget* parent, TProject* project) : TTreeView(paren
 void TProjectTree::ShowContextMenu(const QPoint& position)
 {
     const QModelIndex index = indexAt(position);
-    if (m_project->FileGroupOfIndex(index)) {
-        // TODO(qtx): pop up the edit area's file-group menu for the group, once the edit area has one.
+    if (TFileGroup* group = m_project->FileGroupOfIndex(index)) {
+        TFileGroupTabBarContextMenuHandler::ShowFileGroupMenu(this, group, viewport()->mapToGlobal(position), false,
+                                                              nullptr);
         return;
     }
     TFileItem* item = m_project->FileItemOfIndex(index);

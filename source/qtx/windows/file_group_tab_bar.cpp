@@ -3,13 +3,12 @@
 #include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
 #include "qtx/commands/action.h"
-#include "qtx/controls/edits/min_max_line_edit.h"
-#include "qtx/dialogs/input_dialog.h"
 #include "qtx/documents/doc_manager.h"
 #include "qtx/documents/doc_view_placement.h"
 #include "qtx/documents/file_historian.h"
 #include "qtx/menus/menu.h"
 #include "qtx/project/project.h"
+#include "qtx/project/selective_close_dialog.h"
 #include "qtx/style/fonts/fonts.h"
 #include "qtx/style/icons/named_icons.h"
 #include "qtx/style/icons/pixmap_tools.h"
@@ -22,8 +21,8 @@
 #include "qtx/windows/window_manager.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -321,8 +320,8 @@ void TFileGroupTabBar::UpdateTabToolTip(int index)
 {
     if (!FileGroupAt(index))
         return;
-    // TODO(documents): the path of the group's file once file groups are saved under file names.
-    m_tabBar->setTabToolTip(index, QString());
+    const TFileName& file = FileGroupAt(index)->FileName();
+    m_tabBar->setTabToolTip(index, file.IsEmpty() ? QString() : QDir::toNativeSeparators(file.ToQString()));
 }
 
 void TFileGroupTabBar::_RequestCloseTab(int index)
@@ -415,25 +414,21 @@ void TFileGroupTabBarContextMenuHandler::ShowFileGroupMenu(QWidget* parent, TFil
                  // TODO(shell): hand the Save All page the right-clicked group rather than the active one.
                  ShowBackstagePage(kPageSaveAll);
              });
-    AddEntry(*menu, nullptr, "Close All Files", "Closes all the files that belong to this group", hasItems, [groupOf] {
-        TFileGroup* target = groupOf();
-        QList<TFileItemId> items;
-        for (size_t i = 0; target && i < target->Items().size(); ++i)
-            items.append(target->Items()[i]->key);
-        for (const TFileItemId& item : items)
-            if (Project())
-                Project()->CloseFileItem(item);
-    });
-    // TODO(documents): the dialog that chooses the files of the group to close, and enable the entry.
+    QPointer<QWidget> owner(parent);
+    AddEntry(*menu, nullptr, "Close All Files", "Closes all the files that belong to this group", hasItems,
+             [groupOf, owner] {
+                 if (TFileGroup* target = groupOf())
+                     CloseAllFileGroupItems(owner, target);
+             });
     AddEntry(*menu, nullptr, "Select Files to Close...", "Open a dialog to selectively close files from this group",
-             false, [] {});
+             hasItems, [groupOf, owner] {
+                 if (TFileGroup* target = groupOf())
+                     SelectFileGroupItemsToClose(owner, target);
+             });
     AddEntry(*menu, nullptr, "Set Temporary Files to Permanent Files",
              "Add to the project all files that are not yet part of it", activeHasTemporary, [] {
-                 TFileGroup* target = Project() ? Project()->ActiveFileGroup() : nullptr;
-                 for (size_t i = 0; target && i < target->Items().size(); ++i)
-                     target->Items()[i]->temporary = false;
-                 if (target)
-                     Project()->SetModified();
+                 if (Project())
+                     Project()->MakeFileGroupItemsPermanent(Project()->ActiveFileGroupKey());
              });
     menu->addSeparator();
     AddEntry(*menu, "cancel 16", "Close and Remove from Project",
@@ -442,34 +437,17 @@ void TFileGroupTabBarContextMenuHandler::ShowFileGroupMenu(QWidget* parent, TFil
                      Project()->CloseFileGroup(target);
              });
     AddEntry(*menu, nullptr, "Remove Other File Groups from Project",
-             "Close all other groups and remove their files from the project", several, [key] {
-                 QList<QUuid> others;
-                 for (const auto& other : Project()->FileGroups())
-                     if (other->Key() != key)
-                         others.append(other->Key());
-                 for (const QUuid& other : others)
-                     if (TFileGroup* target = Project()->FindFileGroup(other))
-                         Project()->CloseFileGroup(target);
+             "Close all other groups and remove their files from the project", several, [groupOf] {
+                 if (TFileGroup* target = groupOf())
+                     Project()->CloseOtherFileGroups(target);
              });
-    QPointer<QWidget> owner(parent);
     AddEntry(*menu, "rename 16", "Rename...", "Customize the File Group name", true, [groupOf, owner, key] {
         TFileGroup* target = groupOf();
         if (!target)
             return;
-        TInputDialog dialog(owner);
-        dialog.setWindowTitle(QCoreApplication::translate("TDocument", "Rename File Group"));
-        TMinMaxLineEdit* field = dialog.AddTextField(QCoreApplication::translate("TDocument", "Name:"));
-        QLineEdit* edit = field->Form().m_lineEdit;
-        edit->setText(target->Name());
-        edit->selectAll();
-        const bool ok = dialog.exec() == QDialog::Accepted;
-        const QString name = edit->text();
-        if (!ok || name.trimmed().isEmpty() || !(target = groupOf()))
-            return;
-        target->SetName(name.trimmed());
-        Project()->SetModified();
-        if (TFileGroupTabBar* strip = StripOf(owner))
-            QMetaObject::invokeMethod(strip, "_UpdatedFileGroupTitle", Q_ARG(QUuid, key));
+        if (Project()->RenameFileGroup(owner, target))
+            if (TFileGroupTabBar* strip = StripOf(owner))
+                QMetaObject::invokeMethod(strip, "_UpdatedFileGroupTitle", Q_ARG(QUuid, key));
     });
     AddEntry(*menu, "export 16", "Export File Names...",
              "Export all file names in a text file. This text file can later be imported as a file group.",

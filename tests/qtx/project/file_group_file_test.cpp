@@ -245,7 +245,7 @@ TEST(FileGroupDocument, AGroupFileOpenedThroughTheDocumentManagerJoinsTheProject
     TDocManager::GetInstance()->OpenFile(nullptr, file, TDocViewPlacement::Ordinary(), 2);
     EXPECT_EQ(project.FileGroups().size(), before + 1);
     EXPECT_EQ(project.ActiveFileGroup(), opened);
-    project.CloseFileGroup(project.ActiveFileGroup());
+    project.RemoveFileGroup(project.ActiveFileGroupKey(), 1);
 
     // A file that is no group file adds nothing.
     TDocManager::GetInstance()->OpenFile(nullptr, TFileName(folder.Write("junk.sfg", "junk")),

@@ -6,11 +6,17 @@
 #include "qtx/project/project_view.h"
 #include "qtx/project/selective_close_dialog.h"
 #include "support/environment.h"
+#include "support/framework/modal_answers.h"
+#include "support/waiting.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -299,6 +305,85 @@ TEST_F(ProjectWindow, SerializedIdsAreRemappedInTheirOwnForm)
     EXPECT_EQ(m_project.MapSerializedId("no id"), "no id");
     m_project.SetIdRemappingMode(0);
     EXPECT_EQ(m_project.MapSerializedId(old.toByteArray()), old.toByteArray());
+}
+
+TEST_F(ProjectWindow, FileGroupCommandsActOnTheGroupOfThree)
+{
+    // All three files become temporary; the command brings them back into the project once.
+    for (const std::unique_ptr<TFileItem>& item : m_group->Items())
+        m_project.SetFileItemTemporary(item->key, true);
+    m_project.MakeFileGroupItemsPermanent(m_group->Key());
+    for (const std::unique_ptr<TFileItem>& item : m_group->Items())
+        EXPECT_FALSE(item->temporary);
+
+    // A file of a kind is looked for in the active group first, then in the others.
+    TFileGroup* other = m_project.NewFileGroup(2, QUuid::createUuid(), true);
+    QSignalSpy activated(&m_project, &TProject::signalActivatedFileItem);
+    EXPECT_FALSE(m_project.ActivateFileItemOfKind("Batch", true));
+    EXPECT_FALSE(m_project.ActivateFileItemOfKind("Wave", false));
+    EXPECT_TRUE(m_project.ActivateFileItemOfKind("Batch", false));
+    ASSERT_FALSE(activated.isEmpty());
+    EXPECT_EQ(activated.last().at(0).value<TFileItemId>(), m_group->Items()[0]->key);
+    EXPECT_EQ(m_project.FindFileGroupForKind(1), TFileGroupId());
+
+    // Closing the other groups keeps the one asked for and asks nothing for files without changes.
+    m_project.CloseOtherFileGroups(m_group);
+    ASSERT_EQ(m_project.FileGroups().size(), 1u);
+    EXPECT_EQ(m_project.FileGroups().front().get(), m_group);
+    EXPECT_EQ(m_project.FindFileGroup(other->Key()), nullptr);
+
+    // The only group holds permanent files: a cancel keeps it as it was, OK empties it under a new key.
+    const TFileGroupId key = m_group->Key();
+    {
+        TModalAnswers user;
+        user.Click(QMessageBox::Cancel);
+        m_project.CloseFileGroup(m_group);
+        EXPECT_TRUE(user.Texts().value(0).contains("defined as permanent"));
+    }
+    EXPECT_EQ(m_group->Items().size(), 3u);
+    EXPECT_EQ(m_group->Key(), key);
+    QSignalSpy recreated(&m_project, &TProject::signalRecreatedFileGroupKey);
+    {
+        TModalAnswers user;
+        user.Click(QMessageBox::Ok);
+        m_project.CloseFileGroup(m_group);
+    }
+    EXPECT_TRUE(m_group->Items().empty());
+    ASSERT_EQ(recreated.size(), 1);
+    EXPECT_EQ(recreated[0][0].value<TFileGroupId>(), key);
+    EXPECT_EQ(m_project.ActiveFileGroupKey(), m_group->Key());
+    EXPECT_NE(m_group->Key(), key);
+    EXPECT_EQ(m_group->Name(), "Group 1");
+
+    // The empty only group stays, under its key, without a question.
+    const TFileGroupId renewed = m_group->Key();
+    m_project.CloseFileGroup(m_group);
+    EXPECT_EQ(m_project.FileGroups().size(), 1u);
+    EXPECT_EQ(m_group->Key(), renewed);
+}
+
+TEST_F(ProjectWindow, TheTreeOffersTheFileGroupMenuOnAGroupRow)
+{
+    TProjectView view(nullptr, &m_project);
+    view.resize(400, 300);
+    view.show();
+    TProjectTree* tree = view.Tree();
+    const QRect row = tree->visualRect(GroupRow());
+    ASSERT_TRUE(row.isValid());
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+        (void)WaitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; });
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    entries.append(action->text().remove('&'));
+            menu->close();
+        }
+    });
+    emit tree->customContextMenuRequested(row.center());
+    EXPECT_TRUE(entries.contains("Close All Files"));
+    EXPECT_TRUE(entries.contains("Rename..."));
+    EXPECT_FALSE(entries.contains("Remove from Project"));
 }
 
 } // namespace

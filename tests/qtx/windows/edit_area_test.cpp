@@ -136,7 +136,7 @@ TEST_F(EditAreaTest, AStoredLayoutWithoutTabGroupStillReceivesTheDocument)
     auto* tabs = dynamic_cast<TFileTabGroup*>(site->DockSpace()->TabGroups().first());
     ASSERT_TRUE(tabs);
     EXPECT_EQ(tabs->tg_numTabs(), 1);
-    m_project.CloseFileGroup(group);
+    m_project.RemoveFileGroup(group->Key(), 1);
 }
 
 TEST_F(EditAreaTest, NewFileGroupsStartWithTheirArrangement)
@@ -153,7 +153,7 @@ TEST_F(EditAreaTest, NewFileGroupsStartWithTheirArrangement)
     EXPECT_EQ(groups[0]->KindMask(), 2);
     EXPECT_EQ(groups[1]->KindMask(), 1);
     EXPECT_EQ(groups[2]->KindMask(), -1);
-    m_project.CloseFileGroup(m_project.ActiveFileGroup());
+    m_project.RemoveFileGroup(m_project.ActiveFileGroupKey(), 1);
     EXPECT_EQ(m_area->Stack()->count(), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "qtx/windows/edit_area_fixture.h"
 
 #include "qtx/windows/file_group_tab_bar.h"
+#include "support/framework/modal_answers.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -70,7 +71,9 @@ TEST_F(FileGroupTabBarTest, TheStripMirrorsTheFileGroupsAndItsMenusFollowTheirNu
     entries = EntriesOf([&] { handler->ExecMenu(strip->TabBar(), strip->TabBar(), -1, at, nullptr); });
     EXPECT_TRUE(Enabled(entries, "Open..."));
 
-    // Closing a tab closes its group through the project.
+    // Closing a tab closes its group through the project, once the user agreed.
+    TModalAnswers user;
+    user.Click(QMessageBox::Ok);
     strip->_RequestCloseTab(1);
     ASSERT_TRUE(WaitUntil([&] { return strip->TabBar()->count() == 1; }));
     EXPECT_EQ(m_project.FileGroups().size(), 1u);
