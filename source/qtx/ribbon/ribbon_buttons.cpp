@@ -45,8 +45,9 @@ QSize TRibbonToolButton::sizeHint() const
         break;
     case Qt::ToolButtonTextUnderIcon: {
         // The application style draws the caption on two lines; another style keeps it on one.
+        // Without an icon the style draws the caption as text alone, on one line.
         QString first = caption, second;
-        if (HasRibbonStyle(this))
+        if (HasRibbonStyle(this) && !option.icon.isNull())
             std::tie(first, second) = SplitRibbonText(caption);
         const int firstWidth = first.isEmpty() ? -1 : textWidth(first);
         width = std::max({icon.width(), firstWidth, second.isEmpty() ? 0 : textWidth(second)}) + 8;

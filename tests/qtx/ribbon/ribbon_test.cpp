@@ -495,6 +495,9 @@ TEST_F(Ribbon, ToolButtonSizesFollowTheRibbonRows)
 
     // With a menu, a one-line caption has its arrow below the text; a two-line one needs room beside it.
     ASSERT_TRUE(HasRibbonStyle(&button));
+    QPixmap picture(32, 32);
+    picture.fill(Qt::red);
+    button.setIcon(QIcon(picture));
     QMenu menu;
     button.setMenu(&menu);
     button.setPopupMode(QToolButton::MenuButtonPopup);
@@ -509,6 +512,9 @@ TEST_F(Ribbon, ToolButtonSizesFollowTheRibbonRows)
     // The property counts whatever its value.
     button.setProperty("_cm_ForceNoPopupMenuArrow", false);
     EXPECT_EQ(button.sizeHint().width(), lines);
+    // Without an icon the style draws the caption on one line, which the button must make room for.
+    button.setIcon(QIcon());
+    EXPECT_GE(button.sizeHint().width(), width("Normalize Loudness"));
 }
 
 TEST(RibbonValues, IconSizes)
