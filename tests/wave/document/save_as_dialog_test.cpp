@@ -8,6 +8,7 @@
 #include "qtx/documents/doc_factory.h"
 #include "qtx/documents/document.h"
 #include "qtx/presets/preset_box.h"
+#include "qtx/style/theme/color_theme.h"
 #include "support/environment.h"
 #include "support/pictures.h"
 #include "support/tools.h"
@@ -75,6 +76,8 @@ TEST_F(SaveAsDialogs, TheInformationLineTellsWhatBecomesOfTheAudio)
     dialog._UserWantsCopy(true);
     EXPECT_TRUE(
         dialog.m_infoLine->text().contains("A copy will be saved. The active audio file will remain unchanged."));
+    EXPECT_TRUE(dialog.m_infoLine->text().contains(GetColorTheme().textColor.dialogBlueInfo.name()))
+        << "the note takes the theme's info colour";
     dialog._UserWantsCopy(false);
 
     struct TRow {

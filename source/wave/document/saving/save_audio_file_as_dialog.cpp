@@ -12,6 +12,7 @@
 #include "qtx/documents/dialogs/save_file_as_dialog.h"
 #include "qtx/documents/document.h"
 #include "qtx/presets/preset_box.h"
+#include "qtx/style/theme/color_theme.h"
 #include "qtx/tool/widgets/widget_texts.h"
 #include "wave/document/wave.h"
 
@@ -154,10 +155,12 @@ void TAudioFileSaveAsData::UpdateInfoLine(TWave* wave)
         note = Translate("A copy will be saved. The active audio file will remain unchanged.");
     }
     if (widgets.info)
-        widgets.info->setText(note.isEmpty() ? QString()
-                                             : QStringLiteral("<img src=\":/icons/info 16.png\"> <font "
-                                                              "color=\"#000080\">%1</font>")
-                                                   .arg(note.toHtmlEscaped()));
+        // The theme's info colour: a fixed dark blue cannot be read on the dark theme's background.
+        widgets.info->setText(note.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("<img src=\":/icons/info 16.png\"> <font "
+                                                   "color=\"%1\">%2</font>")
+                                        .arg(GetColorTheme().textColor.dialogBlueInfo.name(), note.toHtmlEscaped()));
     const bool checked = !note.isEmpty() || userWantsCopy;
     if (widgets.saveCopy) {
         widgets.saveCopy->setEnabled(copyEnabled);
