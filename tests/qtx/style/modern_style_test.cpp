@@ -8,12 +8,14 @@
 #include "theme_fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QPainter>
+#include <QRadioButton>
 #include <QSlider>
 #include <QStyleOption>
 #include <QTabBar>
@@ -62,6 +64,23 @@ TEST_F(ModernStyle, ControlsAreCompactButNeverLowerThanTheMinimum)
     };
     for (const auto& [metric, value] : metrics)
         EXPECT_EQ(style.pixelMetric(metric), value) << metric;
+}
+
+TEST_F(ModernStyle, CheckBoxesAndRadioButtonsHaveRoomForTheirWholeLabel)
+{
+    QCheckBox check(QStringLiteral("Screen Points per Sample"));
+    QRadioButton radio(QStringLiteral("Screen Points per Sample"));
+    const std::pair<QAbstractButton*, QStyle::SubElement> buttons[] = {{&check, QStyle::SE_CheckBoxContents},
+                                                                       {&radio, QStyle::SE_RadioButtonContents}};
+    for (const auto& [button, contents] : buttons) {
+        button->resize(button->sizeHint());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect label = button->style()->subElementRect(contents, &option, button);
+        EXPECT_GE(label.width(), button->fontMetrics().horizontalAdvance(button->text()))
+            << button->metaObject()->className();
+    }
 }
 
 TEST_F(ModernStyle, TheRibbonCaptionFitsItsRowAtEveryScale)

@@ -280,7 +280,23 @@ QSize TModernStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
     };
     switch (type) {
     case CT_CheckBox:
-    case CT_RadioButton:
+    case CT_RadioButton: {
+        // Measured with this style's indicator and spacing, with which the label is placed when painted.
+        const bool radio = type == CT_RadioButton;
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (!button)
+            return CommonStyle().sizeFromContents(type, option, contentsSize, widget);
+        const int width = proxy()->pixelMetric(radio ? PM_ExclusiveIndicatorWidth : PM_IndicatorWidth, option, widget);
+        const int height =
+            proxy()->pixelMetric(radio ? PM_ExclusiveIndicatorHeight : PM_IndicatorHeight, option, widget);
+        int margins = 0;
+        if (!button->icon.isNull() || !button->text.isEmpty())
+            margins =
+                4 + proxy()->pixelMetric(radio ? PM_RadioButtonLabelSpacing : PM_CheckBoxLabelSpacing, option, widget);
+        QSize size = contentsSize + QSize(width + margins, 4);
+        size.setHeight(std::max(size.height(), height));
+        return size;
+    }
     case CT_GroupBox: return CommonStyle().sizeFromContents(type, option, contentsSize, widget);
     case CT_ToolButton:
     case CT_ComboBox:
