@@ -2,6 +2,7 @@
 #include "audio_io/devices/mock_device.h"
 #include "audio_io/ports/audio_stream_reader.h"
 #include "base/core/event_ids.h"
+#include "support/product/deviceless_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,35 +10,6 @@
 #include <thread>
 
 namespace {
-
-/// A device manager that the test steps by hand: it only answers the block size and that it runs.
-class TSteppedManager : public Quillmark::IDeviceManager {
-public:
-    Quillmark::tresult queryInterface(Quillmark::TInterfaceId, void**) override { return Quillmark::kNoInterface; }
-    quint32 addRef() override { return 1; }
-    quint32 release() override { return 1; }
-    Quillmark::tresult initialize(Quillmark::IHostClasses*) override { return 0; }
-    Quillmark::tresult terminate() override { return 0; }
-    Quillmark::tresult start() override { return 0; }
-    Quillmark::tresult stop(bool) override { return 0; }
-    bool isStarted() override { return true; }
-    Quillmark::tresult suspend(bool) override { return 0; }
-    qint32 countRegisteredDevices() override { return 0; }
-    QString getDeviceName(qint32) override { return {}; }
-    QByteArray getDeviceId(qint32) override { return {}; }
-    Quillmark::Kovio::IDevice* loadDevice(const QByteArray&, QString&) override { return nullptr; }
-    Quillmark::tresult unloadDevice(Quillmark::Kovio::IDevice*) override { return 0; }
-    Quillmark::tresult performPortActivations() override { return 0; }
-    Quillmark::tresult setProcessor(Quillmark::Kovio::IProcessor*) override { return 0; }
-    Quillmark::tresult setOption(qint32) override { return 0; }
-    Quillmark::tresult setMessageReceiver(Quillmark::IMessageReceiver*) override { return 0; }
-    qint32 getBlockSize() override { return blockSize; }
-    bool isSampleRateSupported(double) override { return true; }
-    double getSampleRate() override { return 48000; }
-    Quillmark::tresult setSampleRate(double) override { return 0; }
-
-    std::atomic<qint32> blockSize = 256;
-};
 
 class TConstant : public IAudioStreamReader {
 public:
@@ -78,7 +50,7 @@ struct TProcessorFixture {
 
     TMockKovioDevice device;
     TPortBufferExchange exchange;
-    TSteppedManager manager;
+    TDevicelessManager manager{true, 256};
     TKovioProcessor processor{exchange};
 };
 

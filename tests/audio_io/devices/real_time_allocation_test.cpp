@@ -1,6 +1,7 @@
 #include "audio_io/devices/kovio_processor.h"
 #include "audio_io/devices/mock_device.h"
 #include "audio_io/ports/audio_stream_reader.h"
+#include "support/product/deviceless_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -48,32 +49,6 @@ void operator delete(void* memory, std::size_t) noexcept
 
 namespace {
 
-class TSteadyManager : public Quillmark::IDeviceManager {
-public:
-    Quillmark::tresult queryInterface(Quillmark::TInterfaceId, void**) override { return Quillmark::kNoInterface; }
-    quint32 addRef() override { return 1; }
-    quint32 release() override { return 1; }
-    Quillmark::tresult initialize(Quillmark::IHostClasses*) override { return 0; }
-    Quillmark::tresult terminate() override { return 0; }
-    Quillmark::tresult start() override { return 0; }
-    Quillmark::tresult stop(bool) override { return 0; }
-    bool isStarted() override { return true; }
-    Quillmark::tresult suspend(bool) override { return 0; }
-    qint32 countRegisteredDevices() override { return 0; }
-    QString getDeviceName(qint32) override { return {}; }
-    QByteArray getDeviceId(qint32) override { return {}; }
-    Quillmark::Kovio::IDevice* loadDevice(const QByteArray&, QString&) override { return nullptr; }
-    Quillmark::tresult unloadDevice(Quillmark::Kovio::IDevice*) override { return 0; }
-    Quillmark::tresult performPortActivations() override { return 0; }
-    Quillmark::tresult setProcessor(Quillmark::Kovio::IProcessor*) override { return 0; }
-    Quillmark::tresult setOption(qint32) override { return 0; }
-    Quillmark::tresult setMessageReceiver(Quillmark::IMessageReceiver*) override { return 0; }
-    qint32 getBlockSize() override { return 128; }
-    bool isSampleRateSupported(double) override { return true; }
-    double getSampleRate() override { return 48000; }
-    Quillmark::tresult setSampleRate(double) override { return 0; }
-};
-
 class TSine : public IAudioStreamReader {
 public:
     void SetReadContext(qint32, qint64, qint32) override {}
@@ -96,7 +71,7 @@ TEST(RealTime, SteadyPlaybackAllocatesNothingOnTheDeviceThread)
     TPortBufferExchange exchange;
     exchange.buildPortTables(device);
     exchange.prepare(128, 48000, {128, 3}, true);
-    TSteadyManager manager;
+    TDevicelessManager manager{true, 128};
     TKovioProcessor processor(exchange);
     processor.deviceManager = &manager;
     processor.doBeforeLaunchingThread();

@@ -11,6 +11,7 @@
 #include "processing/master_section/ms_master_section.h"
 #include "qtx/application/application.h"
 #include "support/environment.h"
+#include "support/product/deviceless_manager.h"
 #include "support/tools.h"
 #include "support/waiting.h"
 #include "wave/document/wave.h"
@@ -164,33 +165,7 @@ TEST_F(PlaybackTest, KillingTheServerWhilePlayingHangsNothing)
 
 TEST(PlaybackWithoutDevice, SaysThatTheConnectionsAreNotValidAndEditingGoesOn)
 {
-    // A manager without any device.
-    class TEmptyManager : public Quillmark::IDeviceManager {
-    public:
-        Quillmark::tresult queryInterface(Quillmark::TInterfaceId, void**) override { return Quillmark::kNoInterface; }
-        quint32 addRef() override { return 1; }
-        quint32 release() override { return 1; }
-        Quillmark::tresult initialize(Quillmark::IHostClasses*) override { return 0; }
-        Quillmark::tresult terminate() override { return 0; }
-        Quillmark::tresult start() override { return 1; }
-        Quillmark::tresult stop(bool) override { return 0; }
-        bool isStarted() override { return false; }
-        Quillmark::tresult suspend(bool) override { return 0; }
-        qint32 countRegisteredDevices() override { return 0; }
-        QString getDeviceName(qint32) override { return {}; }
-        QByteArray getDeviceId(qint32) override { return {}; }
-        Quillmark::Kovio::IDevice* loadDevice(const QByteArray&, QString&) override { return nullptr; }
-        Quillmark::tresult unloadDevice(Quillmark::Kovio::IDevice*) override { return 0; }
-        Quillmark::tresult performPortActivations() override { return 0; }
-        Quillmark::tresult setProcessor(Quillmark::Kovio::IProcessor*) override { return 0; }
-        Quillmark::tresult setOption(qint32) override { return 0; }
-        Quillmark::tresult setMessageReceiver(Quillmark::IMessageReceiver*) override { return 0; }
-        qint32 getBlockSize() override { return 0; }
-        bool isSampleRateSupported(double) override { return false; }
-        double getSampleRate() override { return 44100; }
-        Quillmark::tresult setSampleRate(double) override { return 1; }
-    };
-    static TEmptyManager manager;
+    static TDevicelessManager manager(false);
     SetDeviceManagerFactory([]() -> Quillmark::IDeviceManager* { return &manager; });
     static QStringList warnings;
     ExceptionWarningHook = [](const TException& exception, bool) { warnings << exception.message; };

@@ -2,7 +2,6 @@
 #include "audio/markers/marker.h"
 #include "audio_engine/ae_audio_engine.h"
 #include "audio_io/connections/audio_device_mediator.h"
-#include "audio_io/devices/device_interfaces.h"
 #include "audio_io/devices/kovio_system.h"
 #include "audio_io/playback/playback_control.h"
 #include "audio_io/streaming/read_map.h"
@@ -20,6 +19,7 @@
 #include "shell/transport/transport_bar_ui.h"
 #include "shell/transport/transport_widgets.h"
 #include "shell/workspace/main_workspace.h"
+#include "support/product/deviceless_manager.h"
 #include "support/waiting.h"
 #include "wave/document/versions/scoped_wave_transaction.h"
 #include "wave/document/versions/wave_transaction_kinds.h"
@@ -31,40 +31,13 @@
 
 namespace {
 
-// A device layer without any device, so that playback reports its connections as invalid.
-class TNoDevices : public Quillmark::IDeviceManager {
-public:
-    Quillmark::tresult queryInterface(Quillmark::TInterfaceId, void**) override { return Quillmark::kNoInterface; }
-    quint32 addRef() override { return 1; }
-    quint32 release() override { return 1; }
-    Quillmark::tresult initialize(Quillmark::IHostClasses*) override { return 0; }
-    Quillmark::tresult terminate() override { return 0; }
-    Quillmark::tresult start() override { return 1; }
-    Quillmark::tresult stop(bool) override { return 0; }
-    bool isStarted() override { return false; }
-    Quillmark::tresult suspend(bool) override { return 0; }
-    qint32 countRegisteredDevices() override { return 0; }
-    QString getDeviceName(qint32) override { return {}; }
-    QByteArray getDeviceId(qint32) override { return {}; }
-    Quillmark::Kovio::IDevice* loadDevice(const QByteArray&, QString&) override { return nullptr; }
-    Quillmark::tresult unloadDevice(Quillmark::Kovio::IDevice*) override { return 0; }
-    Quillmark::tresult performPortActivations() override { return 0; }
-    Quillmark::tresult setProcessor(Quillmark::Kovio::IProcessor*) override { return 0; }
-    Quillmark::tresult setOption(qint32) override { return 0; }
-    Quillmark::tresult setMessageReceiver(Quillmark::IMessageReceiver*) override { return 0; }
-    qint32 getBlockSize() override { return 0; }
-    bool isSampleRateSupported(double) override { return false; }
-    double getSampleRate() override { return 44100; }
-    Quillmark::tresult setSampleRate(double) override { return 1; }
-};
-
 QStringList gWarnings;
 
 class TransportBarTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        static TNoDevices devices;
+        static TDevicelessManager devices(false);
         SetDeviceManagerFactory([]() -> Quillmark::IDeviceManager* { return &devices; });
         gWarnings.clear();
         ExceptionWarningHook = [](const TException& exception, bool) { gWarnings << exception.message; };
