@@ -195,7 +195,11 @@ void TWindowManager::BeginBuildingLayout(bool maximizeMainWindow)
             delete frame;
         }
     }
-    // TODO(qtx): empty and hide the control windows that exist.
+    for (int index = 0; index < int(std::size(m_controlWindows)); ++index)
+        if (TControlWindow* window = GetControlWindow(index, false)) {
+            window->ClearDockSite();
+            window->hide();
+        }
     m_floatingFrames.clear();
 }
 

@@ -158,8 +158,8 @@ QSet<QUuid> TBackstageSaveAllPage::CheckedIds() const
 void TBackstageSaveAllPage::reload()
 {
     // TODO(qtx): bring the modified states up to date first, once documents can be told to do so before saving.
-    // TODO(qtx): start from the edit area's selected tabs, once it keeps a multiple selection of tabs.
-    const QSet<QUuid> ids;
+    TAppMainWindow* main = TAppMainWindow::GetInstance();
+    const QSet<QUuid> ids = main && main->EditArea() ? main->EditArea()->GetTabSelection() : QSet<QUuid>();
     fillList(ids, true);
     if (ids.isEmpty())
         _SelectAll();
