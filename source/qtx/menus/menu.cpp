@@ -74,6 +74,8 @@ TMenu::TMenu(int kind, QWidget* parent, const QString& objectName) : QMenu(paren
 {
     this->kind = EKind(kind);
     caption.widget = this;
+    // A menu's caption is a band above its entries, never painted over them.
+    caption.placement = ECaptionPlacement::InContentsMargin;
     if (kind == kEmbeddedMenu)
         setWindowFlags(Qt::Widget);
     if (!objectName.isEmpty())

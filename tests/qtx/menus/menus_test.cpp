@@ -10,6 +10,7 @@
 #include "qtx/menus/menu.h"
 #include "qtx/menus/menu_entries.h"
 #include "qtx/menus/menu_seeds.h"
+#include "qtx/style/painting/colored_caption.h"
 
 #include "support/waiting.h"
 
@@ -253,6 +254,20 @@ TEST_F(Menus, SeparatorsNeverDouble)
     EXPECT_TRUE(AddSeparatorAction(&menu));
     EXPECT_EQ(AddSeparatorAction(&menu), nullptr);
     EXPECT_EQ(menu.actions().size(), 1);
+}
+
+TEST_F(Menus, ACaptionBandStaysAboveTheEntries)
+{
+    TMenu menu(1, nullptr);
+    QAction* entry = menu.addAction(QStringLiteral("Edit..."));
+    InitColoredCaption(menu.caption, ECaptionColor::Turquoise, ECaptionOrientation::Horizontal, "Presets");
+    menu.adjustSize();
+    const QRect row = menu.actionGeometry(entry);
+    EXPECT_GE(row.top(), menu.caption.size.height()) << "the entries start below the caption";
+    const QImage picture = menu.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(4, 4), menu.caption.colour1) << "the band is painted";
+    EXPECT_NE(picture.pixelColor(row.right() - 4, row.center().y()), menu.caption.colour1)
+        << "the entry is not painted over";
 }
 
 TEST_F(Menus, FilesBecomeCommandsInFolderMenus)
