@@ -64,6 +64,16 @@ protected:
     TSaveRequest request{TSaveRequest::kSaveNew, {}};
 };
 
+TEST_F(SaveAsDialogs, TheFormatBoxOffersItsEditEntryOnceHoweverOftenItIsSetUp)
+{
+    TSaveAudioFileAsDialog dialog(selector, *wave, {}, request, true);
+    ASSERT_TRUE(dialog.widgets.formatBox);
+    dialog.InitFormat(&dialog, wave.get());
+    dialog.InitFormat(&dialog, wave.get());
+    ASSERT_EQ(dialog.widgets.formatBox->MenuEntries().size(), 1u);
+    EXPECT_TRUE(dialog.widgets.formatBox->MenuEntries().front().defaultEntry);
+}
+
 TEST_F(SaveAsDialogs, TheInformationLineTellsWhatBecomesOfTheAudio)
 {
     TSaveAudioFileAsDialog dialog(selector, *wave, {}, request, true);

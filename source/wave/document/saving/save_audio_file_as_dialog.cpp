@@ -96,6 +96,8 @@ void TAudioFileSaveAsData::InitFormat(QWidget*, TWave* wave)
     if (widgets.formatBox) {
         TDialogBase* owner = TDialogBase::FindDialogOf(widgets.formatBox);
         widgets.formatBox->SetPreset(owner, &outputFormat, owner != nullptr);
+        // A page shows its box again for each file it saves: the entry is made once.
+        widgets.formatBox->MenuEntries().clear();
         widgets.formatBox->AddMenuAction([this] { return EditOutputFormat(); }, Translate("Edit..."));
         widgets.formatBox->MenuEntries().back().defaultEntry = true;
     }
