@@ -160,6 +160,18 @@ struct FIO_TPluginInfo : FIO_TModuleInfo {
     QLibrary* library = nullptr;
 };
 
+/// The EndEncoding of a module whose encoder state counts the bytes that it wrote in `bytesWritten`: it deletes the
+/// state and reports the count, or 0 when no frame was written.
+template <class TState>
+int32_t EndCountedEncoding(void* encoder, int64_t framesWritten, int64_t* bytesWritten, QString*)
+{
+    auto* state = static_cast<TState*>(encoder);
+    if (bytesWritten)
+        *bytesWritten = state && framesWritten > 0 ? state->bytesWritten : 0;
+    delete state;
+    return 0;
+}
+
 /// Fills the record for the module's format number `index`, or answers 0 when there is no such format.
 /// A library exports one under the name FIO_InitPlugin.
 using TFioInitFunction = int (*)(int index, const FIO_THostInfo* host, FIO_TPluginInfo* record);

@@ -278,14 +278,6 @@ int32_t Encode(void* handle, const void* samples, int32_t frames, int32_t* frame
     return 0;
 }
 
-int32_t EndEncoding(void* handle, int64_t frames, int64_t* bytesWritten, QString*)
-{
-    std::unique_ptr<TAdpcmEncodeState> state(static_cast<TAdpcmEncodeState*>(handle));
-    if (bytesWritten)
-        *bytesWritten = state && frames > 0 ? state->bytesWritten : 0;
-    return 0;
-}
-
 } // namespace
 
 int Adpcm_InitPlugin(int index, const FIO_THostInfo* host, FIO_TPluginInfo* record)
@@ -314,7 +306,7 @@ int Adpcm_InitPlugin(int index, const FIO_THostInfo* host, FIO_TPluginInfo* reco
     record->EndDecoding = EndDecoding;
     record->InitEncoding = InitEncoding;
     record->Encode = Encode;
-    record->EndEncoding = EndEncoding;
+    record->EndEncoding = EndCountedEncoding<TAdpcmEncodeState>;
     record->GetWaveFormat = GetWaveFormat;
     return 1;
 }

@@ -325,14 +325,6 @@ int32_t Encode(void* handle, const void* samples, int32_t frames, int32_t* frame
     return 0;
 }
 
-int32_t EndEncoding(void* handle, int64_t frames, int64_t* bytesWritten, QString*)
-{
-    std::unique_ptr<TAsciiEncodeState> state(static_cast<TAsciiEncodeState*>(handle));
-    if (bytesWritten)
-        *bytesWritten = state && frames > 0 ? state->bytesWritten : 0;
-    return 0;
-}
-
 } // namespace
 
 int Ascii_InitPlugin(int index, const FIO_THostInfo* host, FIO_TPluginInfo* record)
@@ -361,6 +353,6 @@ int Ascii_InitPlugin(int index, const FIO_THostInfo* host, FIO_TPluginInfo* reco
     record->EndDecoding = EndDecoding;
     record->InitEncoding = InitEncoding;
     record->Encode = Encode;
-    record->EndEncoding = EndEncoding;
+    record->EndEncoding = EndCountedEncoding<TAsciiEncodeState>;
     return 1;
 }

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
-#include <memory>
 #include <new>
 
 namespace {
@@ -237,14 +236,6 @@ int32_t Encode(void* handle, const void* samples, int32_t frames, int32_t* frame
     return 0;
 }
 
-int32_t EndEncoding(void* handle, int64_t frames, int64_t* bytesWritten, QString*)
-{
-    std::unique_ptr<TVoxEncodeState> state(static_cast<TVoxEncodeState*>(handle));
-    if (bytesWritten)
-        *bytesWritten = state && frames > 0 ? state->bytesWritten : 0;
-    return 0;
-}
-
 } // namespace
 
 uint8_t EncodeVoxNibble(int value, TVoxCodecState& state)
@@ -299,7 +290,7 @@ int Vox_InitPlugin(int index, const FIO_THostInfo* host, FIO_TPluginInfo* record
     record->EndDecoding = EndDecoding;
     record->InitEncoding = InitEncoding;
     record->Encode = Encode;
-    record->EndEncoding = EndEncoding;
+    record->EndEncoding = EndCountedEncoding<TVoxEncodeState>;
     record->GetWaveFormat = GetWaveFormat;
     return 1;
 }
