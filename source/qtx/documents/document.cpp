@@ -389,7 +389,7 @@ bool TDocument::IsLocked() const
     return false;
 }
 
-TRef<TDocument> TDocument::CreateTemplateDocument(QWidget*, const QString&, bool*)
+TRef<TDocument> TDocument::CreateTemplateDocument(QWidget*, QString&, bool*)
 {
     return {};
 }

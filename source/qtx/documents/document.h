@@ -281,7 +281,8 @@ public:
     virtual std::shared_ptr<TAbstractContextData> CreateNamingContext();
     virtual bool SaveAsTemplate(QWidget* parent, const QString* name);
     virtual bool IsLocked() const;
-    virtual TRef<TDocument> CreateTemplateDocument(QWidget* parent, const QString& name, bool* asTemplate);
+    /// The document that a template is saved from; the kind may ask for the name, which it then writes back.
+    virtual TRef<TDocument> CreateTemplateDocument(QWidget* parent, QString& name, bool* asTemplate);
     virtual void AfterTemplateSaved();
     virtual bool GetRenameExtensions(QList<QByteArray>& extensions, bool flag) const;
     virtual void Revert(bool silent);

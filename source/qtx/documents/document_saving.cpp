@@ -339,10 +339,11 @@ bool TDocument::CheckSaveTarget(const TFileName& fileName, QWidget*, TBackupMeth
 bool TDocument::SaveAsTemplate(QWidget* parent, const QString* name)
 {
     bool asTemplate = true;
-    TRef<TDocument> document = CreateTemplateDocument(parent, name ? *name : QString(), &asTemplate);
+    QString templateName = name ? *name : QString();
+    TRef<TDocument> document = CreateTemplateDocument(parent, templateName, &asTemplate);
     if (!document || !m_factory)
         return false;
-    const TFileName file = m_factory->GetTemplateFile(name ? *name : QString());
+    const TFileName file = m_factory->GetTemplateFile(templateName);
     const TSaveRequest request{asTemplate ? TSaveRequest::kSaveTemplate : TSaveRequest::kSaveCopy, {}};
     const auto format = GetDefaultFileFormat(request, false);
     bool saved = false;

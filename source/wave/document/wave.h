@@ -202,6 +202,11 @@ public:
                              const QByteArray& dialogKey) override;
     /// The format that the next saves of the wave propose, as "Keep This Format for Next Time" asks.
     void KeepSaveFormat(std::shared_ptr<TAudioFileFormatConfig> format) { m_saveFormat = std::move(format); }
+    const std::shared_ptr<TAudioFileFormatConfig>& SaveFormat() const { return m_saveFormat; }
+    /// The text variables of the wave, for names and texts of its outputs.
+    std::shared_ptr<TAbstractContextData> CreateNamingContext() override;
+    /// Asks for the name and the attached format of a template of the wave's audio properties; null when cancelled.
+    TRef<TDocument> CreateTemplateDocument(QWidget* parent, QString& name, bool* asTemplate) override;
     /// Writes the wave to the file, here or on a saving thread. A save asked for while one runs starts nothing and
     /// fails.
     bool doc_streamDataOut(QWidget* parent, QWidget* window, const TFileName& fileName, const TSaveRequest& request,

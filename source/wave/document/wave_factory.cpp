@@ -13,9 +13,11 @@
 #include "qtx/documents/doc_types.h"
 #include "wave/document/opening/open_wave.h"
 #include "wave/document/wave.h"
+#include "wave/document/wave_template.h"
 #include "wave/editor/wave_view.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -107,20 +109,37 @@ TRef<TDocument> TWaveFactory::NewDocument(QWidget* parent, const TSamplePattern*
     return TRef<TDocument>(new TWave(properties ? *properties : kDefaultSamplePattern, false, {}));
 }
 
-TRef<TDocument> TWaveFactory::NewFromTemplateFile(QWidget* parent, const TFileName& templateFile, int, bool)
+TRef<TDocument> TWaveFactory::NewFromTemplateFile(QWidget* parent, const TFileName& templateFile, int openMode, bool)
 {
-    TSamplePattern pattern;
-    try {
-        const TRef<TWave> model = OpenWaveFromAudioFile(parent, templateFile, 0, true, nullptr, false);
-        if (!model)
-            return {};
-        pattern = model->GetSamplePattern();
-    } catch (const TException& exception) {
-        qCWarning(LogCategoryException).noquote() << exception.message;
+    const TRef<TWaveTemplate> settings(new TWaveTemplate(WaveTemplateFactory()));
+    const int kind = settings->ReadFile(templateFile);
+    if (kind == TWaveTemplate::kNoTemplate)
         return {};
+    if (kind == TWaveTemplate::kAudioFile) {
+        // A template that is an audio file lends its sample format, rate and channels.
+        try {
+            const TRef<TWave> model = OpenWaveFromAudioFile(parent, templateFile, 0, true, nullptr, false);
+            if (!model)
+                return {};
+            settings->pattern = model->GetSamplePattern();
+            settings->useOutputFormat = false;
+        } catch (const TException& exception) {
+            qCWarning(LogCategoryException).noquote() << exception.message;
+            return {};
+        }
     }
-    // TODO(wave): take over the template's audio, markers and metadata as well.
-    return TRef<TDocument>(new TWave(pattern, false, {}));
+    QString title;
+    if (openMode == 2) {
+        const QString name = QFileInfo(templateFile.ToQString()).completeBaseName();
+        if (!name.isEmpty())
+            title = QStringLiteral("[%1]").arg(name);
+    }
+    TRef<TWave> wave(new TWave(settings->pattern, false, title));
+    if (openMode == 2)
+        wave->SetNameKeptUntitled(true);
+    if (settings->useOutputFormat)
+        wave->KeepSaveFormat(std::make_shared<TAudioFileFormatConfig>(settings->outputFormat));
+    return wave;
 }
 
 TDocView* TWaveFactory::CreateView(QObject* parent, TDocument* document)

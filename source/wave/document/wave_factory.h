@@ -12,7 +12,9 @@ public:
                                  bool openOption, int option, bool forceNew, void* kindOptions, bool* outFlag,
                                  bool lastFlag) override;
     TRef<TDocument> NewDocument(QWidget* parent, const TSamplePattern* properties, bool flag, int option) override;
-    /// An untitled audio file of the template's sample format, rate and channels; the template stays untouched.
+    /// A new wave with the properties of the template file and, when it has one attached, its save format; with open
+    /// mode 2 it is titled after the template. A template that is an audio file gives its sample format, rate and
+    /// channels. Null for a file that is neither.
     TRef<TDocument> NewFromTemplateFile(QWidget* parent, const TFileName& templateFile, int openMode,
                                         bool flag) override;
     /// The wave view window of the wave.
