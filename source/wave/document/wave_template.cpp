@@ -73,8 +73,11 @@ int TWaveTemplate::ReadFile(const TFileName& file)
         return kNoTemplate;
     {
         const TTaggedInputStream probe(ETaggedEncoding::Binary, file, EOnDamage::Invalidate);
-        if (probe.RootName() != kRootName)
+        // A tagged file of another kind is no template; a file that is not tagged may be an audio file.
+        if (!probe.IsValid())
             return kAudioFile;
+        if (probe.RootName() != kRootName)
+            return kNoTemplate;
     }
     try {
         TTaggedInputStream in(ETaggedEncoding::Binary, file);

@@ -15,9 +15,9 @@ public:
     bool WriteFile(const TFileName& file) const;
     /// What ReadFile found.
     enum EReadResult : int { kNoTemplate = 0, kTemplate = 1, kAudioFile = 2 };
-    /// kTemplate when the settings were read. kAudioFile for a file that is no template file, which may be an audio
-    /// file serving as one; kNoTemplate, without a message, for a missing file or a template file without the
-    /// settings. A template file that cannot be read is logged and gives kNoTemplate.
+    /// kTemplate when the settings were read. kAudioFile for a file that is not tagged, which may be an audio file
+    /// serving as a template; kNoTemplate, without a message, for a missing file, a tagged file of another kind or a
+    /// template file without the settings. A template file that cannot be read is logged and gives kNoTemplate.
     int ReadFile(const TFileName& file);
 
     bool doc_streamDataOut(QWidget* parent, QWidget* window, const TFileName& fileName, const TSaveRequest& request,
