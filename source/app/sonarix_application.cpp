@@ -31,6 +31,7 @@
 #include "qtx/style/texts/common_texts.h"
 #include "qtx/style/texts/translator.h"
 #include "qtx/windows/help/assistant.h"
+#include "shell/filebrowser/file_browser.h"
 #include "wave/document/wave.h"
 
 #include <QAction>
@@ -259,7 +260,7 @@ void TSonarixApplication::PreDtorDeinit()
     LogQuitStep(10);
     // TODO(processing): stop the recording of the recording dialog and delete it.
     LogQuitStep(11);
-    // TODO(shell): delete the file browser.
+    delete TFileBrowser::GetSharedBrowser(false);
     LogQuitStep(12);
     TGuiApplication::PreDtorDeinit();
     // TODO(processing): hide the master section's window first.
