@@ -1,4 +1,5 @@
 #include "support/environment.h"
+#include "support/tools.h"
 
 #include <QDir>
 #include <QProcess>
@@ -184,6 +185,25 @@ TEST_F(StartupTest, TheStartAfterAKillNoticesIt)
     EXPECT_EQ(Finish(*next), 0);
     EXPECT_TRUE(next->readAllStandardError().contains("The previous run did not end normally"));
     EXPECT_FALSE(HasSetting("RunningOk"));
+}
+
+TEST_F(StartupTest, AFirstStartWithAnAudioFileOpensItAndQuitsCleanly)
+{
+    ASSERT_EQ(Run({"--quit"}), 0);
+    EnableTraces();
+    const QString file = m_root.Path("tone.wav");
+    const TToolResult made =
+        RunTool("sox", {"-D", "-n", "-r", "44100", "-c", "2", "-b", "16", file, "synth", "1", "sine", "440"});
+    ASSERT_EQ(made.exitCode, 0) << made.errors.data();
+
+    // The file named on the command line is taken in by the first instance, which then quits at a request.
+    const std::unique_ptr<QProcess> first = Start({"--resetDefLay", file});
+    QByteArray output;
+    ASSERT_TRUE(WaitForOutput(*first, "_processPendingCommandLine", output)) << output.constData();
+    EXPECT_EQ(Run({"--quit"}), 0);
+    EXPECT_EQ(Finish(*first), 0) << output.constData();
+    EXPECT_FALSE(HasSetting("RunningOk"));
+    EXPECT_EQ(RunTool("soxi", {"-D", file}).output.trimmed(), "1.000000") << "the file is left as it was";
 }
 
 } // namespace
