@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/core/ref_counted.h"
 #include "base/file_names/file_name_union.h"
 #include "qtx/docking/dock_site_layout.h"
 #include "qtx/documents/doc_view_placement.h"
@@ -282,6 +283,16 @@ public:
     /// Adds the document to the placement's file group (the active one for any other kind) unless it is in it, and
     /// announces the item. With `activate` the tab becomes current.
     TFileItem* InsertDoc(TDocument* document, int insertMode, const TDocViewPlacement& placement, bool activate);
+    /// Opens an insertion batch, or nests one; the outermost batch's permanence and placement hold inside it.
+    void beginInsertFileItems(int visibility, const TDocViewPlacement& placement);
+    /// Closes one level; closing the outermost one activates the items to show once the current event is handled.
+    void endInsertFileItems(const QVector<TFileItemId>& itemsToShow, const QList<TRef<TDocument>>& documents);
+    /// Inside a batch: an item of the files in the batch's group, added as a closed entry. A file that some group
+    /// already holds gives that item's id and sets `existed`; a file of no known kind gives a null id.
+    TFileItemId InsertFileItemFromFileNameUnion(const TFileNameUnion& files, bool temporary, bool* existed = nullptr);
+    /// Enters open documents by their file names in one batch; one of them is shown, the group's current item when it
+    /// is among them, or all of them while views are forced for every document.
+    void InsertDocuments(const QList<TRef<TDocument>>& documents, const TDocViewPlacement& placement);
     /// Takes the document out of every file group; the tabs go with the items.
     void RemoveDocument(TDocument* document);
     /// Refused while the project is loading. A closed entry is opened again.
@@ -379,6 +390,7 @@ signals:
 
 private slots:
     void _RenamedDocument(TDocument* document);
+    void _FinishInsertion(const QVector<TFileItemId>& itemsToShow, const QList<TRef<TDocument>>& documents);
     void _RebuildLater();
     void _ActiveItemChanged();
 
@@ -410,6 +422,16 @@ private:
     QString m_displayName;
     int m_loadCounter = 0;
     bool m_open = false;
+
+    /// The open insertion batch.
+    struct TPendingInsertion {
+        int insertedCount = 0;
+        int visibility = 2;
+        TDocViewPlacement placement;
+    };
+    std::unique_ptr<TPendingInsertion> m_pendingInsertion;
+    int m_insertionDepth = 0;
+    int m_followUpDepth = 0;
 
     QItemSelectionModel* m_selectionModel = nullptr;
     bool m_multiSelection = false;

@@ -1,5 +1,7 @@
 #include "qtx/project/project_view.h"
 
+#include "base/threads/call_stack_tag_scope.h"
+#include "base/threads/tag_types.h"
 #include "qtx/commands/action.h"
 #include "qtx/docking/content.h"
 #include "qtx/documents/doc_manager.h"
@@ -307,14 +309,23 @@ void TProjectTree::_postedDropEvent(TMimeDataPtr mimeData)
     TDocManager* manager = TDocManager::GetInstance();
     if (!manager)
         return;
-    const TDocViewPlacement placement(target->Key());
+    TDocViewPlacement placement(target->Key());
+    placement.kind = TDocViewPlacement::kInFileGroup;
+    placement.index = TDocViewPlacement::kIndexKeepTabGroupEmpty;
+    // Each dropped file of a known kind joins the group as a permanent closed entry; the first one is shown.
+    QVector<TFileItemId> ids;
+    m_project->beginInsertFileItems(0, placement);
     for (const QUrl& url : mimeData->urls()) {
         const TFileName file(url.toLocalFile());
-        if (!manager->FindFactoryForFile(file, false, nullptr))
-            continue;
-        const TRef<TDocument> document = manager->OpenFile(nullptr, file, placement, 2);
-        Q_UNUSED(document)
+        if (url.isLocalFile() && manager->FindFactoryForFile(file, false, nullptr))
+            if (const TFileItemId key = m_project->InsertFileItemFromFileNameUnion(TFileNameUnion(file), false);
+                !key.isNull())
+                ids.append(key);
     }
+    const TCallStackTagScope* tag = FindCallStackTag(TTypeId::Of<kForceViewForAllDocuments_tag>());
+    if (!(tag && tag->IsFlagSet()) && ids.size() > 1)
+        ids.resize(1);
+    m_project->endInsertFileItems(ids, {});
 }
 
 TProjectView::TProjectView(QWidget* parent, TProject* project)

@@ -386,4 +386,45 @@ TEST_F(ProjectWindow, TheTreeOffersTheFileGroupMenuOnAGroupRow)
     EXPECT_FALSE(entries.contains("Remove from Project"));
 }
 
+TEST_F(ProjectWindow, AnInsertionBatchAddsClosedEntriesAndShowsTheFirstAfterwards)
+{
+    TDocViewPlacement placement(m_group->Key());
+    placement.kind = TDocViewPlacement::kInFileGroup;
+    QSignalSpy shown(&m_project, &TProject::signalFileGroupInsertion);
+    m_project.beginInsertFileItems(0, placement);
+    m_project.beginInsertFileItems(2, TDocViewPlacement::Ordinary());
+    bool existed = true;
+    const TFileItemId first = m_project.InsertFileItemFromFileNameUnion(
+        TFileNameUnion(TFileName(m_folder.Write("d.txt", "d"))), false, &existed);
+    EXPECT_FALSE(existed);
+    m_project.endInsertFileItems({}, {});
+    const TFileItemId second =
+        m_project.InsertFileItemFromFileNameUnion(TFileNameUnion(TFileName(m_folder.Write("e.txt", "e"))), false);
+    // A file that the project holds already gives its item; one of no known kind gives nothing.
+    EXPECT_EQ(
+        m_project.InsertFileItemFromFileNameUnion(TFileNameUnion(TFileName(m_folder.Path("a.txt"))), false, &existed),
+        m_group->Items()[1]->key);
+    EXPECT_TRUE(existed);
+    EXPECT_TRUE(
+        m_project.InsertFileItemFromFileNameUnion(TFileNameUnion(TFileName(m_folder.Write("f.zzz", "f"))), false)
+            .isNull());
+    ASSERT_EQ(m_group->Items().size(), 5u);
+    for (const TFileItemId& key : {first, second}) {
+        const TFileItem* item = m_group->FindItem(key);
+        ASSERT_TRUE(item);
+        EXPECT_FALSE(item->temporary);
+        EXPECT_FALSE(item->inTab);
+        EXPECT_FALSE(item->HasOpenDocument());
+    }
+    // Nothing is shown before the outermost batch has closed, and then only once the current event is handled.
+    EXPECT_TRUE(shown.isEmpty());
+    m_project.endInsertFileItems({first}, {});
+    EXPECT_TRUE(shown.isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown[0][0].value<TFileGroupId>(), m_group->Key());
+    EXPECT_EQ(shown[0][1].value<TFileItemId>(), first);
+    ASSERT_TRUE(m_group->FindItem(second));
+    EXPECT_FALSE(m_group->FindItem(second)->HasOpenDocument());
+}
+
 } // namespace
