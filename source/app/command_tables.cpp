@@ -229,9 +229,11 @@ const TActionDescriptor kGeneralCommands[] = {
      .flags = EActionFlag::Developer},
     {.key = "ActAudioQueueMonitoring", .context = kContextWorkspace, .group = kGroupHelp,
      .text = "Audio Queue Monitoring...", .flags = EActionFlag::Developer},
+    {.key = "ActValueMonitoring", .context = kContextWorkspace, .group = kGroupHelp, .text = "Value Monitoring...",
+     .flags = EActionFlag::Developer},
     {.key = "ActEditColors", .context = kContextWorkspace, .group = kGroupTools, .text = "Edit Palette Colors...",
      .flags = EActionFlag::Developer},
-    // TODO(app): the script reference generator, the MIDI protocol tester, the value monitor and the
+    // TODO(app): the script reference generator, the MIDI protocol tester and the
     // acceptance-testing dialog, once their windows exist.
     {.key = "ActEditShortcuts", .context = kContextApplication, .group = kGroupGeneral, .text = "Shortcuts",
      .icon = "customize", .flags = EActionFlag::MainWindowCommand},

@@ -218,6 +218,7 @@ public slots:
     void _ActGenerateNextObjectIds();
     void _ActDumpActiveEnvelopeInfo();
     void _ActAudioQueueMonitoring();
+    void _ActValueMonitoring();
     void _ActEditColors();
     void _ActScreenCapture();
     void _ActActivateRibbonView() { ActivateRibbonTab(0); }

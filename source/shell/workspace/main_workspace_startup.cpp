@@ -25,6 +25,7 @@
 #include "shell/transport/transport_bar.h"
 #include "shell/workspace/audio_queue_monitor_window.h"
 #include "shell/workspace/tool_windows.h"
+#include "shell/workspace/value_monitoring_window.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -125,14 +126,16 @@ void TMainWorkspace::doAfterRestoreLayout()
     // TODO(acceptance): set up the acceptance tests requested for this run.
     if (application)
         application->SetRunOnceOk();
-    // TODO(qtx): with "DeveloperUi", reopen the value monitoring window when it was open at the last quit.
-    if (application && application->IsDeveloperUi())
+    if (application && application->IsDeveloperUi()) {
+        ReopenValueMonitoringWindow();
         ReopenAudioQueueMonitorWindows();
+    }
     // TODO(qtx): tell the user about unexpected errors of the last session.
 }
 
 void TMainWorkspace::QuitWithoutQuestions()
 {
+    CloseValueMonitoringWindow();
     CloseAudioQueueMonitorWindows();
     if (m_editArea)
         m_editArea->deleteLater();

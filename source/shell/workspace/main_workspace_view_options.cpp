@@ -7,6 +7,7 @@
 #include "qtx/controls/colors/color_editor_dialog.h"
 #include "qtx/dialogs/capture/screen_capture.h"
 #include "shell/workspace/audio_queue_monitor_window.h"
+#include "shell/workspace/value_monitoring_window.h"
 #include "shell/workspace/web_links.h"
 #include "wave/document/wave_notification_center.h"
 
@@ -73,6 +74,11 @@ void TMainWorkspace::_ActDumpActiveEnvelopeInfo()
 void TMainWorkspace::_ActAudioQueueMonitoring()
 {
     ShowAudioQueueMonitorWindows();
+}
+
+void TMainWorkspace::_ActValueMonitoring()
+{
+    ShowValueMonitoringWindow();
 }
 
 void TMainWorkspace::_ActEditColors()
