@@ -50,8 +50,8 @@ TFileGroupFactory::TFileGroupFactory() : TDocFactory("FileGroup", kDocFileGroup,
     displayOrder = 1900;
     // Opened with the documents from the file browser and Open, but never joins the project as a document.
     flags.flagD = true;
-    openFilterText = QStringLiteral("{sfg}%1 (*.sfg)|*.sfg").arg(displayName);
-    saveFilterText = openFilterText + QStringLiteral("|{txt}Text Format (*.txt)|*.txt");
+    saveFilterText = QStringLiteral("{sfg}%1 (*.sfg)|*.sfg|{txt}Text Format (*.txt)|*.txt").arg(displayName);
+    openFilterText = QStringLiteral("{sfg}%1 (*.sfg)|*.sfg|{mproj}Old Master Project Format|*.mproj").arg(displayName);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const TFileName folder(documents + '/' + QCoreApplication::applicationName() + '/' + Tr("File Groups"));
     if (!defaultFavouriteFolders.ToVector().contains(folder))
@@ -77,7 +77,11 @@ bool TFileGroupFactory::OpenFileGroup(const TFileName& file, bool quietly)
             return true;
         }
     auto group = std::make_unique<TFileGroup>(QUuid::createUuid());
-    if (!group->ReadFromFile(file))
+    // An old master project becomes a new untitled group, to be saved as a group file of its own.
+    const bool read = file.GetExtension().ToQString().compare(QLatin1String("mproj"), Qt::CaseInsensitive) == 0
+                          ? ImportOldMasterProject(file, *group)
+                          : group->ReadFromFile(file);
+    if (!read)
         return false;
     project->AddFileGroup(std::move(group), !quietly);
     return true;

@@ -247,6 +247,19 @@ TEST(FileGroupDocument, AGroupFileOpenedThroughTheDocumentManagerJoinsTheProject
     EXPECT_EQ(project.ActiveFileGroup(), opened);
     project.RemoveFileGroup(project.ActiveFileGroupKey(), 1);
 
+    // An old master project becomes a new group without a file of its own.
+    TTaggedOutputStream old(ETaggedEncoding::Binary, "Kd Master Project 1.000a");
+    WriteNode(old, "itm", 0, folder.Path(), "root", "Folder", 1,
+              [&](int i) { WriteNode(old, "E", i, folder.Path(), "one.txt", "Batch", 0, {}); });
+    old.Finish();
+    TDocManager::GetInstance()->OpenFile(nullptr, TFileName(folder.Write("Album.mproj", old.ToByteArray())),
+                                         TDocViewPlacement::Ordinary(), 2);
+    ASSERT_EQ(project.FileGroups().size(), before + 1);
+    EXPECT_EQ(project.ActiveFileGroup()->Name(), "Album");
+    EXPECT_TRUE(project.ActiveFileGroup()->FileName().IsEmpty());
+    EXPECT_EQ(project.ActiveFileGroup()->Items().size(), 1u);
+    project.RemoveFileGroup(project.ActiveFileGroupKey(), 1);
+
     // A file that is no group file adds nothing.
     TDocManager::GetInstance()->OpenFile(nullptr, TFileName(folder.Write("junk.sfg", "junk")),
                                          TDocViewPlacement::Ordinary(), 2);
