@@ -92,8 +92,14 @@ bool TProject::SaveAs(const TFileName& file, bool remember)
             const auto groups = stream.Chunk("Grp");
             for (size_t i = 0; i < m_groups.size(); ++i) {
                 const auto group = stream.Chunk("grp", int(i));
-                // Every group lives inside the project file.
-                m_groups[i]->WriteContents(stream, &base, "emb");
+                // A group with a file of its own is written there and named here; the others live inside the project.
+                const TFileGroup& each = *m_groups[i];
+                if (!each.FileName().IsEmpty() && each.WriteToFile(each.FileName())) {
+                    stream.WriteFileName(each.FileName(), &base, "Fn");
+                    stream.WriteBool(true, "ufn", int(i));
+                } else {
+                    each.WriteContents(stream, &base, "emb");
+                }
             }
         }
         stream.WriteQUuid(m_activeGroup, "Act");
@@ -145,10 +151,15 @@ bool TProject::ReadProjectFile(const TFileName& file)
             const auto chunk = stream.Chunk("grp", i);
             if (!chunk)
                 break;
-            // TODO(qtx): a group stored by file name ("Fn" and "ufn") opens as a file-group document of its own.
             auto group = std::make_unique<TFileGroup>(QUuid::createUuid());
-            if (!group->ReadContents(stream, &base, "emb"))
+            const TFileName own = stream.HasTag("Fn") ? stream.ReadFileName(&base, "Fn") : TFileName();
+            if (!own.IsEmpty()) {
+                // A group file that is gone, or no longer readable, is left out.
+                if (!group->ReadFromFile(own))
+                    continue;
+            } else if (!group->ReadContents(stream, &base, "emb")) {
                 continue;
+            }
             if (FindFileGroup(group->Key()))
                 group->SetKey(QUuid::createUuid());
             m_groups.push_back(std::move(group));

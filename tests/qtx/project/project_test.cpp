@@ -1,4 +1,5 @@
 #include "base/files/file.h"
+#include "base/streams/tagged_input_stream.h"
 #include "base/streams/tagged_output_stream.h"
 #include "qtx/application/application.h"
 #include "qtx/documents/doc_manager.h"
@@ -125,6 +126,42 @@ TEST_F(Project, IdsReadWhileRemappingAreReplacedConsistently)
     EXPECT_TRUE(project.MapId({}).isNull());
     project.SetIdRemappingMode(0);
     EXPECT_EQ(project.MapId(old), old);
+}
+
+TEST_F(Project, AGroupWithItsOwnFileIsNamedInTheProjectAndWrittenToItsFile)
+{
+    const TFileName own(m_folder.Path("groups/Linked.sfg"));
+    TFileGroupId key;
+    {
+        TProject before;
+        before.LoadFromFile({}, false, false);
+        TFileGroup* group = before.NewFileGroup(2, QUuid::createUuid(), true);
+        group->SetName("Linked");
+        group->SetFileName(own);
+        key = group->Key();
+        const TRef<TDocument> document = Open("take.txt");
+        before.InsertDoc(document.get(), 2, TDocViewPlacement::Ordinary(), false);
+        before.EndProject();
+    }
+    // The group's file holds its files; the project holds its name.
+    TFileGroup alone(QUuid::createUuid());
+    ASSERT_TRUE(alone.ReadFromFile(own));
+    ASSERT_EQ(alone.Items().size(), 1u);
+    TTaggedInputStream stream(ETaggedEncoding::Binary, TProject::GetDefaultProjectFile());
+    ASSERT_TRUE(stream.EnterChunk("sta"));
+    ASSERT_TRUE(stream.EnterChunk("Grp"));
+    ASSERT_TRUE(stream.EnterChunk("grp", 1));
+    EXPECT_FALSE(stream.HasTag("emb"));
+    EXPECT_TRUE(stream.ReadBool(false, "ufn", 1));
+
+    TProject after;
+    after.LoadFromFile({}, false, false);
+    ASSERT_EQ(after.FileGroups().size(), 2u);
+    const TFileGroup* group = after.FindFileGroup(key);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->FileName(), own);
+    EXPECT_EQ(group->Items().size(), 1u);
+    after.EndProject();
 }
 
 } // namespace
