@@ -2,6 +2,7 @@
 
 #include "audio/files/registry/fio_plugin.h"
 #include "audio/formats/mp3/mp3_decoding.h"
+#include "audio/formats/mp3/mp3_encoder_library.h"
 #include "audio/formats/mp3/mp3_encoding.h"
 #include "audio/formats/mp3/mp3_encoding_dialog.h"
 #include "audio/formats/mp3/mp3_tags.h"
@@ -88,6 +89,9 @@ int32_t EditEncoding(uint64_t parentWindowId, TFIO_FileProperties* properties, E
         }
         return 0;
     case EFioEncodingAction::ShowDialog: {
+        // Without an encoder the settings could not be used.
+        if (!LoadMp3Encoders())
+            return -1;
         TSamplePattern source;
         source.sampleRate = properties->sampleRate > 0 ? properties->sampleRate : 44100;
         source.channels.count = properties->channels > 0 ? properties->channels : 2;
