@@ -57,6 +57,8 @@ void ReadAudio(const TAudioFile& file, const TFileName& path)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    // The readers log every refused file; at thousands of files a second that would be all the fuzzer does.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     static QCoreApplication application(*argc, *argv);
     static QTemporaryDir folder;
     gPath = QDir(folder.path()).filePath("input");

@@ -118,7 +118,8 @@ public:
         while (m_pending.size() - m_start < wanted && !m_ended)
             DecodeMore();
         const size_t count = std::min(wanted, m_pending.size() - m_start) / size_t(m_frameBytes) * size_t(m_frameBytes);
-        std::memcpy(buffer, m_pending.data() + m_start, count);
+        if (count > 0)
+            std::memcpy(buffer, m_pending.data() + m_start, count);
         m_start += count;
         if (m_start > (1 << 20)) {
             m_pending.erase(m_pending.begin(), m_pending.begin() + ptrdiff_t(m_start));

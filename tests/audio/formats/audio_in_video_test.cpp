@@ -7,6 +7,8 @@
 #include "support/environment.h"
 #include "support/tools.h"
 
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,6 +95,44 @@ TEST(AudioInVideo, FilesWithoutVideoOrWithoutSound)
     EXPECT_EQ(module.GetFileProperties(silent.toUtf8().constData(), &properties, &request), -1);
     const QString text = folder.Write("junk.mov", QByteArray(5000, 'x'));
     EXPECT_FALSE(ProbeVideoFile(TFileName(text), pattern));
+}
+
+TEST(AudioInVideo, AVideoWithDamagedMediaDataDecodesSafely)
+{
+    // The decoder once copied from an empty queue when the damaged packets gave no sound at all.
+    const TScratchFolder folder;
+    const FIO_TPluginInfo module = AivModule();
+    const QString clip = Make(folder, "clip.mp4", {"testsrc=size=16x16:rate=10", "sine=sample_rate=8000"},
+                              {"-c:v", "mpeg4", "-c:a", "aac", "-ac", "2"});
+    QByteArray bytes = TFile::LoadBytes(TFileName(clip));
+    const int mdat = bytes.indexOf("mdat");
+    ASSERT_GT(mdat, 4);
+    const auto size = int(qFromBigEndian<uint32_t>(bytes.constData() + mdat - 4));
+    ASSERT_LT(mdat + size, bytes.size());
+    uint32_t noise = 12345;
+    for (int i = mdat + 4; i < mdat - 4 + size; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        bytes[i] = char(noise >> 24);
+    }
+    const QString damaged = folder.Write("damaged.mp4", bytes);
+    const QByteArray utf8 = damaged.toUtf8();
+    TFIO_FileProperties properties;
+    const TFIO_ReadRequest request;
+    if (module.GetFileProperties(utf8.constData(), &properties, &request) != 0)
+        return;
+    void* decoder = module.InitDecoding(utf8.constData(), &properties, EFioDecodeMode::File, nullptr);
+    ASSERT_TRUE(decoder);
+    std::vector<char> buffer(size_t(4096) * size_t(properties.channels) * 8);
+    int64_t frames = 0;
+    for (int call = 0; call < 100; ++call) {
+        double progress = 0;
+        const int32_t got = module.Decode(decoder, buffer.data(), 4096, &progress, 1 << 20);
+        if (got <= 0)
+            break;
+        frames += got;
+    }
+    EXPECT_LE(frames, properties.length + 4096);
+    EXPECT_EQ(module.EndDecoding(decoder), 0);
 }
 
 } // namespace
