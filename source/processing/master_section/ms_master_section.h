@@ -103,6 +103,8 @@ public:
     slotIndex_t monitoringSlot() const { return m_monitoringSlot; }
     TPluginReference* monitorTapElement() const;
     TPluginReference* resamplerElement() const { return m_resampler; }
+    /// The live-input slot's element: the live source, hardwired-bypassed while the live input is off.
+    TPluginReference* liveSourceElement() const { return m_liveSource; }
     TPluginReference* masterVolumeElement() const { return m_masterVolume; }
     TPluginReference* internalDitherElement() const { return m_internalDither; }
     /// The speaker of each channel, and the channel that carries each channel's paired speaker; 255 for none.

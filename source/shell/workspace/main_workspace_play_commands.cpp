@@ -5,6 +5,7 @@
 
 #include "audio/values/wave_preferences.h"
 #include "plugins/builtin/pi_playback_speed_config.h"
+#include "processing/master_section/ms_live_input_menu.h"
 #include "qtx/commands/action.h"
 #include "qtx/commands/action_registry.h"
 #include "qtx/presets/preset_box.h"
@@ -49,7 +50,7 @@ void TMainWorkspace::_ActStandardRecordBox()
 
 void TMainWorkspace::_ActLiveInputAndRender()
 {
-    // TODO(processing): render the live input, once rendering exists.
+    ActivateLiveInputAndRender();
     UpdateState(false);
 }
 
