@@ -50,8 +50,10 @@ void TMainWorkspace::_ActStandardRecordBox()
 
 void TMainWorkspace::_ActLiveInputAndRender()
 {
+    // The state pass only asks whether the command can run; it must not start the live input.
+    if (UpdateState(false))
+        return;
     ActivateLiveInputAndRender();
-    UpdateState(false);
 }
 
 void TMainWorkspace::SelectSpeedPreset(int preset)
